@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+class IResLib;
+class IClock;
+class IPictureLoader;
+class IShellOpen;
+class IMediaDevice;
+class ISpeechEngine;
+
+class DataIo;
+class mdlSndAPI;
+class mdlK_Tape;
+class mdlIniIo;
+class mdlPanelModel;
+class Form1;
+class frmCtl;
+class frmOption;
+
+// The platform services the program runs on. main() passes the Qt ones; tests pass fakes.
+struct Services
+{
+    IResLib &resLib;
+    IClock &clock;
+    IPictureLoader &pictures;
+    IShellOpen &shell;
+    IMediaDevice &media;
+    ISpeechEngine &speech;
+    // Full path of the executable: its base name is the panel model and names the settings
+    // file and the sound channels; its folder holds the settings file.
+    QString executablePath;
+};
+
+// Owns the modules and the three windows. A window is created at its first use and its load
+// step runs then, as the start-up order expects. No globals: everything reaches the others
+// through the reference it was made with.
+class Program
+{
+public:
+    explicit Program(Services services);
+    ~Program();
+    Program(const Program &) = delete;
+    Program &operator=(const Program &) = delete;
+
+    // Creates the display window, runs its Form_Load (the whole start-up order) and shows it.
+    void start();
+
+    Services &services() { return m_services; }
+    QString exeBaseName() const;
+    QString exeFolder() const;
+
+    DataIo &dataIo();
+    mdlSndAPI &snd();
+    mdlK_Tape &tape();
+    mdlIniIo &ini();
+    mdlPanelModel &panelModel();
+
+    Form1 &form1();
+    frmCtl &ctl();
+    frmOption &option();
+
+    // True once the window exists (used where a Part acts only on an existing window).
+    bool hasCtl() const { return m_ctl != nullptr; }
+    bool hasOption() const { return m_option != nullptr; }
+
+    // Ends the program at once: the windows close and no further handlers run.
+    void quit();
+    bool quitRequested() const { return m_quitRequested; }
+
+private:
+    Services m_services;
+    std::unique_ptr<DataIo> m_dataIo;
+    std::unique_ptr<mdlSndAPI> m_snd;
+    std::unique_ptr<mdlK_Tape> m_tape;
+    std::unique_ptr<mdlIniIo> m_ini;
+    std::unique_ptr<mdlPanelModel> m_panelModel;
+    std::unique_ptr<Form1> m_form1;
+    std::unique_ptr<frmCtl> m_ctl;
+    std::unique_ptr<frmOption> m_option;
+    bool m_quitRequested = false;
+};

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QString>
+#include <array>
+#include <cstdint>
+
+class QWidget;
+class QPlainTextEdit;
+class QComboBox;
+class QPaintDevice;
+
+// The Windows SYSTEMTIME layout: eight 16-bit fields, 16 bytes.
+struct SystemTime
+{
+    int16_t wYear = 0;         // offset 0
+    int16_t wMonth = 0;        // offset 2
+    int16_t wDayOfWeek = 0;    // offset 4
+    int16_t wDay = 0;          // offset 6
+    int16_t wHour = 0;         // offset 8
+    int16_t wMinute = 0;       // offset 10
+    int16_t wSecond = 0;       // offset 12
+    int16_t wMilliseconds = 0; // offset 14
+};
+static_assert(sizeof(SystemTime) == 16);
+
+// The 17 custom colours of the colour dialog (68 bytes), 0x00BBGGRR each.
+using CustColors = std::array<uint32_t, 17>;
+static_assert(sizeof(CustColors) == 68);
+
+// A ticket plug-in's capability record: fourteen signed 32-bit integers.
+struct PlgInfo
+{
+    int32_t Spare = 0;
+    int32_t PrevWidth = 0;
+    int32_t PrevHeight = 0;
+    int32_t CanDate = 0;
+    int32_t CanTime = 0;
+    int32_t CanKeitoNo = 0;
+    int32_t CanChimei = 0;
+    int32_t CanBarcode = 0;
+    int32_t BarcodeCount = 0;
+    int32_t KeitoMax = 0;
+    int32_t BarcodeKeitoMode = 0;
+    int32_t StopMin = 0;
+    int32_t StopMax = 0;
+    int32_t CorpSwitch = 0;
+};
+static_assert(sizeof(PlgInfo) == 56);
+
+// The maker's resource library: dialogs, the OS name, byte-wise text helpers and the ticket
+// plug-in host. One Qt implementation (QtResLib); tests use a fake.
+class IResLib
+{
+public:
+    virtual ~IResLib() = default;
+
+    // Digit settings of a cell. The three values come back whatever the result; 1 = accepted.
+    virtual int32_t Call_dlg100(QWidget *owner, int16_t Keta, int16_t &ZeroMode, int16_t &Shift,
+                                int16_t &FillZero) = 0;
+    // Version box showing the text.
+    virtual void Call_dlg110(QWidget *owner, int32_t kind, const QString &text) = 0;
+    // Date picker; non-zero = SetDate holds year, month and day.
+    virtual int32_t Call_dlg111(QWidget *owner, SystemTime &SetDate) = 0;
+    // File-open dialog. Filter holds description and pattern pairs, each ended by '\0', plus a
+    // final '\0'. Returns the full path, empty on cancel.
+    virtual QString Rk3FileDlg(QWidget *owner, int32_t flags, const QString &Filter,
+                               const QString &initial, const QString &Title) = 0;
+    // Folder dialog; empty on cancel.
+    virtual QString Rk3FolderDlg(QWidget *owner, const QString &Prompt) = 0;
+    // Colour dialog on Color (0x00BBGGRR); non-zero = Color holds the choice.
+    virtual int32_t Rk3ChooseColor(QWidget *owner, uint32_t &Color, CustColors &custColors) = 0;
+    // Name of the host system; "Windows Vista" only on Vista.
+    virtual QString GetOsInfo() = 0;
+
+    // Byte-wise helpers on the code page 932 form of the text.
+    virtual int32_t LenB_ASCII(const QString &text);
+    virtual QString MidB_ASCII(const QString &text, int32_t Start, int32_t Length);
+
+    // Ticket plug-in host. 0 = not a valid plug-in; else Info is filled.
+    virtual int32_t RK4_GetPlgInfo(const QString &PluginFile, PlgInfo &Info) = 0;
+    virtual void RK4_SetPlgComment(const QString &PluginFile, QPlainTextEdit *EditWnd) = 0;
+    virtual void RK4_SetCorpAddList(const QString &PluginFile, QComboBox *ListWnd) = 0;
+    // Draws the stop's ticket onto the device. Chimei is a writable buffer: what it holds
+    // afterwards is handed back to the caller.
+    virtual void RK4_DrawSeiriken(const QString &PluginFile, QPaintDevice *device, QString &Chimei,
+                                  const QString &date, const QString &time, int32_t KeitoNo,
+                                  int16_t SeiriNum, int16_t Stop, int16_t Corp) = 0;
+};
