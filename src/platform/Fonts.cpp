@@ -1,0 +1,66 @@
+#include "platform/Fonts.h"
+
+#include <QFontDatabase>
+
+namespace Fonts {
+
+namespace {
+
+QString firstInstalled(std::initializer_list<const char16_t *> families)
+{
+    for (const char16_t *family : families) {
+        const QString name = QString::fromUtf16(family);
+        if (QFontDatabase::hasFamily(name))
+            return name;
+    }
+    return QString::fromUtf16(*std::prev(families.end()));
+}
+
+} // namespace
+
+QString gothicFamily()
+{
+    static const QString family = firstInstalled({u"ＭＳ ゴシック", u"IPAGothic"});
+    return family;
+}
+
+QString minchoFamily()
+{
+    static const QString family = firstInstalled({u"ＭＳ 明朝", u"IPAMincho"});
+    return family;
+}
+
+QString pGothicFamily()
+{
+    static const QString family = firstInstalled({u"ＭＳ Ｐゴシック", u"IPAPGothic"});
+    return family;
+}
+
+QString numberFamily()
+{
+    static const QString family = firstInstalled({u"K_NumC2", u"IPAGothic"});
+    return family;
+}
+
+QString resolveFamily(const QString &requested)
+{
+    if (requested == QStringLiteral("ＭＳ ゴシック"))
+        return gothicFamily();
+    if (requested == QStringLiteral("ＭＳ 明朝"))
+        return minchoFamily();
+    if (requested == QStringLiteral("ＭＳ Ｐゴシック"))
+        return pGothicFamily();
+    if (requested == QStringLiteral("K_NumC2"))
+        return numberFamily();
+    return requested;
+}
+
+QFont font(const QString &requested, double pointSize, bool bold)
+{
+    QFont f(resolveFamily(requested));
+    f.setPointSizeF(pointSize);
+    f.setBold(bold);
+    return f;
+}
+
+} // namespace Fonts

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QFont>
+#include <QString>
+
+// Font roles of the panel. The "ＭＳ" faces are used when installed; otherwise the IPA faces.
+// fontconfig does not map the "ＭＳ" names by itself, so every role is resolved here.
+namespace Fonts {
+
+QString gothicFamily();  // "ＭＳ ゴシック" or IPAGothic
+QString minchoFamily();  // "ＭＳ 明朝" or IPAMincho
+QString pGothicFamily(); // "ＭＳ Ｐゴシック" or IPAPGothic
+// The digit face of the ticket-number labels (K_NumC2 when installed, else a gothic face).
+QString numberFamily();
+
+// The family a Part names, resolved to what is installed ("ＭＳ ゴシック" → gothicFamily(), ...).
+QString resolveFamily(const QString &requested);
+// A font of the requested family and point size, resolved.
+QFont font(const QString &requested, double pointSize, bool bold = false);
+
+} // namespace Fonts
