@@ -15,6 +15,7 @@ class mdlSndAPI;
 class mdlK_Tape;
 class mdlIniIo;
 class mdlPanelModel;
+class TapeHost;
 class Form1;
 class frmCtl;
 class frmOption;
@@ -54,7 +55,7 @@ public:
     DataIo &dataIo();
     mdlSndAPI &snd();
     mdlK_Tape &tape();
-    mdlIniIo &ini();
+    // The settings file module joins with the settings-file work: mdlIniIo &ini();
     mdlPanelModel &panelModel();
 
     Form1 &form1();
@@ -73,8 +74,9 @@ private:
     Services m_services;
     std::unique_ptr<DataIo> m_dataIo;
     std::unique_ptr<mdlSndAPI> m_snd;
+    std::unique_ptr<TapeHost> m_tapeHost; // before the tape, which keeps a reference to it
     std::unique_ptr<mdlK_Tape> m_tape;
-    std::unique_ptr<mdlIniIo> m_ini;
+    // std::unique_ptr<mdlIniIo> m_ini; -- with the settings-file work
     std::unique_ptr<mdlPanelModel> m_panelModel;
     std::unique_ptr<Form1> m_form1;
     std::unique_ptr<frmCtl> m_ctl;

@@ -1,0 +1,112 @@
+#include "app/Program.h"
+
+#include "app/DataIo.h"
+#include "app/Form1.h"
+#include "app/TapeHost.h"
+#include "app/frmCtl.h"
+#include "app/mdlPanelModel.h"
+#include "settings/frmOption.h"
+#include "sound/mdlK_Tape.h"
+#include "sound/mdlSndAPI.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+Program::Program(Services services) : m_services(std::move(services))
+{
+    m_dataIo = std::make_unique<DataIo>();
+    m_snd = std::make_unique<mdlSndAPI>(m_services.media, m_services.clock, exeBaseName());
+    m_tapeHost = std::make_unique<TapeHost>(*this);
+    m_tape = std::make_unique<mdlK_Tape>(m_services.resLib, m_services.speech, *m_snd, *m_tapeHost);
+    // The settings file module is made here with the settings-file work (mdlIniIo).
+    m_panelModel = std::make_unique<mdlPanelModel>(*this);
+}
+
+// The windows go first: their destructors may still reach the modules.
+Program::~Program()
+{
+    m_option.reset();
+    m_ctl.reset();
+    m_form1.reset();
+}
+
+void Program::start()
+{
+    Form1 &form = form1();
+    form.Form_Load();
+    if (!m_quitRequested)
+        form.show();
+}
+
+QString Program::exeBaseName() const
+{
+    return QFileInfo(m_services.executablePath).completeBaseName();
+}
+
+QString Program::exeFolder() const
+{
+    return QFileInfo(m_services.executablePath).absolutePath();
+}
+
+DataIo &Program::dataIo()
+{
+    return *m_dataIo;
+}
+
+mdlSndAPI &Program::snd()
+{
+    return *m_snd;
+}
+
+mdlK_Tape &Program::tape()
+{
+    return *m_tape;
+}
+
+mdlPanelModel &Program::panelModel()
+{
+    return *m_panelModel;
+}
+
+// Each window is made at its first use and its load step runs then. The pointer is set before
+// the load step, so a load step that reaches its own window (or one that reaches back) finds it.
+Form1 &Program::form1()
+{
+    if (!m_form1)
+        m_form1 = std::make_unique<Form1>(*this);
+    return *m_form1;
+}
+
+frmCtl &Program::ctl()
+{
+    if (!m_ctl) {
+        m_ctl = std::make_unique<frmCtl>(*this);
+        m_ctl->Form_Load();
+    }
+    return *m_ctl;
+}
+
+frmOption &Program::option()
+{
+    if (!m_option) {
+        m_option = std::make_unique<frmOption>(*this);
+        m_option->Form_Load();
+    }
+    return *m_option;
+}
+
+void Program::quit()
+{
+    if (m_quitRequested)
+        return;
+    m_quitRequested = true;
+    // Hidden, not closed: closing the control panel would ask the quit question again.
+    if (m_option)
+        m_option->hide();
+    if (m_ctl)
+        m_ctl->hide();
+    if (m_form1)
+        m_form1->hide();
+    // Leaves every running event loop, nested ones included.
+    QCoreApplication::exit(0);
+}

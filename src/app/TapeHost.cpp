@@ -1,0 +1,56 @@
+#include "app/TapeHost.h"
+
+#include "app/Program.h"
+#include "app/frmCtl.h"
+#include "app/widgets/BackColorButton.h"
+#include "settings/frmOption.h"
+
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+bool TapeHost::chimeAlways()
+{
+    return prog.option().Option2[2]->isChecked();
+}
+
+bool TapeHost::chimeSync()
+{
+    return prog.option().Option7[0]->isChecked();
+}
+
+QString TapeHost::soundPath(int index)
+{
+    const auto &boxes = prog.option().txtSelectSound;
+    // There is no box 2; an index without a box names no sound.
+    if (index < 0 || size_t(index) >= boxes.size() || !boxes[size_t(index)])
+        return {};
+    return boxes[size_t(index)]->text();
+}
+
+void TapeHost::setTapeGroup(bool enabled, const QString &caption)
+{
+    QGroupBox *group = prog.ctl().grpK_Tape;
+    group->setEnabled(enabled);
+    group->setTitle(caption);
+}
+
+void TapeHost::setTapeGroupEnabled(bool enabled)
+{
+    prog.ctl().grpK_Tape->setEnabled(enabled);
+}
+
+void TapeHost::setTapeButtonsEnabled(bool enabled)
+{
+    frmCtl &ctl = prog.ctl();
+    for (QPushButton *button :
+         {static_cast<QPushButton *>(ctl.cmdTapeBack), static_cast<QPushButton *>(ctl.cmdTapeNext),
+          ctl.cmdTapeStop, ctl.cmdTapeSet})
+        button->setEnabled(enabled);
+}
+
+QWidget *TapeHost::dialogOwner()
+{
+    return &prog.ctl();
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "sound/ITapeHost.h"
+
+class Program;
+
+// The tape's view of the windows: settings from the options window, the tape group and buttons
+// of the control panel. Everything is read at the moment the tape asks.
+class TapeHost : public ITapeHost
+{
+public:
+    explicit TapeHost(Program &prog) : prog(prog) {}
+
+    bool chimeAlways() override;
+    bool chimeSync() override;
+    QString soundPath(int index) override;
+    void setTapeGroup(bool enabled, const QString &caption) override;
+    void setTapeGroupEnabled(bool enabled) override;
+    void setTapeButtonsEnabled(bool enabled) override;
+    QWidget *dialogOwner() override;
+
+private:
+    Program &prog;
+};

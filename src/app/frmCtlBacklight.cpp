@@ -1,0 +1,79 @@
+// The backlight: the panel picture and the ticket-number colour of each state.
+#include "app/Form1.h"
+#include "app/Program.h"
+#include "app/frmCtl.h"
+#include "platform/IPictureLoader.h"
+#include "platform/RkError.h"
+#include "settings/frmOption.h"
+#include "settings/widgets/ColorButton.h"
+#include "sound/mdlK_Tape.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <new>
+
+namespace {
+
+QString pictureErrorText(int code)
+{
+    switch (code) {
+    case 7:
+    case 28:
+    case 51:
+        return QStringLiteral("　内部的なエラーです。ソラノキへ報告してください。エラー場所：frmCtl."
+                              "Option4_Click()");
+    case 53:
+    case 75:
+    case 76:
+        return QStringLiteral("　画像ファイルが見つからないか、指定している場所が不正です。");
+    case 57:
+    case 68:
+        return QStringLiteral("　デバイスエラーもしくは準備が出来ていません。");
+    case 481:
+        return QStringLiteral("　指定した画像の内容が不正です。この部分では扱えません。");
+    default:
+        return {};
+    }
+}
+
+} // namespace
+
+void frmCtl::Option4_Click(int Index)
+{
+    if (Index < 0 || Index > 2)
+        return;
+    frmOption &opt = prog.option();
+    Form1 &form = prog.form1();
+    // The "ユーザーパネル" choice of each state's group.
+    static constexpr int userPanelChoice[] = {6, 2, 5};
+
+    const uint32_t color = frmOption::btnColor(opt.Command5[Index]);
+    int failure = 0;
+    try {
+        if (opt.Option3[1]->isChecked() && opt.Option3[userPanelChoice[Index]]->isChecked()) {
+            const QString path = opt.txtSelectPanel[Index]->text();
+            if (mdlK_Tape::FileExists(path))
+                form.setPicture(prog.services().pictures.load(path));
+        } else {
+            form.setPicture(form.imgRes[Index]);
+        }
+    } catch (const RkError &e) {
+        failure = e.number();
+    } catch (const std::bad_alloc &) {
+        failure = RkError::OutOfMemory;
+    }
+    if (failure != 0) {
+        showMessage({QStringLiteral("エラーです。\r\n\r\nエラーコード：") + QString::number(failure) +
+                         pictureErrorText(failure),
+                     QStringLiteral("エラー"), MessageSpec::Ok, MessageSpec::Critical});
+    }
+
+    const QColor text = ColorRef::toQColor(color);
+    for (int i = 1; i <= 24; ++i) {
+        QLabel *label = form.lblSeiriNum[i];
+        QPalette pal = label->palette();
+        pal.setColor(QPalette::WindowText, text);
+        label->setPalette(pal);
+    }
+}

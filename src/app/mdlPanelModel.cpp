@@ -1,0 +1,120 @@
+#include "app/mdlPanelModel.h"
+
+#include "app/Form1.h"
+#include "app/Program.h"
+#include "controls/K_Degit.h"
+#include "platform/Fonts.h"
+#include "platform/RkError.h"
+#include "settings/frmOption.h"
+#include "settings/widgets/ColorButton.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QMessageBox>
+
+mdlPanelModel::mdlPanelModel(Program &prog) : prog(prog)
+{
+    showError = [&prog](const QString &title, const QString &text) {
+        QString shown = text;
+        shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        QMessageBox::critical(&prog.form1(), title, shown);
+    };
+}
+
+void mdlPanelModel::ClearDegit()
+{
+    Form1 &form = prog.form1();
+    for (int i = 1; i <= 24; ++i)
+        form.Degit[i]->setValue(DegitValue(int16_t(0)));
+}
+
+void mdlPanelModel::InitModelProp()
+{
+    frmOption &option = prog.option();
+    option.Check1->setChecked(true);
+
+    frmOption::setBtnColor(option.Command5[0], 0x00FFFFFF);
+    frmOption::setBtnColor(option.Command5[1], 0x00C0FFC0);
+    frmOption::setBtnColor(option.Command5[2], 0x00C0FFC0);
+
+    // All three backlight states start with the built-in panel.
+    Form1 &form = prog.form1();
+    form.setPicture(form.imgRes[0]);
+    form.imgRes[1] = form.imgRes[0];
+    form.imgRes[2] = form.imgRes[0];
+
+    option.SetProp();
+}
+
+QString mdlPanelModel::SeiriNumText(int number, bool zeroPad)
+{
+    QString digits = QString::number(number);
+    if (zeroPad && digits.size() < 2)
+        digits.prepend(QLatin1Char('0'));
+    for (QChar &ch : digits) {
+        if (ch >= QLatin1Char('0') && ch <= QLatin1Char('9'))
+            ch = QChar(u'０' + (ch.unicode() - u'0'));
+    }
+    return digits;
+}
+
+QString mdlPanelModel::FirstLabelWord(int16_t Style)
+{
+    switch (Style) {
+    case 2:
+    case 3:
+        return QStringLiteral("な し");
+    case 4:
+    case 5:
+        return QStringLiteral("無 券");
+    case 6:
+    case 7:
+        return QStringLiteral("券なし");
+    case 8:
+    case 9:
+        return QStringLiteral("券無し");
+    default:
+        return {};
+    }
+}
+
+int mdlPanelModel::SeiriNumber(int16_t Style, int labelIndex)
+{
+    if (Style < 0 || Style > 11 || labelIndex < 1 || labelIndex > 24)
+        return -1;
+    if (Style >= 2 && labelIndex == 1)
+        return -1; // label 1 carries the word
+    // Styles 1, 2, 4, ... 10 count from one below the label's own index.
+    const bool countsFromZero = Style == 1 || (Style >= 2 && Style % 2 == 0);
+    return countsFromZero ? labelIndex - 1 : labelIndex;
+}
+
+QLabel &mdlPanelModel::label(int index)
+{
+    QLabel *label = prog.form1().lblSeiriNum.at(size_t(index));
+    if (!label)
+        throw RkError(RkError::IndexOutOfRange);
+    return *label;
+}
+
+void mdlPanelModel::SeirikenNumSet(int16_t Style, int16_t ZeroPad)
+{
+    try {
+        if (Style < 2) {
+            label(1).setFont(Fonts::font(QStringLiteral("K_NumC2"), 12));
+        } else {
+            label(1).setFont(Fonts::font(QStringLiteral("ＭＳ Ｐゴシック"), 12));
+            label(1).setText(FirstLabelWord(Style));
+        }
+        for (int i = 1; i <= 24; ++i) {
+            const int number = SeiriNumber(Style, i);
+            if (number >= 0)
+                label(i).setText(SeiriNumText(number, ZeroPad != 0));
+        }
+    } catch (const RkError &error) {
+        showError(QStringLiteral("エラー！"),
+                  QStringLiteral("エラーです！\r\n\r\nコード：%1\r\n\r\n内容：%2\r\n\r\n"
+                                 "モジュール：IniIO-SeirikenNumSet( )")
+                      .arg(QString::number(error.number()), error.description()));
+    }
+}

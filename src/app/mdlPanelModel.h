@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+class Program;
+class QLabel;
+
+// What is particular to the 24-cell panel model: clearing the fare cells, the start-up defaults
+// and the ticket-number label styles.
+class mdlPanelModel
+{
+public:
+    explicit mdlPanelModel(Program &prog);
+
+    void ClearDegit();
+    void InitModelProp();
+    // Style is the index of the options list "整理券番号表示設定" (0..11); ZeroPad non-zero adds a
+    // leading zero to one-digit numbers.
+    void SeirikenNumSet(int16_t Style, int16_t ZeroPad);
+
+    // The number in full-width digits, at least two of them when zeroPad is set.
+    static QString SeiriNumText(int number, bool zeroPad);
+    // The word of label 1 for styles 2..11; empty for the others.
+    static QString FirstLabelWord(int16_t Style);
+    // The number label i (1..24) shows in a style, or -1 when the style writes none there.
+    static int SeiriNumber(int16_t Style, int labelIndex);
+
+    // Shows the critical error box (title, text as given with CR LF). Tests replace it.
+    std::function<void(const QString &title, const QString &text)> showError;
+
+private:
+    QLabel &label(int index);
+
+    Program &prog;
+};

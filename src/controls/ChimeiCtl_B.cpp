@@ -1,0 +1,276 @@
+#include "controls/ChimeiCtl_B.h"
+
+#include "platform/IClock.h"
+#include "platform/ShiftJis.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+#include <QTimer>
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+QColor toQColor(uint32_t bgr)
+{
+    return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
+}
+
+struct Layout
+{
+    int firstY;
+    int step;
+};
+
+Layout layoutFor(int cells, int16_t mode)
+{
+    switch (cells) {
+    case 1:
+        return {80, 0};
+    case 2:
+        return mode == 2 ? Layout{48, 64} : Layout{32, 96};
+    case 3:
+        return {16, 64};
+    case 4:
+        return {8, 48};
+    case 5:
+        return {4, 38};
+    default:
+        return {0, 32};
+    }
+}
+
+constexpr int kScrollCells = 7;
+
+} // namespace
+
+// Clips the canvas: paints the visible part of the retained canvas image over BackColor.
+class ChimeiCtl_B::Viewport : public QWidget
+{
+public:
+    explicit Viewport(ChimeiCtl_B &owner) : QWidget(&owner), m_owner(owner)
+    {
+        setObjectName(QStringLiteral("Picture1"));
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QPainter painter(this);
+        const QRect exposed = event->rect();
+        painter.fillRect(exposed, toQColor(m_owner.m_backColor));
+        const QImage &canvas = m_owner.m_canvas;
+        const int top = m_owner.m_canvasTop;
+        const QRect target = QRect(0, top, canvas.width(), canvas.height()) & exposed;
+        if (!target.isEmpty())
+            painter.drawImage(target, canvas, target.translated(0, -top));
+    }
+
+private:
+    ChimeiCtl_B &m_owner;
+};
+
+ChimeiCtl_B::ChimeiCtl_B(IClock &clock, QWidget *parent)
+    : QWidget(parent), m_clock(clock), m_scroll(*this)
+{
+    setObjectName(QStringLiteral("ChimeiCtl"));
+    setFixedSize(kWidth, kHeight);
+    m_viewport = new Viewport(*this);
+    m_viewport->setGeometry(0, 0, 36, kHeight);
+    m_canvas = QImage(kCanvasWidth, kHeight, QImage::Format_RGB32);
+    clearCanvas();
+    m_timer = new QTimer(this);
+    // The pause ends on time; the scroll would otherwise jump to catch up.
+    m_timer->setTimerType(Qt::PreciseTimer);
+    connect(m_timer, &QTimer::timeout, this, &ChimeiCtl_B::advanceScroll);
+}
+
+ChimeiCtl_B::~ChimeiCtl_B() = default;
+
+void ChimeiCtl_B::setBackColor(uint32_t color)
+{
+    m_backColor = color;
+    clearCanvas();
+    m_viewport->update();
+}
+
+void ChimeiCtl_B::setForeColor(uint32_t color)
+{
+    m_foreColor = color;
+}
+
+void ChimeiCtl_B::Refresh()
+{
+    m_viewport->update();
+}
+
+void ChimeiCtl_B::setAppearance(int16_t value)
+{
+    m_appearance = value;
+    clearCanvas();
+    m_viewport->resize(value != 0 ? QSize(37, 195) : QSize(35, 185));
+    m_viewport->update();
+}
+
+void ChimeiCtl_B::DrawDot16(int32_t X, int32_t Y, const QString &Cell)
+{
+    if (Cell.isEmpty())
+        return;
+    const DotGlyph::Mask &mask = m_glyphs.get(Cell, m_fontMode, m_fontBold);
+    const QRgb color = toQColor(m_foreColor).rgb();
+    const qint64 width = m_canvas.width();
+    const qint64 height = m_canvas.height();
+    for (int j = 0; j < DotGlyph::kSize; ++j) {
+        if (!mask[j])
+            continue;
+        const qint64 y = qint64(Y) + 2 * j;
+        if (y < 0 || y >= height)
+            continue;
+        auto *line = reinterpret_cast<QRgb *>(m_canvas.scanLine(int(y)));
+        for (int i = 0; i < DotGlyph::kSize; ++i) {
+            const qint64 x = qint64(X) + 2 * i;
+            if (DotGlyph::lit(mask, i, j) && x >= 0 && x < width)
+                line[x] = color;
+        }
+    }
+    m_viewport->update();
+}
+
+void ChimeiCtl_B::SetChimei(const QString &Text)
+{
+    m_clock.yieldPaint();
+    clearCanvas();
+    if (Text.isEmpty()) {
+        // A running scroll goes on moving the blank canvas until the next name.
+        setCanvasTop(0);
+        m_viewport->update();
+        return;
+    }
+    // The new name replaces whatever scrolls now; it never runs beneath it.
+    stopScroll();
+    resizeCanvas(kHeight);
+
+    // Cells come from code page 932 byte pairs: two half-width characters share one.
+    const QByteArray bytes = ShiftJis::encode(Text);
+    const qsizetype cells = (bytes.size() + 1) / 2;
+    setCanvasTop(viewportHeight());
+    const Layout layout = layoutFor(int(std::min<qsizetype>(cells, kScrollCells)), m_mode);
+    if (cells >= kScrollCells)
+        resizeCanvas(int(kCellPitch * cells));
+    else
+        setCanvasTop(0);
+    for (qsizetype k = 1; k <= cells; ++k) {
+        const QString cell = ShiftJis::decode(ShiftJis::midBytes(bytes, int(2 * k - 1), 2));
+        DrawDot16(2, int(layout.firstY + (k - 1) * layout.step), cell);
+    }
+
+    m_clock.yieldPaint();
+    if (cells >= kScrollCells) {
+        m_scroll.start(m_clock.elapsedMs());
+        setCanvasTop(m_scroll.canvasTop());
+        scheduleTimer();
+    }
+    Refresh();
+}
+
+void ChimeiCtl_B::ReadProperties(const QVariantMap &PropBag)
+{
+    m_backColor = PropBag.value(QStringLiteral("BackColor"), 0x00808080u).toUInt();
+    m_foreColor = PropBag.value(QStringLiteral("ForeColor"), 0x0000BEFFu).toUInt();
+    m_speed = int16_t(PropBag.value(QStringLiteral("Speed"), 5).toInt());
+    m_scrollStartWait = PropBag.value(QStringLiteral("ScrollStartWait"), 1500).toInt();
+    m_mode = int16_t(PropBag.value(QStringLiteral("Mode"), 2).toInt());
+    m_appearance = int16_t(PropBag.value(QStringLiteral("Appearance"), 1).toInt());
+    m_fontMode = int16_t(PropBag.value(QStringLiteral("FontMode"), 0).toInt());
+    m_fontBold = PropBag.value(QStringLiteral("FontBold"), false).toBool();
+    clearCanvas();
+    m_viewport->update();
+}
+
+QVariantMap ChimeiCtl_B::WriteProperties() const
+{
+    QVariantMap bag;
+    const auto put = [&bag](const char *name, auto value, auto fallback) {
+        if (value != fallback)
+            bag.insert(QString::fromLatin1(name), value);
+    };
+    put("BackColor", m_backColor, 0x00808080u);
+    put("ForeColor", m_foreColor, 0x0000BEFFu);
+    put("Speed", int(m_speed), 5);
+    put("ScrollStartWait", m_scrollStartWait, 1500);
+    put("Mode", int(m_mode), 2);
+    put("Appearance", int(m_appearance), 1);
+    put("FontMode", int(m_fontMode), 0);
+    put("FontBold", m_fontBold, false);
+    return bag;
+}
+
+void ChimeiCtl_B::advanceScroll()
+{
+    if (!isScrolling()) {
+        m_timer->stop();
+        return;
+    }
+    m_scroll.advance(m_clock.elapsedMs());
+    setCanvasTop(m_scroll.canvasTop());
+    scheduleTimer();
+}
+
+int ChimeiCtl_B::viewportHeight() const
+{
+    return m_viewport->height();
+}
+
+void ChimeiCtl_B::raiseZeroSpeed()
+{
+    if (m_speed == 0)
+        setSpeed(1);
+}
+
+void ChimeiCtl_B::clearCanvas()
+{
+    m_canvas.fill(toQColor(m_backColor));
+}
+
+void ChimeiCtl_B::resizeCanvas(int height)
+{
+    if (m_canvas.height() == height)
+        return;
+    m_canvas = QImage(kCanvasWidth, height, QImage::Format_RGB32);
+    clearCanvas();
+}
+
+void ChimeiCtl_B::setCanvasTop(int top)
+{
+    // Repaint only when the name really moved a pixel.
+    if (top == m_canvasTop)
+        return;
+    m_canvasTop = top;
+    m_viewport->update();
+}
+
+void ChimeiCtl_B::scheduleTimer()
+{
+    switch (m_scroll.phase()) {
+    case ChimeiScroll::Phase::Stopped:
+        m_timer->stop();
+        break;
+    case ChimeiScroll::Phase::Pausing:
+        // Sleep through the pause instead of ticking.
+        m_timer->start(int(std::clamp<qint64>(m_scroll.pauseEndMs() - m_clock.elapsedMs(), 1,
+                                              std::numeric_limits<int>::max())));
+        break;
+    case ChimeiScroll::Phase::Moving:
+        if (!m_timer->isActive() || m_timer->interval() != kFrameMs)
+            m_timer->start(kFrameMs);
+        break;
+    }
+}
+
+void ChimeiCtl_B::stopScroll()
+{
+    m_scroll.stop();
+    m_timer->stop();
+    setCanvasTop(0);
+}

@@ -1,0 +1,234 @@
+#include "controls/K_Degit.h"
+
+#include "controls/DegitFormat.h"
+#include "controls/SegmentFace.h"
+#include "platform/IResLib.h"
+
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <algorithm>
+
+K_Degit::CellSize K_Degit::cellSize(int16_t DegitSize)
+{
+    switch (DegitSize) {
+    case 1:
+        return {24, 17, 26};
+    case 2:
+        return {27, 19, 29};
+    case 3:
+        return {14, 11, 15};
+    default:
+        return {18, 13, 20};
+    }
+}
+
+QColor K_Degit::toQColor(uint32_t bgr)
+{
+    return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
+}
+
+K_Degit::K_Degit(IResLib &resLib, QWidget *parent) : QWidget(parent), m_resLib(resLib)
+{
+    // The background fills every pixel; nothing behind needs painting.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    // A new control shows only its background until the first redrawing setter runs.
+    m_picture.back = m_BackColor;
+    resizeToCells();
+}
+
+int32_t K_Degit::ShowSetDlg()
+{
+    int16_t zeroMode = m_ZeroMode, shift = m_Shift, fillZero = m_FillZero;
+    const int32_t result = m_resLib.Call_dlg100(hwnd(), m_Keta, zeroMode, shift, fillZero);
+    // Taken back as the dialog left them; the display window limits them when it copies them.
+    m_ZeroMode = zeroMode;
+    m_Shift = shift;
+    m_FillZero = fillZero;
+    DrawDegit();
+    return result;
+}
+
+void K_Degit::setBaseForeColor(uint32_t v)
+{
+    m_BaseForeColor = v;
+    DrawDegit();
+}
+
+void K_Degit::setDegitForeColor(uint32_t v)
+{
+    m_DegitForeColor = v;
+    DrawDegit();
+}
+
+void K_Degit::setFillZero(int16_t v)
+{
+    m_FillZero = std::min(v, m_Keta);
+}
+
+void K_Degit::setZeroMode(int16_t v)
+{
+    m_ZeroMode = v < 4 ? v : 0;
+}
+
+void K_Degit::setShift(int16_t v)
+{
+    m_Shift = std::max<int16_t>(std::min<int16_t>(v, int16_t(m_Keta - 1)), 0);
+}
+
+void K_Degit::setKeta(int16_t v)
+{
+    m_Keta = v >= 1 && v <= 15 ? v : DefaultKeta;
+    resizeToCells();
+    DrawDegit();
+}
+
+void K_Degit::setDegitSize(int16_t v)
+{
+    m_DegitSize = v >= 1 && v <= 3 ? v : 0;
+    resizeToCells();
+    DrawDegit();
+}
+
+void K_Degit::setDegitStyle(int16_t v)
+{
+    m_DegitStyle = v;
+    DrawDegit();
+}
+
+void K_Degit::setValue(const DegitValue &v)
+{
+    m_Value = v;
+    DrawDegit();
+}
+
+void K_Degit::setBackColor(uint32_t v)
+{
+    m_BackColor = v;
+    m_picture.drawn = false;
+    m_picture.back = v;
+    DrawDegit();
+}
+
+void K_Degit::ResetDegit(bool lampTest)
+{
+    const int16_t shift = m_Shift, zeroMode = m_ZeroMode, fillZero = m_FillZero;
+    setShift(0);
+    setZeroMode(0);
+    setFillZero(0);
+    setValue(lampTest ? QString(std::max<int16_t>(m_Keta, 0), u'8') : QString());
+    // Restored through the setters, which limit them again; the picture stays as drawn.
+    setShift(shift);
+    setZeroMode(zeroMode);
+    setFillZero(fillZero);
+}
+
+void K_Degit::ReadProperties(const QVariantMap &bag)
+{
+    auto color = [&](const char *name, uint32_t def) {
+        return uint32_t(bag.value(QLatin1String(name), QVariant::fromValue(def)).toLongLong());
+    };
+    auto int16 = [&](const char *name, int16_t def) {
+        return int16_t(bag.value(QLatin1String(name), int(def)).toInt());
+    };
+    m_BaseForeColor = color("BaseForeColor", DefaultBaseForeColor);
+    m_DegitForeColor = color("DegitForeColor", DefaultDegitForeColor);
+    m_FillZero = int16("FillZero", 0);
+    m_ZeroMode = int16("ZeroMode", 0);
+    m_Shift = int16("Shift", 0);
+    m_Keta = int16("Keta", DefaultKeta);
+    m_DegitSize = int16("DegitSize", 0);
+    m_DegitStyle = int16("DegitStyle", 0);
+    const auto value = bag.find(QStringLiteral("Value"));
+    m_Value = value == bag.end() ? DegitValue() : DegitValue::fromVariant(*value);
+    m_UserSet = bag.value(QStringLiteral("UserSet"), true).toBool();
+    m_BackColor = color("BackColor", DefaultBackColor);
+
+    m_picture = Picture{};
+    m_picture.back = m_BackColor;
+    resizeToCells();
+    update();
+}
+
+QVariantMap K_Degit::WriteProperties() const
+{
+    QVariantMap bag;
+    auto put = [&](const char *name, auto value, auto def) {
+        if (value != def)
+            bag.insert(QLatin1String(name), QVariant::fromValue(value));
+    };
+    put("BaseForeColor", m_BaseForeColor, DefaultBaseForeColor);
+    put("DegitForeColor", m_DegitForeColor, DefaultDegitForeColor);
+    put("FillZero", m_FillZero, int16_t(0));
+    put("ZeroMode", m_ZeroMode, int16_t(0));
+    put("Shift", m_Shift, int16_t(0));
+    put("Keta", m_Keta, DefaultKeta);
+    put("DegitSize", m_DegitSize, int16_t(0));
+    put("DegitStyle", m_DegitStyle, int16_t(0));
+    // The default is the number 0, whatever its width.
+    double number = 1;
+    if (!(m_Value.isNumber() && m_Value.readAsNumber(number) && number == 0))
+        bag.insert(QStringLiteral("Value"), m_Value.toVariant());
+    put("UserSet", m_UserSet, true);
+    put("BackColor", m_BackColor, DefaultBackColor);
+    return bag;
+}
+
+void K_Degit::DrawDegit()
+{
+    m_picture.drawn = true;
+    m_picture.text = DegitFormat::shownText(m_Value, m_ZeroMode, m_FillZero, m_Shift, m_Keta);
+    m_picture.keta = m_Keta;
+    m_picture.style = m_DegitStyle;
+    m_picture.cell = cellSize(m_DegitSize);
+    m_picture.base = m_BaseForeColor;
+    m_picture.lit = m_DegitForeColor;
+    m_picture.back = m_BackColor;
+    update();
+}
+
+void K_Degit::resizeToCells()
+{
+    const CellSize cell = cellSize(m_DegitSize);
+    setFixedSize(cell.width * std::max<int>(m_Keta, 0), cell.height);
+}
+
+void K_Degit::paintEvent(QPaintEvent *event)
+{
+    QPainter p(this);
+    p.fillRect(event->rect(), toQColor(m_picture.back));
+    if (!m_picture.drawn || m_picture.keta <= 0)
+        return;
+    p.setRenderHint(QPainter::Antialiasing);
+
+    const SegmentFace face = SegmentFace::forDegitStyle(m_picture.style, m_bold);
+    const CellSize &cell = m_picture.cell;
+    const int advance = cell.width + m_charSpacing;
+    // The face's box starts one pixel above the control, as the text is placed at y = -1.
+    auto box = [&](double x) { return QRectF(x, -1, cell.width, cell.height + 1); };
+
+    // Only the cells the update touches; a loaded Keta is not limited and may be large.
+    const QRect dirty = event->rect();
+    const int first = std::max(0, dirty.left() / advance);
+    const int last = std::min<int>(m_picture.keta - 1, dirty.right() / advance);
+    const QColor base = toQColor(m_picture.base);
+    for (int i = first; i <= last; ++i)
+        face.drawChar(p, box(double(i) * advance), u'8', base);
+
+    const QColor lit = toQColor(m_picture.lit);
+    const QString &text = m_picture.text;
+    const int left = width() - int(text.size()) * advance;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const double x = left + double(i) * advance;
+        if (x + advance > dirty.left() && x <= dirty.right())
+            face.drawChar(p, box(x), text[i], lit);
+    }
+}
+
+void K_Degit::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        emit DblClick();
+    else
+        QWidget::mouseDoubleClickEvent(event);
+}

@@ -1,0 +1,122 @@
+#pragma once
+
+#include "controls/DegitValue.h"
+
+#include <QColor>
+#include <QString>
+#include <QVariantMap>
+#include <QWidget>
+#include <cstdint>
+
+class IResLib;
+
+// A row of seven-segment digit cells showing a number or a short text the way an LED fare
+// display does: every cell shows an unlit "8", the value is lit over it, right-aligned.
+// The picture is retained: it changes only when a redrawing setter runs, so setting FillZero,
+// ZeroMode or Shift alone leaves it as it is until the next redraw.
+class K_Degit : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // Cell size of a DegitSize: the face's point size and the pixel size of one cell.
+    struct CellSize
+    {
+        int pointSize;
+        int width;
+        int height;
+    };
+    static CellSize cellSize(int16_t DegitSize);
+
+    // Design-time defaults; colours are 0x00BBGGRR.
+    static constexpr uint32_t DefaultBaseForeColor = 0x00969696;
+    static constexpr uint32_t DefaultDegitForeColor = 0x0072D2F8;
+    static constexpr uint32_t DefaultBackColor = 0x00808080;
+    static constexpr int16_t DefaultKeta = 4;
+
+    explicit K_Degit(IResLib &resLib, QWidget *parent = nullptr);
+
+    // Digit settings dialog of the resource library; stores what it leaves behind as it is,
+    // redraws and returns its result (1 = accepted).
+    int32_t ShowSetDlg();
+
+    uint32_t BaseForeColor() const { return m_BaseForeColor; }
+    void setBaseForeColor(uint32_t v);
+    uint32_t DegitForeColor() const { return m_DegitForeColor; }
+    void setDegitForeColor(uint32_t v);
+    int16_t FillZero() const { return m_FillZero; }
+    void setFillZero(int16_t v);
+    int16_t ZeroMode() const { return m_ZeroMode; }
+    void setZeroMode(int16_t v);
+    int16_t Shift() const { return m_Shift; }
+    void setShift(int16_t v);
+    int16_t Keta() const { return m_Keta; }
+    void setKeta(int16_t v);
+    int16_t DegitSize() const { return m_DegitSize; }
+    void setDegitSize(int16_t v);
+    int16_t DegitStyle() const { return m_DegitStyle; }
+    void setDegitStyle(int16_t v);
+    const DegitValue &Value() const { return m_Value; }
+    void setValue(const DegitValue &v);
+    bool UserSet() const { return m_UserSet; }
+    void setUserSet(bool v) { m_UserSet = v; }
+    QWidget *hwnd() { return this; }
+    uint32_t BackColor() const { return m_BackColor; }
+    void setBackColor(uint32_t v);
+
+    // Lamp test (true: every segment lit) or blank (false). Shift, ZeroMode and FillZero are
+    // set to 0 for the call and restored through their setters afterwards.
+    void ResetDegit(bool lampTest);
+
+    // Persisted design-time properties under their own names. Reading takes the values as
+    // stored without range checks and does not redraw: only the background shows until the
+    // next redrawing setter. Writing leaves out every value equal to its default.
+    void ReadProperties(const QVariantMap &bag);
+    QVariantMap WriteProperties() const;
+
+    // The characters of the last redraw, before right alignment; empty before the first one.
+    const QString &shownText() const { return m_picture.text; }
+    bool hasPicture() const { return m_picture.drawn; }
+
+    static QColor toQColor(uint32_t bgr);
+
+signals:
+    void DblClick();
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+    void mouseDoubleClickEvent(QMouseEvent *) override;
+
+private:
+    void DrawDegit();
+    void resizeToCells();
+
+    // What the surface holds: the background, and the cells of the last redraw.
+    struct Picture
+    {
+        bool drawn = false;
+        QString text;
+        int16_t keta = 0;
+        int16_t style = 0;
+        CellSize cell{18, 13, 20};
+        uint32_t base = 0, lit = 0, back = DefaultBackColor;
+    };
+
+    IResLib &m_resLib;
+    // Fixed at creation from the host: no extra character spacing, bold face.
+    const int m_charSpacing = 0;
+    const bool m_bold = true;
+
+    uint32_t m_BaseForeColor = DefaultBaseForeColor;
+    uint32_t m_DegitForeColor = DefaultDegitForeColor;
+    int16_t m_FillZero = 0;
+    int16_t m_ZeroMode = 0;
+    int16_t m_Shift = 0;
+    int16_t m_Keta = DefaultKeta;
+    int16_t m_DegitSize = 0;
+    int16_t m_DegitStyle = 0;
+    DegitValue m_Value;
+    bool m_UserSet = true;
+    uint32_t m_BackColor = DefaultBackColor;
+    Picture m_picture;
+};

@@ -1,0 +1,367 @@
+#include "settings/frmOption.h"
+
+#include "app/Form1.h"
+#include "app/Program.h"
+#include "app/frmCtl.h"
+#include "app/mdlPanelModel.h"
+#include "app/widgets/BackColorButton.h"
+#include "controls/ChimeiCtl_B.h"
+#include "controls/K_Degit.h"
+#include "platform/IClock.h"
+#include "platform/IShellOpen.h"
+#include "settings/widgets/ColorButton.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QWindow>
+
+frmOption::frmOption(Program &prog)
+    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::MSWindowsFixedSizeDialogHint),
+      prog(prog)
+{
+    setObjectName(QStringLiteral("frmOption"));
+    // The client area is sized to hold the OK button whole (it ends at y 368).
+    setFixedSize(632, 373);
+    buildLayout();
+    connectHandlers();
+    showMessage = [this](const MessageSpec &spec) { return askMessage(spec); };
+}
+
+frmOption::~frmOption() = default;
+
+void frmOption::connectHandlers()
+{
+    for (int k = 0; k < 6; ++k)
+        connect(Option1[k], &QAbstractButton::toggled, this, [this, k](bool on) {
+            if (on)
+                Option1_Click(k);
+        });
+    for (int k = 0; k < 2; ++k)
+        connect(Option5[k], &QAbstractButton::toggled, this, [this, k](bool on) {
+            if (on)
+                Option5_Click(k);
+        });
+    // Check boxes and option buttons fire their rule on every change, also a change made in code.
+    connect(Check1, &QCheckBox::stateChanged, this, [this] { Check1_Click(); });
+    for (int k = 0; k < 5; ++k)
+        connect(Check3[k], &QCheckBox::stateChanged, this, [this, k] { Check3_Click(k); });
+    for (int k = 0; k < 8; ++k)
+        connect(Option3[k], &QAbstractButton::toggled, this, [this, k] { Option3_Click(k); });
+    connect(chkUseSeiriPrev, &QCheckBox::stateChanged, this, [this] { chkUseSeiriPrev_Click(); });
+
+    for (int k = 0; k < 2; ++k) {
+        connect(Command3[k], &QPushButton::clicked, this, [this, k] { Command3_Click(k); });
+        connect(Command10[k], &QPushButton::clicked, this, [this, k] { Command10_Click(k); });
+    }
+    for (int k = 0; k < 11; ++k)
+        if (cmdSelectSound[k])
+            connect(cmdSelectSound[k], &QPushButton::clicked, this,
+                    [this, k] { cmdSelectSound_Click(k); });
+    for (int k = 0; k < 3; ++k) {
+        connect(Command6[k], &QPushButton::clicked, this, [this, k] { Command6_Click(k); });
+        connect(Command5[k], &QPushButton::clicked, this, [this, k] { Command5_Click(k); });
+        connect(Command8[k], &QPushButton::clicked, this, [this, k] { Command8_Click(k); });
+    }
+    for (int k = 0; k < 2; ++k)
+        connect(Command9[k], &QPushButton::clicked, this, [this, k] { Command9_Click(k); });
+    connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
+    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    connect(Command11, &QPushButton::clicked, this, [this] { Command11_Click(); });
+    connect(Command7, &QPushButton::clicked, this, [this] { Command7_Click(); });
+}
+
+int frmOption::askMessage(const MessageSpec &spec)
+{
+    QMessageBox box(spec.icon, spec.title, spec.text, spec.buttons, this);
+    return box.exec();
+}
+
+void frmOption::Form_Load()
+{
+    K_Degit1->setDegitSize(0);
+
+    const auto fill = [](QComboBox *combo, int count) {
+        combo->clear();
+        for (int n = 1; n <= count; ++n)
+            combo->addItem(QString::number(n));
+        combo->setCurrentIndex(0);
+    };
+    for (int k = 0; k < 4; ++k)
+        fill(Combo4[k], 24);
+    fill(Combo1, 150);
+    fill(Combo4[4], 150);
+    AddComboItem();
+    Label10->setText(prog.services().clock.now().date().toString(QStringLiteral("yyyy/MM/dd")));
+}
+
+void frmOption::AddComboItem()
+{
+    static const char *const styles[12] = {
+        "1,2,3... 24 （既定の表示）", "0,1,2... 23",           "「なし」、1,2... 23",
+        "「なし」、2,3... 24",        "「無券」、1,2... 23",   "「無券」、2,3... 24",
+        "「券なし」、1,2... 23",      "「券なし」、2,3... 24", "「券無し」、1,2... 23",
+        "「券無し」、2,3... 24",      "(無地)、1,2... 23",     "(無地)、2,3... 24"};
+    Combo2->clear();
+    for (const char *text : styles)
+        Combo2->addItem(QString::fromUtf8(text));
+    Combo2->setCurrentIndex(0);
+}
+
+// ---- pages and enabling rules ----
+
+void frmOption::Option1_Click(int Index)
+{
+    for (int k = 0; k < 6; ++k)
+        Frame1[k]->setVisible(k == Index);
+    Frame1[Index]->raise();
+}
+
+void frmOption::Option5_Click(int Index)
+{
+    Frame2[Index]->setVisible(true);
+    Frame2[Index]->raise();
+    Frame2[1 - Index]->setVisible(false);
+}
+
+void frmOption::Check1_Click()
+{
+    Frame3->setEnabled(Check1->checkState() != Qt::Unchecked);
+}
+
+void frmOption::Check3_Click(int Index)
+{
+    const bool on = Check3[Index]->checkState() != Qt::Unchecked;
+    switch (Index) {
+    case 0:
+        Combo4[0]->setEnabled(on);
+        Check3[4]->setEnabled(on);
+        break;
+    case 1:
+        Combo4[1]->setEnabled(on);
+        break;
+    case 2:
+        Combo4[2]->setEnabled(on);
+        break;
+    case 3:
+        Combo4[3]->setEnabled(on);
+        Combo4[4]->setEnabled(on);
+        break;
+    default:
+        break;
+    }
+}
+
+void frmOption::Option3_Click(int)
+{
+    const bool perState = !Option3[0]->isChecked();
+    for (QGroupBox *f : Frame6) {
+        f->setEnabled(perState);
+        f->setVisible(perState);
+    }
+}
+
+void frmOption::chkUseSeiriPrev_Click()
+{
+    const bool on = chkUseSeiriPrev->checkState() != Qt::Unchecked;
+    for (QGroupBox *f : {Frame10, Frame7}) {
+        f->setEnabled(on);
+        f->setVisible(on);
+    }
+}
+
+// ---- choosers ----
+
+QString frmOption::GetPathString(const QString &)
+{
+    return prog.services().resLib.Rk3FolderDlg(this,
+                                               QStringLiteral("フォルダーを選択してください"));
+}
+
+QString frmOption::chooseFile(const QString &title,
+                              std::initializer_list<std::pair<QString, QString>> filters)
+{
+    QString filter;
+    for (const auto &[description, pattern] : filters) {
+        filter += description + QChar(0);
+        filter += pattern + QChar(0);
+    }
+    filter += QChar(0);
+    return prog.services().resLib.Rk3FileDlg(this, 0, filter, QString(), title);
+}
+
+void frmOption::Command3_Click(int Index)
+{
+    const QString folder = GetPathString(QString());
+    if (!folder.isEmpty())
+        Text2[Index]->setText(folder);
+}
+
+void frmOption::Command10_Click(int Index)
+{
+    try {
+        prog.services().shell.openFolder(Text2[Index]->text());
+    } catch (...) {
+        // Opening the folder is a convenience; a failure says nothing.
+    }
+}
+
+void frmOption::cmdSelectSound_Click(int Index)
+{
+    const QString file =
+        chooseFile(QStringLiteral("サウンドの選択"),
+                   {{QStringLiteral("Waveサウンド(*.wav)"), QStringLiteral("*.wav")},
+                    {QStringLiteral("MP3サウンド(*.mp3)"), QStringLiteral("*.mp3")},
+                    {QStringLiteral("MIDIシーケンス(*.mid)"), QStringLiteral("*.mid")}});
+    if (!file.isEmpty())
+        txtSelectSound[Index]->setText(file);
+}
+
+void frmOption::Command6_Click(int Index)
+{
+    const QString file =
+        chooseFile(QStringLiteral("パネル画像の選択"),
+                   {{QStringLiteral("ビットマップ(*.bmp)"), QStringLiteral("*.bmp")},
+                    {QStringLiteral("GIF画像(*.gif)"), QStringLiteral("*.gif")},
+                    {QStringLiteral("JPEG画像(*.jpg)"), QStringLiteral("*.jpg")}});
+    if (!file.isEmpty())
+        txtSelectPanel[Index]->setText(file);
+}
+
+uint32_t frmOption::btnColor(const ColorButton *btn)
+{
+    return btn->BackColor();
+}
+
+void frmOption::setBtnColor(ColorButton *btn, uint32_t color)
+{
+    btn->setBackColor(color);
+}
+
+void frmOption::GetBtnColor(ColorButton *objBtn)
+{
+    uint32_t color = objBtn->BackColor();
+    if (prog.services().resLib.Rk3ChooseColor(this, color, custColors) != 0)
+        objBtn->setBackColor(color);
+}
+
+void frmOption::Command5_Click(int Index)
+{
+    GetBtnColor(Command5[Index]);
+}
+
+void frmOption::applyPreviewColors()
+{
+    K_Degit1->setBackColor(Command8[0]->BackColor());
+    K_Degit1->setBaseForeColor(Command8[1]->BackColor());
+    K_Degit1->setDegitForeColor(Command8[2]->BackColor());
+}
+
+void frmOption::Command8_Click(int Index)
+{
+    GetBtnColor(Command8[Index]);
+    applyPreviewColors();
+}
+
+void frmOption::Command9_Click(int Index)
+{
+    GetBtnColor(Command9[Index]);
+}
+
+// ---- applying ----
+
+int frmOption::backlightState()
+{
+    frmCtl &ctl = prog.ctl();
+    if (ctl.Option4[0]->isChecked())
+        return 0;
+    if (ctl.Option4[1]->isChecked())
+        return 1;
+    return 2;
+}
+
+void frmOption::SetProp()
+{
+    Form1 &form = prog.form1();
+    const bool showLabels = Check1->checkState() != Qt::Unchecked;
+    for (int i = 1; i <= 24; ++i)
+        form.lblSeiriNum[i]->setVisible(showLabels);
+
+    prog.panelModel().SeirikenNumSet(int16_t(Combo2->currentIndex()),
+                                     int16_t(Check2->checkState()));
+
+    const int state = backlightState();
+    const QColor labelColor = ColorRef::toQColor(Command5[state]->BackColor());
+    for (int i = 1; i <= 24; ++i) {
+        QPalette pal = form.lblSeiriNum[i]->palette();
+        pal.setColor(QPalette::WindowText, labelColor);
+        form.lblSeiriNum[i]->setPalette(pal);
+    }
+
+    const uint32_t back = Command8[0]->BackColor();
+    const uint32_t base = Command8[1]->BackColor();
+    const uint32_t lit = Command8[2]->BackColor();
+    const auto colourCell = [&](K_Degit *cell) {
+        cell->setBackColor(back);
+        cell->setBaseForeColor(base);
+        cell->setDegitForeColor(lit);
+    };
+    for (int i = 1; i <= 24; ++i)
+        colourCell(form.Degit[i]);
+    for (K_Degit *cell : form.TimeDegit)
+        colourCell(cell);
+
+    ChimeiCtl_B *chimei = form.ChimeiCtl;
+    chimei->setBackColor(Command9[0]->BackColor());
+    chimei->setForeColor(Command9[1]->BackColor());
+    chimei->setFontMode(int16_t(Combo3->currentIndex()));
+    chimei->setFontBold(Check4->checkState() == Qt::Checked);
+
+    prog.ctl().Option4_Click(state);
+}
+
+void frmOption::Command4_Click()
+{
+    SetProp();
+    // Hiding ends the modal display of the control panel's settings button.
+    done(QDialog::Accepted);
+}
+
+// ---- window ----
+
+void frmOption::reject()
+{
+    // Escape (and any other route to reject) leaves the window open.
+}
+
+void frmOption::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void frmOption::closeEvent(QCloseEvent *event)
+{
+    // Its controls hold the settings for the whole run: no close request (Alt+F4 and the like)
+    // takes the window away; OK hides it.
+    event->ignore();
+}
+
+void frmOption::showEvent(QShowEvent *event)
+{
+    // Owned by the control panel, so the window system gives it no task-bar button.
+    if (prog.hasCtl() && windowHandle() && prog.ctl().windowHandle())
+        windowHandle()->setTransientParent(prog.ctl().windowHandle());
+    QDialog::showEvent(event);
+}

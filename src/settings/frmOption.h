@@ -1,0 +1,196 @@
+#pragma once
+
+#include "platform/IResLib.h"
+
+#include <QDialog>
+#include <QMessageBox>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <utility>
+
+class Program;
+class K_Degit;
+class ColorButton;
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+
+// The options window "オプション". Its controls are the settings store: the other windows read a
+// setting straight from its control when they act. Created once, hidden, and never destroyed
+// while the program runs; OK is the only way out of it.
+class frmOption : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit frmOption(Program &prog);
+    ~frmOption() override;
+
+    // Every message box of this window goes through showMessage, so tests can answer them.
+    struct MessageSpec
+    {
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QString title;
+        QString text;
+        QMessageBox::StandardButtons buttons = QMessageBox::Ok;
+    };
+    // Returns the QMessageBox::StandardButton pressed.
+    std::function<int(const MessageSpec &)> showMessage;
+
+    // The colour dialog's 17 custom colours, kept for the whole run (the settings file saves them).
+    CustColors custColors{};
+
+    // Page buttons (radio buttons drawn as push buttons), the pages and OK.
+    std::array<QPushButton *, 6> Option1{};
+    std::array<QGroupBox *, 6> Frame1{};
+    QPushButton *Command4 = nullptr;
+
+    // Page 0: fare and announcement folders.
+    std::array<QLabel *, 2> Label3{};
+    std::array<QLineEdit *, 2> Text2{};
+    std::array<QPushButton *, 2> Command3{};
+    std::array<QPushButton *, 2> Command10{};
+
+    // Page 1: ticket-number labels and panel pictures.
+    QCheckBox *Check1 = nullptr;
+    QGroupBox *Frame3 = nullptr;
+    QLabel *Label15 = nullptr;
+    std::array<QLabel *, 6> Label4{}; // 1..5
+    std::array<ColorButton *, 3> Command5{};
+    QComboBox *Combo2 = nullptr;
+    QCheckBox *Check2 = nullptr;
+    QGroupBox *Frame4 = nullptr;
+    std::array<QRadioButton *, 8> Option3{};
+    std::array<QGroupBox *, 3> Frame6{};
+    std::array<QLineEdit *, 3> txtSelectPanel{};
+    std::array<QPushButton *, 3> Command6{};
+    QLabel *Label12 = nullptr;
+    std::array<QLabel *, 2> Label5{}; // 1
+
+    // Page 2: digit colours and information cells.
+    std::array<QGroupBox *, 2> Frame5{};
+    std::array<QLabel *, 4> Label6{};
+    std::array<ColorButton *, 3> Command8{};
+    K_Degit *K_Degit1 = nullptr;
+    std::array<QCheckBox *, 5> Check3{};
+    std::array<QComboBox *, 5> Combo4{};
+    QLabel *Label7 = nullptr;
+
+    // Page 3: stop-name display.
+    std::array<QLabel *, 2> Label8{};
+    std::array<ColorButton *, 2> Command9{};
+    QLabel *Label9 = nullptr;
+    QComboBox *Combo3 = nullptr;
+    QCheckBox *Check4 = nullptr;
+
+    // Page 4: sounds, with the two sub-pages Frame2(1) (stepping) and Frame2(0) (announcements).
+    // There is no txtSelectSound(2) / cmdSelectSound(2): those entries stay null.
+    std::array<QLabel *, 12> Label1{}; // 0-5, 7, 9-11
+    std::array<QLineEdit *, 11> txtSelectSound{};
+    std::array<QPushButton *, 11> cmdSelectSound{};
+    std::array<QPushButton *, 2> Option5{};
+    std::array<QGroupBox *, 2> Frame2{};
+    QGroupBox *Frame8 = nullptr;
+    std::array<QRadioButton *, 2> Option6{};
+    std::array<QRadioButton *, 4> Option2{};
+    QComboBox *Combo1 = nullptr;
+    QGroupBox *Frame9 = nullptr;
+    std::array<QRadioButton *, 2> Option7{};
+
+    // Page 5: ticket preview.
+    QCheckBox *chkUseSeiriPrev = nullptr;
+    QGroupBox *Frame10 = nullptr;
+    QLabel *Label2 = nullptr;
+    QLineEdit *txtSeiriPlgDir = nullptr;
+    QPushButton *Command1 = nullptr;
+    QPushButton *Command11 = nullptr;
+    QLabel *Label11 = nullptr;
+    QListWidget *List1 = nullptr;
+    QLabel *Label13 = nullptr;
+    QPlainTextEdit *txtPlginComment = nullptr;
+    QGroupBox *Frame7 = nullptr;
+    std::array<QRadioButton *, 3> Option4{};
+    QLabel *Label14 = nullptr;
+    QLabel *Label10 = nullptr;
+    QPushButton *Command7 = nullptr;
+
+    // Load step: fills the lists and puts today's date into Label10.
+    void Form_Load();
+
+    // Applies the display-related options to the display window and the control panel.
+    void SetProp();
+    // Fills Combo2 with the twelve ticket-number styles and selects the first.
+    void AddComboItem();
+    // Folder dialog; empty when cancelled. strDefPath is not used: the dialog never starts there.
+    QString GetPathString(const QString &strDefPath);
+    // Colour dialog on the button's colour with custColors; a choice becomes the button's colour.
+    void GetBtnColor(ColorButton *objBtn);
+    static uint32_t btnColor(const ColorButton *btn);
+    static void setBtnColor(ColorButton *btn, uint32_t color);
+    // Reads a ticket plug-in's capabilities into List1, its remarks, the preview pane's size and
+    // the control panel's company list. 0 when the path is empty or the library refuses it.
+    int32_t SetPlgin(const QString &PluginFile);
+
+    // The capability lines List1 shows for a plug-in.
+    static QStringList plgInfoLines(const PlgInfo &info);
+    // The backlight state selected on the control panel: 0 OFF, 1 ON1, 2 ON2.
+    int backlightState();
+
+    // Handlers.
+    void Option1_Click(int Index);
+    void Option5_Click(int Index);
+    void Check1_Click();
+    void Check3_Click(int Index);
+    void Option3_Click(int Index);
+    void Command3_Click(int Index);
+    void Command10_Click(int Index);
+    void cmdSelectSound_Click(int Index);
+    void Command6_Click(int Index);
+    void Command5_Click(int Index);
+    void Command8_Click(int Index);
+    void Command9_Click(int Index);
+    void Command4_Click();
+    void chkUseSeiriPrev_Click();
+    void Command1_Click();
+    void Command11_Click();
+    void Command7_Click();
+
+public slots:
+    // Escape does nothing: OK is the only way out.
+    void reject() override;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void buildLayout();
+    void buildPage0(QGroupBox *page);
+    void buildPage1(QGroupBox *page);
+    void buildPage2(QGroupBox *page);
+    void buildPage3(QGroupBox *page);
+    void buildPage4(QGroupBox *page);
+    void buildPage5(QGroupBox *page);
+    void connectHandlers();
+    int askMessage(const MessageSpec &spec);
+    // File dialog with the given (description, pattern) pairs; empty when cancelled.
+    QString chooseFile(const QString &title,
+                       std::initializer_list<std::pair<QString, QString>> filters);
+    void applyPreviewColors();
+
+    Program &prog;
+    QButtonGroup *m_pageGroup = nullptr;
+    QButtonGroup *m_soundPageGroup = nullptr;
+};

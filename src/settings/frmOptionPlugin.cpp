@@ -1,0 +1,94 @@
+// Page 5 of the options window: the ticket plug-in, its capabilities and the fixed ticket date.
+#include "settings/frmOption.h"
+
+#include "app/PictureBox.h"
+#include "app/Program.h"
+#include "app/frmCtl.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+
+QStringList frmOption::plgInfoLines(const PlgInfo &info)
+{
+    const QString yes = QStringLiteral("---> 可能");
+    const QString no = QStringLiteral("---> 不可");
+    // Only the value 1 counts as yes; a plug-in saying 2 cannot do it.
+    const auto can = [&](int32_t flag) { return flag == 1 ? yes : no; };
+
+    QStringList lines;
+    lines << QStringLiteral("日付の印字 ") + can(info.CanDate)
+          << QStringLiteral("時刻の印字 ") + can(info.CanTime)
+          << QStringLiteral("系統番号の印字 ") + can(info.CanKeitoNo)
+          << QStringLiteral("停名の印字 ") + can(info.CanChimei)
+          << QStringLiteral("バーコード印字 ") + can(info.CanBarcode);
+    if (info.CanBarcode == 1) {
+        lines << QStringLiteral("バーコード本数 ---> ") + QString::number(info.BarcodeCount)
+              << QStringLiteral("バーコード系統方式 ") +
+                     (info.BarcodeKeitoMode == 1 ? QStringLiteral("---> 連番式")
+                                                 : QStringLiteral("---> 系統番号＋往復フラグ"))
+              << QStringLiteral("設定可能な系統範囲 ---> 1 ～ ") + QString::number(info.KeitoMax)
+              << QStringLiteral("停留所認識範囲 ---> ") + QString::number(info.StopMin) +
+                     QStringLiteral(" ～ ") + QString::number(info.StopMax);
+    }
+    lines << QStringLiteral("社名切り替え:") + (info.CorpSwitch >= 1 ? yes : no);
+    return lines;
+}
+
+int32_t frmOption::SetPlgin(const QString &PluginFile)
+{
+    if (PluginFile.isEmpty())
+        return 0;
+    IResLib &resLib = prog.services().resLib;
+    PlgInfo info{};
+    if (resLib.RK4_GetPlgInfo(PluginFile, info) == 0)
+        return 0;
+
+    resLib.RK4_SetPlgComment(PluginFile, txtPlginComment);
+    List1->clear();
+    List1->addItems(plgInfoLines(info));
+
+    frmCtl &ctl = prog.ctl();
+    ctl.picSeirikenPrev->resizeImage(info.PrevWidth, info.PrevHeight);
+    if (info.CorpSwitch >= 1)
+        resLib.RK4_SetCorpAddList(PluginFile, ctl.Combo1);
+    return 2;
+}
+
+void frmOption::Command1_Click()
+{
+    const QString file =
+        chooseFile(QStringLiteral("プラグインの選択"),
+                   {{QStringLiteral("整理券プラグイン(*.4SP)"), QStringLiteral("*.4SP")}});
+    if (file.isEmpty())
+        return;
+    prog.ctl().Combo1->clear();
+    if (SetPlgin(file) != 0) {
+        txtSeiriPlgDir->setText(file);
+        return;
+    }
+    showMessage({QMessageBox::Critical, QStringLiteral("プラグインロードエラー"),
+                 QStringLiteral("指定したファイルはプラグインでないか、内容が不正です"),
+                 QMessageBox::Ok});
+}
+
+void frmOption::Command11_Click()
+{
+    txtSeiriPlgDir->clear();
+    List1->clear();
+    txtPlginComment->clear();
+}
+
+void frmOption::Command7_Click()
+{
+    SystemTime date{};
+    if (prog.services().resLib.Call_dlg111(this, date) == 0)
+        return;
+    Label10->setText(QStringLiteral("%1/%2/%3")
+                         .arg(date.wYear)
+                         .arg(date.wMonth, 2, 10, QLatin1Char('0'))
+                         .arg(date.wDay, 2, 10, QLatin1Char('0')));
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+// A set of sound devices addressed by alias, each holding at most one opened sound. The Qt
+// implementation plays through Qt Multimedia; tests use a fake that records the commands.
+class IMediaDevice
+{
+public:
+    enum class MediaType
+    {
+        WaveAudio,
+        MpegVideo,
+        Sequencer
+    };
+
+    virtual ~IMediaDevice() = default;
+
+    // Stops and frees the alias; harmless when it is not open.
+    virtual void close(const QString &alias) = 0;
+    // Opens the file on the alias and returns once it is ready. False when the file is not a
+    // sound the device can open; the alias then stays closed.
+    virtual bool open(const QString &alias, const QString &path, MediaType type) = 0;
+    // Starts the opened sound (from its beginning when fromStart). With sync the call returns
+    // only when the sound has ended; the windows keep painting and take no input meanwhile.
+    virtual void play(const QString &alias, bool fromStart, bool sync) = 0;
+    // Stops the sound; the alias stays open.
+    virtual void stop(const QString &alias) = 0;
+    // True while the alias's sound is audible.
+    virtual bool playing(const QString &alias) const = 0;
+};

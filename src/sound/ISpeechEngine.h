@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+
+class QWidget;
+
+// The text-to-speech engine of the announcement tape. Speech runs in the engine's background.
+class ISpeechEngine
+{
+public:
+    virtual ~ISpeechEngine() = default;
+
+    // Creates the engine; false when none is installed or it cannot start.
+    virtual bool create() = 0;
+    // Releases the engine; later calls do nothing until create() again.
+    virtual void release() = 0;
+    // Starts speaking and returns at once.
+    virtual void speak(const QString &text) = 0;
+    // Ends any speech in progress.
+    virtual void stop() = 0;
+    // The engine's status value; -1 means the engine is in trouble (ours never report -1).
+    virtual int32_t status() = 0;
+    // Shows the voice settings, modal to owner.
+    virtual void settingsDialog(QWidget *owner, const QString &title) = 0;
+    // True while speech is in progress.
+    virtual bool speaking() const = 0;
+};

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+// What the announcement tape needs of the windows: the settings it reads at the moment it acts
+// and the controls of the tape group it switches. The app forwards these to the control panel
+// and the options window.
+class ITapeHost
+{
+public:
+    virtual ~ITapeHost() = default;
+
+    // "常に右記のサウンドを鳴らす" is selected: going forward always plays sound 3.
+    virtual bool chimeAlways() = 0;
+    // "同期再生" is selected: the chime ends before the announcement starts.
+    virtual bool chimeSync() = 0;
+    // The path typed in the options window for sound `index` (0..10).
+    virtual QString soundPath(int index) = 0;
+
+    // Enables or disables the tape group box and sets its caption.
+    virtual void setTapeGroup(bool enabled, const QString &caption) = 0;
+    // Enables or disables the tape group box, caption unchanged.
+    virtual void setTapeGroupEnabled(bool enabled) = 0;
+    // Enables or disables the four tape buttons.
+    virtual void setTapeButtonsEnabled(bool enabled) = 0;
+    // The window that owns the voice settings dialog (the control panel).
+    virtual QWidget *dialogOwner() = 0;
+};

@@ -1,0 +1,121 @@
+#include "sound/VoiceSettingsDialog.h"
+
+#include "sound/QtSpeechEngine.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QVBoxLayout>
+
+namespace {
+
+// Rate and pitch run from -1 to 1, volume from 0 to 1; the sliders step by tenths.
+constexpr int steps = 10;
+
+QSlider *makeSlider(QWidget *parent, const char *name, int minimum)
+{
+    auto *slider = new QSlider(Qt::Horizontal, parent);
+    slider->setObjectName(QLatin1String(name));
+    slider->setRange(minimum, steps);
+    slider->setPageStep(1);
+    slider->setTickPosition(QSlider::TicksBelow);
+    slider->setMinimumWidth(200);
+    return slider;
+}
+
+} // namespace
+
+VoiceSettingsDialog::VoiceSettingsDialog(QtSpeechEngine &engine, QWidget *owner)
+    : QDialog(owner), m_engine(engine)
+{
+    setWindowTitle(QStringLiteral("音声の調節"));
+
+    cboEngine = new QComboBox(this);
+    cboEngine->setObjectName(QStringLiteral("cboEngine"));
+    cboVoice = new QComboBox(this);
+    cboVoice->setObjectName(QStringLiteral("cboVoice"));
+    sldRate = makeSlider(this, "sldRate", -steps);
+    sldPitch = makeSlider(this, "sldPitch", -steps);
+    sldVolume = makeSlider(this, "sldVolume", 0);
+    txtTest = new QLineEdit(QStringLiteral("次は、駅前です。"), this);
+    txtTest->setObjectName(QStringLiteral("txtTest"));
+    cmdTest = new QPushButton(QStringLiteral("試聴"), this);
+    cmdTest->setObjectName(QStringLiteral("cmdTest"));
+    cmdClose = new QPushButton(QStringLiteral("閉じる"), this);
+    cmdClose->setObjectName(QStringLiteral("cmdClose"));
+    cmdClose->setDefault(true);
+
+    auto *form = new QFormLayout;
+    form->addRow(QStringLiteral("エンジン："), cboEngine);
+    form->addRow(QStringLiteral("声："), cboVoice);
+    form->addRow(QStringLiteral("速さ："), sldRate);
+    form->addRow(QStringLiteral("高さ："), sldPitch);
+    form->addRow(QStringLiteral("音量："), sldVolume);
+    auto *testRow = new QHBoxLayout;
+    testRow->addWidget(txtTest, 1);
+    testRow->addWidget(cmdTest);
+    form->addRow(QStringLiteral("試聴文："), testRow);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(cmdClose);
+    auto *top = new QVBoxLayout(this);
+    top->addLayout(form);
+    top->addLayout(buttons);
+
+    cboEngine->addItems(QtSpeechEngine::engines());
+    showValues();
+
+    connect(cboEngine, &QComboBox::currentTextChanged, this, [this](const QString &name) {
+        if (!m_engine.setEngine(name)) {
+            const QSignalBlocker block(cboEngine);
+            cboEngine->setCurrentText(m_engine.engine());
+        }
+        showValues();
+    });
+    connect(cboVoice, &QComboBox::currentIndexChanged, this, [this](int index) {
+        const QList<QVoice> voices = m_engine.voices();
+        if (index >= 0 && index < voices.size())
+            m_engine.setVoice(voices[index]);
+    });
+    connect(sldRate, &QSlider::valueChanged, this,
+            [this](int v) { m_engine.setRate(double(v) / steps); });
+    connect(sldPitch, &QSlider::valueChanged, this,
+            [this](int v) { m_engine.setPitch(double(v) / steps); });
+    connect(sldVolume, &QSlider::valueChanged, this,
+            [this](int v) { m_engine.setVolume(double(v) / steps); });
+    connect(cmdTest, &QPushButton::clicked, this, [this] {
+        m_engine.stop();
+        m_engine.speak(txtTest->text());
+    });
+    connect(cmdClose, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+void VoiceSettingsDialog::fillVoices()
+{
+    const QSignalBlocker block(cboVoice);
+    cboVoice->clear();
+    const QList<QVoice> voices = m_engine.voices();
+    const QVoice current = m_engine.voice();
+    for (const QVoice &voice : voices) {
+        cboVoice->addItem(voice.name());
+        if (voice == current)
+            cboVoice->setCurrentIndex(cboVoice->count() - 1);
+    }
+}
+
+void VoiceSettingsDialog::showValues()
+{
+    {
+        const QSignalBlocker block(cboEngine);
+        cboEngine->setCurrentText(m_engine.engine());
+    }
+    fillVoices();
+    const QSignalBlocker blockRate(sldRate), blockPitch(sldPitch), blockVolume(sldVolume);
+    sldRate->setValue(qRound(m_engine.rate() * steps));
+    sldPitch->setValue(qRound(m_engine.pitch() * steps));
+    sldVolume->setValue(qRound(m_engine.volume() * steps));
+}

@@ -1,0 +1,150 @@
+#include "sound/mdlK_Tape.h"
+
+#include "platform/IResLib.h"
+#include "platform/PathUtil.h"
+#include "sound/ISpeechEngine.h"
+#include "sound/ITapeHost.h"
+#include "sound/mdlSndAPI.h"
+
+namespace {
+
+const QString vistaName = QStringLiteral("Windows Vista");
+const QString chimeForward = QStringLiteral("S3");
+const QString chimeBack = QStringLiteral("S2");
+
+} // namespace
+
+mdlK_Tape::mdlK_Tape(IResLib &resLib, ISpeechEngine &speech, mdlSndAPI &snd, ITapeHost &host)
+    : m_resLib(resLib), m_speech(speech), m_snd(snd), m_host(host)
+{
+}
+
+bool mdlK_Tape::isVista()
+{
+    return m_resLib.GetOsInfo() == vistaName;
+}
+
+void mdlK_Tape::TapeInit()
+{
+    if (!isVista() && m_speech.create()) {
+        m_engineCreated = true;
+        m_host.setTapeGroup(true, QStringLiteral("音合使用可"));
+        m_voiceEnabled = true;
+        return;
+    }
+    m_voiceEnabled = false;
+    m_host.setTapeGroup(false, QStringLiteral("音合使用不可"));
+}
+
+void mdlK_Tape::TapeLoad(const QString &Folder, const QString &Route)
+{
+    if (isVista())
+        return;
+
+    // The file is read whole into a new table first, so a broken file leaves the previous
+    // route's tape as it was instead of a half-filled one.
+    const QString path = TapeFile::findFile(Folder, Route);
+    TapeParse parsed = path.isEmpty() ? TapeParse{} : TapeFile::read(path);
+    if (path.isEmpty() || !parsed.ok()) {
+        m_host.setTapeGroupEnabled(false);
+        return;
+    }
+
+    TapeData = std::move(parsed.lines);
+    TapeCount = parsed.lineCount;
+    TapePos = 0;
+    if (m_voiceEnabled) {
+        m_host.setTapeGroupEnabled(true);
+        m_host.setTapeButtonsEnabled(true);
+    }
+}
+
+const TapeLine *mdlK_Tape::line(int32_t Pos) const
+{
+    if (Pos < 1 || Pos > TapeCount)
+        return nullptr;
+    // Counted lines past the last record (blank lines) hold nothing.
+    static const TapeLine emptyLine;
+    return size_t(Pos) <= TapeData.size() ? &TapeData[size_t(Pos) - 1] : &emptyLine;
+}
+
+int16_t mdlK_Tape::GetTapeSndFlag(int32_t Pos) const
+{
+    const TapeLine *l = line(Pos);
+    return l ? l->SndFlag : 0;
+}
+
+int16_t mdlK_Tape::GetTapeStepFlag(int32_t Pos) const
+{
+    const TapeLine *l = line(Pos);
+    return l ? l->StepFlag : 0;
+}
+
+QString mdlK_Tape::flagSound(int32_t Pos)
+{
+    const int16_t flag = GetTapeSndFlag(Pos);
+    if (flag >= 1 && flag <= 3)
+        return m_host.soundPath(3 + flag);
+    return {};
+}
+
+void mdlK_Tape::TapeNext()
+{
+    ++TapePos;
+    if (TapePos > TapeCount) {
+        TapePos = TapeCount;
+        return;
+    }
+    const QString chime = m_host.chimeAlways() ? m_host.soundPath(3) : flagSound(TapePos);
+    if (!chime.isEmpty())
+        m_snd.PlaySnd(chime, chimeForward, m_host.chimeSync() ? -1 : 0, 0);
+    TapeSpeak(TapePos);
+}
+
+void mdlK_Tape::TapeBack()
+{
+    --TapePos;
+    if (TapePos < 1) {
+        TapePos = 1;
+        return;
+    }
+    const QString chime = flagSound(TapePos);
+    if (!chime.isEmpty())
+        m_snd.PlaySnd(chime, chimeBack, m_host.chimeSync() ? -1 : 0, 0);
+    TapeSpeak(TapePos);
+}
+
+void mdlK_Tape::TapeSpeak(int32_t Pos)
+{
+    const TapeLine *l = line(Pos);
+    if (!m_engineCreated || !l)
+        return;
+    m_speech.stop();
+    m_speech.speak(l->TapeText);
+    if (m_speech.status() == -1)
+        m_speech.stop();
+}
+
+void mdlK_Tape::TapeStop()
+{
+    if (m_engineCreated)
+        m_speech.stop();
+}
+
+void mdlK_Tape::TapeAdjust()
+{
+    if (m_engineCreated)
+        m_speech.settingsDialog(m_host.dialogOwner(), QStringLiteral("音声の調節"));
+}
+
+void mdlK_Tape::TapeClose()
+{
+    if (m_engineCreated)
+        m_speech.release();
+    m_engineCreated = false;
+}
+
+bool mdlK_Tape::FileExists(const QString &FilePath)
+{
+    return !FilePath.isEmpty() && PathUtil::isOrdinaryFile(FilePath);
+}

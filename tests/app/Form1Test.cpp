@@ -1,0 +1,185 @@
+#include "common/TestProgram.h"
+
+#include "app/Form1.h"
+#include "app/frmCtl.h"
+#include "controls/ChimeiCtl_B.h"
+#include "controls/K_Degit.h"
+
+#include <QLabel>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Records whether the control panel was enabled while the digit-settings dialog was open.
+class PanelWatchingResLib : public FakeResLib
+{
+public:
+    Program *prog = nullptr;
+    std::vector<bool> panelEnabledDuringDialog;
+
+    int32_t Call_dlg100(QWidget *owner, int16_t Keta, int16_t &ZeroMode, int16_t &Shift,
+                        int16_t &FillZero) override
+    {
+        panelEnabledDuringDialog.push_back(prog->ctl().isEnabled());
+        return FakeResLib::Call_dlg100(owner, Keta, ZeroMode, Shift, FillZero);
+    }
+};
+
+class Form1DblClick : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        resLib.prog = &tp.prog();
+        form = &tp->form1();
+        // Cells with values and settings of their own, to see what is copied and what is kept.
+        form->Degit[1]->setValue(DegitValue(int16_t(120)));
+        form->Degit[5]->setValue(DegitValue(int16_t(5)));
+        form->Degit[9]->setValue(DegitValue(int16_t(0)));
+        form->Degit[24]->setValue(DegitValue(QStringLiteral("")));
+        form->Degit[3]->setShift(2);
+        form->Degit[3]->setFillZero(3);
+        form->Degit[3]->setZeroMode(3);
+    }
+
+    PanelWatchingResLib resLib;
+    TestProgram tp{&resLib};
+    Form1 *form = nullptr;
+};
+
+TEST_F(Form1DblClick, AcceptGivesAllFareCellsTheClickedCellsSettingsAndKeepsTheirValues)
+{
+    resLib.dlg100Result = 1;
+    resLib.dlg100ZeroMode = 1;
+    resLib.dlg100Shift = 1;
+    resLib.dlg100FillZero = 2;
+
+    QTest::mouseDClick(form->Degit[7], Qt::LeftButton);
+
+    ASSERT_EQ(resLib.dlg100Calls.size(), 1u);
+    EXPECT_EQ(resLib.dlg100Calls[0].Keta, 3);
+    for (int i = 1; i <= 24; ++i) {
+        EXPECT_EQ(form->Degit[i]->ZeroMode(), 1) << i;
+        EXPECT_EQ(form->Degit[i]->Shift(), 1) << i;
+        EXPECT_EQ(form->Degit[i]->FillZero(), 2) << i;
+    }
+    EXPECT_EQ(form->Degit[1]->Value(), DegitValue(int16_t(120)));
+    EXPECT_EQ(form->Degit[24]->Value(), DegitValue(QStringLiteral("")));
+    // Redrawn with the new settings.
+    EXPECT_EQ(form->Degit[5]->shownText(), QStringLiteral("05 "));
+    EXPECT_EQ(form->Degit[9]->shownText(), QStringLiteral("00 "));
+    EXPECT_EQ(resLib.panelEnabledDuringDialog, std::vector<bool>{false});
+    EXPECT_TRUE(tp->ctl().isEnabled());
+}
+
+TEST_F(Form1DblClick, CancelChangesNoOtherCell)
+{
+    resLib.dlg100Result = 0;
+    const QString shown5 = form->Degit[5]->shownText();
+
+    form->Degit_DblClick(7);
+
+    EXPECT_EQ(form->Degit[3]->Shift(), 2);
+    EXPECT_EQ(form->Degit[3]->FillZero(), 3);
+    EXPECT_EQ(form->Degit[3]->ZeroMode(), 3);
+    EXPECT_EQ(form->Degit[5]->shownText(), shown5);
+    EXPECT_EQ(resLib.panelEnabledDuringDialog, std::vector<bool>{false});
+    EXPECT_TRUE(tp->ctl().isEnabled());
+}
+
+TEST_F(Form1DblClick, ACellWithoutUserSetOpensNoDialog)
+{
+    form->Degit[7]->setUserSet(false);
+    resLib.dlg100Result = 1;
+
+    form->Degit_DblClick(7);
+
+    EXPECT_TRUE(resLib.dlg100Calls.empty());
+    EXPECT_EQ(form->Degit[3]->Shift(), 2);
+}
+
+TEST(Form1, OnlyTheLeftButtonOnThePictureStartsTheMove)
+{
+    TestProgram tp;
+    Form1 &form = tp->form1();
+    int moves = 0;
+    form.startSystemMove = [&] { ++moves; };
+    form.lblSeiriNum[1]->show();
+
+    QTest::mousePress(&form, Qt::RightButton, {}, QPoint(10, 250));
+    QTest::mousePress(&form, Qt::MiddleButton, {}, QPoint(10, 250));
+    EXPECT_EQ(moves, 0);
+
+    // On a cell or the stop-name display: no drag.
+    QTest::mousePress(form.Degit[1], Qt::LeftButton);
+    QTest::mousePress(form.ChimeiCtl, Qt::LeftButton, {}, QPoint(17, 96));
+    EXPECT_EQ(moves, 0);
+
+    QTest::mousePress(&form, Qt::LeftButton, {}, QPoint(10, 250));
+    EXPECT_EQ(moves, 1);
+    // A ticket-number label is print on the picture.
+    QTest::mousePress(&form, Qt::LeftButton, {}, form.lblSeiriNum[1]->geometry().center());
+    EXPECT_EQ(moves, 2);
+}
+
+TEST(Form1, PositionRecordIsFifteenUnitsPerPixel)
+{
+    TestProgram tp;
+    Form1 &form = tp->form1();
+    form.move(10, 20);
+    form.GetFormInfo();
+    EXPECT_EQ(form.FormInfo.Left, 150);
+    EXPECT_EQ(form.FormInfo.Top, 300);
+
+    // Units that are no whole pixel go to the nearest one.
+    form.FormInfo = {1507, 308};
+    form.SetFormInfo();
+    EXPECT_EQ(form.pos(), QPoint(100, 21));
+    form.FormInfo = {-45, 0};
+    form.SetFormInfo();
+    EXPECT_EQ(form.pos(), QPoint(-3, 0));
+}
+
+TEST(Form1, ClockTickWritesHourAndMinuteAsNumbers)
+{
+    TestProgram tp;
+    Form1 &form = tp->form1();
+    tp.clock.setNow(QDateTime(QDate(2010, 1, 5), QTime(9, 5, 59)));
+
+    form.Timer1_Timer();
+
+    EXPECT_EQ(form.TimeDegit[0]->Value(), DegitValue(int16_t(9)));
+    EXPECT_EQ(form.TimeDegit[1]->Value(), DegitValue(int16_t(5)));
+    EXPECT_FALSE(form.Timer1->isActive());
+    EXPECT_EQ(form.Timer1->interval(), 1000);
+}
+
+TEST(Form1, LayoutPlacesEveryControlAsDesigned)
+{
+    TestProgram tp;
+    Form1 &form = tp->form1();
+
+    EXPECT_TRUE(form.windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_EQ(form.size(), QSize(614, 269));
+    EXPECT_EQ(form.ChimeiCtl->geometry(), QRect(29, 41, 35, 192));
+    EXPECT_EQ(form.Degit[1]->geometry(), QRect(103, 51, 57, 29));
+    EXPECT_EQ(form.Degit[3]->geometry(), QRect(226, 51, 57, 29));
+    EXPECT_EQ(form.Degit[11]->geometry(), QRect(227, 104, 57, 29));
+    EXPECT_EQ(form.Degit[24]->geometry(), QRect(539, 156, 57, 29));
+    EXPECT_EQ(form.lblSeiriNum[4]->geometry(), QRect(291, 31, 52, 16));
+    EXPECT_EQ(form.lblSeiriNum[20]->geometry(), QRect(292, 137, 52, 16));
+    EXPECT_EQ(form.Degit[0]->geometry(), QRect(140, 2, 52, 20));
+    EXPECT_EQ(form.TimeDegit[1]->geometry(), QRect(390, 2, 26, 20));
+    EXPECT_EQ(form.Degit[24]->objectName(), QStringLiteral("Degit(24)"));
+    EXPECT_EQ(form.lblSeiriNum[7]->objectName(), QStringLiteral("lblSeiriNum(7)"));
+    EXPECT_TRUE(form.Degit[0]->isHidden());
+    EXPECT_TRUE(form.TimeDegit[0]->isHidden());
+    EXPECT_TRUE(form.lblSeiriNum[0]->isHidden());
+    EXPECT_TRUE(form.lblSeiriNum[1]->isHidden());
+    EXPECT_EQ(form.imgRes[0].size(), QSize(614, 270));
+    EXPECT_TRUE(form.imgRes[1].isNull());
+}
+
+} // namespace

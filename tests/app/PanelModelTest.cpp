@@ -1,0 +1,129 @@
+#include "common/TestProgram.h"
+
+#include "app/Form1.h"
+#include "app/mdlPanelModel.h"
+#include "controls/K_Degit.h"
+#include "platform/Fonts.h"
+
+#include <QLabel>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct StyleCase
+{
+    int16_t style;
+    int16_t zeroPad;
+    const char16_t *label1;
+    bool label1NumberFont;
+    const char16_t *label2;
+    const char16_t *label10;
+    const char16_t *label24;
+};
+
+class PanelModelStyles : public ::testing::TestWithParam<StyleCase>
+{
+protected:
+    TestProgram tp;
+};
+
+TEST_P(PanelModelStyles, WritesFullWidthNumbersAndTheFirstLabel)
+{
+    const StyleCase &c = GetParam();
+    Form1 &form = tp->form1();
+    tp->panelModel().SeirikenNumSet(c.style, c.zeroPad);
+
+    EXPECT_EQ(form.lblSeiriNum[1]->text(), QString::fromUtf16(c.label1));
+    EXPECT_EQ(form.lblSeiriNum[1]->font().family(),
+              c.label1NumberFont ? Fonts::numberFamily() : Fonts::pGothicFamily());
+    EXPECT_EQ(form.lblSeiriNum[2]->text(), QString::fromUtf16(c.label2));
+    EXPECT_EQ(form.lblSeiriNum[10]->text(), QString::fromUtf16(c.label10));
+    EXPECT_EQ(form.lblSeiriNum[24]->text(), QString::fromUtf16(c.label24));
+    // Only label 1 ever changes its face.
+    EXPECT_EQ(form.lblSeiriNum[2]->font().family(), Fonts::numberFamily());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Styles, PanelModelStyles,
+    ::testing::Values(StyleCase{0, 0, u"１", true, u"２", u"１０", u"２４"},
+                      StyleCase{0, 1, u"０１", true, u"０２", u"１０", u"２４"},
+                      StyleCase{1, 1, u"００", true, u"０１", u"０９", u"２３"},
+                      StyleCase{2, 0, u"な し", false, u"１", u"９", u"２３"},
+                      StyleCase{3, 1, u"な し", false, u"０２", u"１０", u"２４"},
+                      StyleCase{5, 0, u"無 券", false, u"２", u"１０", u"２４"},
+                      StyleCase{8, 0, u"券無し", false, u"１", u"９", u"２３"},
+                      StyleCase{10, 0, u"", false, u"１", u"９", u"２３"},
+                      StyleCase{11, 0, u"", false, u"２", u"１０", u"２４"}));
+
+TEST(PanelModel, BackToStyleZeroRestoresTheNumberFaceOfLabelOne)
+{
+    TestProgram tp;
+    Form1 &form = tp->form1();
+    tp->panelModel().SeirikenNumSet(6, 0);
+    ASSERT_EQ(form.lblSeiriNum[1]->text(), QStringLiteral("券なし"));
+
+    tp->panelModel().SeirikenNumSet(0, 0);
+    EXPECT_EQ(form.lblSeiriNum[1]->text(), QStringLiteral("１"));
+    EXPECT_EQ(form.lblSeiriNum[1]->font().family(), Fonts::numberFamily());
+}
+
+TEST(PanelModel, StyleOutOfRangeOnlyTouchesLabelOne)
+{
+    TestProgram tp;
+    Form1 &form = tp->form1();
+    mdlPanelModel &model = tp->panelModel();
+    model.SeirikenNumSet(3, 0);
+
+    model.SeirikenNumSet(12, 0);
+    EXPECT_EQ(form.lblSeiriNum[1]->text(), QString());
+    EXPECT_EQ(form.lblSeiriNum[1]->font().family(), Fonts::pGothicFamily());
+    EXPECT_EQ(form.lblSeiriNum[2]->text(), QStringLiteral("２"));
+
+    model.SeirikenNumSet(-1, 1);
+    EXPECT_EQ(form.lblSeiriNum[1]->text(), QString());
+    EXPECT_EQ(form.lblSeiriNum[1]->font().family(), Fonts::numberFamily());
+    EXPECT_EQ(form.lblSeiriNum[24]->text(), QStringLiteral("２４"));
+}
+
+TEST(PanelModel, AFailingLabelStopsTheWritesAndShowsTheErrorBox)
+{
+    TestProgram tp;
+    Form1 &form = tp->form1();
+    mdlPanelModel &model = tp->panelModel();
+    QString title, text;
+    model.showError = [&](const QString &t, const QString &m) {
+        title = t;
+        text = m;
+    };
+    model.SeirikenNumSet(1, 0);
+
+    QLabel *missing = form.lblSeiriNum[12];
+    form.lblSeiriNum[12] = nullptr;
+    model.SeirikenNumSet(0, 0);
+    form.lblSeiriNum[12] = missing;
+
+    EXPECT_EQ(title, QStringLiteral("エラー！"));
+    EXPECT_EQ(text, QStringLiteral("エラーです！\r\n\r\nコード：9\r\n\r\n"
+                                   "内容：インデックスが有効範囲にありません。\r\n\r\n"
+                                   "モジュール：IniIO-SeirikenNumSet( )"));
+    // Labels before the fault keep their new texts; those after it keep the old ones.
+    EXPECT_EQ(form.lblSeiriNum[11]->text(), QStringLiteral("１１"));
+    EXPECT_EQ(form.lblSeiriNum[13]->text(), QStringLiteral("１２"));
+}
+
+TEST(PanelModel, ClearDegitPutsTheNumberZeroInEveryFareCell)
+{
+    TestProgram tp;
+    Form1 &form = tp->form1();
+    form.Degit[0]->setValue(DegitValue(int16_t(7)));
+    for (int i = 1; i <= 24; ++i)
+        form.Degit[i]->setValue(DegitValue(QStringLiteral(" ")));
+
+    tp->panelModel().ClearDegit();
+
+    for (int i = 1; i <= 24; ++i)
+        EXPECT_EQ(form.Degit[i]->Value(), DegitValue(int16_t(0))) << i;
+    EXPECT_EQ(form.Degit[0]->Value(), DegitValue(int16_t(7)));
+}
+
+} // namespace

@@ -1,0 +1,85 @@
+#include "common/TestProgram.h"
+
+#include "app/Form1.h"
+#include "app/frmCtl.h"
+#include "controls/ChimeiCtl_B.h"
+#include "controls/K_Degit.h"
+#include "settings/frmOption.h"
+#include "settings/widgets/ColorButton.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+#include <gtest/gtest.h>
+
+namespace {
+
+class Startup : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(QFile::exists(tp.settingsPath()));
+        tp.start();
+    }
+
+    TestProgram tp;
+};
+
+TEST_F(Startup, FirstStartPlacesBothWindowsAndShowsZeroInEveryCell)
+{
+    Form1 &form = tp->form1();
+    frmCtl &ctl = tp->ctl();
+
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(form.pos(), QPoint(0, 0));
+    EXPECT_TRUE(ctl.isVisible());
+    EXPECT_EQ(ctl.parentWidget(), nullptr);
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_EQ(ctl.frameGeometry().bottomRight(), screen.bottomRight());
+
+    for (int i = 1; i <= 24; ++i) {
+        EXPECT_EQ(form.Degit[i]->Value(), DegitValue(int16_t(0))) << i;
+        EXPECT_TRUE(form.lblSeiriNum[i]->isVisible()) << i;
+    }
+    EXPECT_EQ(form.lblSeiriNum[1]->text(), QStringLiteral("１"));
+    EXPECT_EQ(form.lblSeiriNum[24]->text(), QStringLiteral("２４"));
+    EXPECT_FALSE(form.Degit[0]->isVisible());
+    EXPECT_FALSE(form.TimeDegit[0]->isVisible());
+    EXPECT_EQ(form.mask(), QRegion(0, 0, 614, 269));
+}
+
+TEST_F(Startup, PanelDefaultsGoToTheOptionsWindowAndThePicture)
+{
+    Form1 &form = tp->form1();
+    frmOption &option = tp->option();
+
+    EXPECT_TRUE(option.Check1->isChecked());
+    EXPECT_FALSE(option.isVisible());
+    EXPECT_EQ(option.Command5[0]->BackColor(), 0x00FFFFFFu);
+    EXPECT_EQ(option.Command5[1]->BackColor(), 0x00C0FFC0u);
+    EXPECT_EQ(option.Command5[2]->BackColor(), 0x00C0FFC0u);
+    // All three backlight states start with the built-in panel, which is what shows.
+    EXPECT_EQ(form.imgRes[1], form.imgRes[0]);
+    EXPECT_EQ(form.imgRes[2], form.imgRes[0]);
+    EXPECT_EQ(form.picture(), form.imgRes[0]);
+    EXPECT_EQ(form.lblSeiriNum[5]->palette().color(QPalette::WindowText), QColor(Qt::white));
+}
+
+TEST_F(Startup, SoundChannelsAreClosedFirst)
+{
+    const QStringList closes{QStringLiteral("close rk24S1"), QStringLiteral("close rk24S2"),
+                             QStringLiteral("close rk24S3"), QStringLiteral("close rk24S4")};
+    EXPECT_EQ(tp.media.log.mid(0, 4), closes);
+}
+
+TEST_F(Startup, TheDisplayWindowNeverClosesOnItsOwn)
+{
+    Form1 &form = tp->form1();
+    form.close();
+    EXPECT_TRUE(form.isVisible());
+}
+
+} // namespace

@@ -1,0 +1,172 @@
+#include "frmCtlTest.h"
+
+#include "controls/ChimeiCtl_B.h"
+
+#include <QClipboard>
+#include <QMenu>
+#include <QScrollBar>
+
+#include "app/widgets/ReversedScrollBar.h"
+
+namespace {
+
+class CtlShellTest : public CtlTest
+{
+};
+
+TEST_F(CtlShellTest, LoadTitlesTheDisplayWindowAndShapesTheKeys)
+{
+    EXPECT_EQ(form().windowTitle(), QStringLiteral("ルミカド - 型番:rk24"));
+    EXPECT_EQ(ctl().windowTitle(), QStringLiteral("集中操作盤"));
+    EXPECT_EQ(ctl().size(), QSize(353, 173));
+    for (BackColorButton *key : ctl().CommandButton1) {
+        const QRegion region = key->mask();
+        EXPECT_EQ(region.boundingRect(), QRect(2, 2, 26, 23)) << key->objectName().toStdString();
+        EXPECT_FALSE(region.contains(QPoint(2, 2)));
+        EXPECT_TRUE(region.contains(QPoint(3, 2)));
+    }
+    EXPECT_EQ(ctl().findChild<QWidget *>(QStringLiteral("CommandButton1(10)")),
+              ctl().CommandButton1[10]);
+}
+
+TEST_F(CtlShellTest, QuitAnsweredNoKeepsEverything)
+{
+    answer = QMessageBox::No;
+    EXPECT_FALSE(ctl().close());
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, QStringLiteral("ルミカドを終了しますか？"));
+    EXPECT_EQ(messages[0].title, QStringLiteral("ルミカドの終了確認"));
+    EXPECT_EQ(messages[0].buttons, frmCtl::MessageSpec::YesNo);
+    EXPECT_EQ(messages[0].icon, frmCtl::MessageSpec::Question);
+    EXPECT_TRUE(ctl().isVisible());
+    EXPECT_TRUE(form().isVisible());
+    EXPECT_FALSE(tp->quitRequested());
+    EXPECT_FALSE(tp.speech.log.contains(QStringLiteral("release")));
+
+    // Escape does not close the panel either.
+    QTest::keyClick(&ctl(), Qt::Key_Escape);
+    EXPECT_TRUE(ctl().isVisible());
+    EXPECT_EQ(messages.size(), 1u);
+}
+
+TEST_F(CtlShellTest, QuitAnsweredYesClosesTheSoundsReleasesTheVoiceAndEnds)
+{
+    answer = QMessageBox::Yes;
+    tp.media.log.clear();
+    EXPECT_TRUE(ctl().close());
+    EXPECT_TRUE(tp->quitRequested());
+    EXPECT_EQ(tp.media.log.filter(QStringLiteral("close ")).size(), 4);
+    EXPECT_TRUE(tp.speech.log.contains(QStringLiteral("release")));
+    EXPECT_FALSE(form().isVisible());
+    EXPECT_EQ(messages.size(), 1u); // closing the windows on the way asks no more
+
+    // The program's exit() outlives this test and would end every later event loop at once;
+    // a run of the application loop clears it.
+    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+}
+
+TEST_F(CtlShellTest, ScrollBarsRunTheirHandlerOnlyOnAChange)
+{
+    ChimeiCtl_B *chimei = form().ChimeiCtl;
+    EXPECT_EQ(ctl().Label1[0]->text(), QStringLiteral("1"));
+    EXPECT_EQ(ctl().Label1[1]->text(), QStringLiteral("0"));
+    EXPECT_EQ(chimei->Speed(), 5);
+    EXPECT_EQ(chimei->ScrollStartWait(), 1500);
+
+    ctl().HScroll1[0]->setValue(1); // no change, no handler
+    EXPECT_EQ(chimei->Speed(), 5);
+
+    // The bars are reversed: the left arrow raises the value.
+    QTest::mouseClick(ctl().HScroll1[0]->bar(), Qt::LeftButton, {}, QPoint(3, 6));
+    EXPECT_EQ(ctl().HScroll1[0]->value(), 2);
+    EXPECT_EQ(ctl().Label1[0]->text(), QStringLiteral("2"));
+    EXPECT_EQ(chimei->Speed(), 2);
+    EXPECT_EQ(chimei->ScrollStartWait(), 0);
+
+    ctl().HScroll1[1]->setValue(3000);
+    EXPECT_EQ(ctl().Label1[1]->text(), QStringLiteral("3000"));
+    EXPECT_EQ(chimei->ScrollStartWait(), 3000);
+    EXPECT_EQ(chimei->Speed(), 2);
+    QTest::mouseClick(ctl().HScroll1[1]->bar(), Qt::LeftButton, {}, QPoint(90, 6));
+    EXPECT_EQ(ctl().HScroll1[1]->value(), 2999);
+}
+
+TEST_F(CtlShellTest, PreviewToggleWidensAndNarrowsKeepingTheLeftEdge)
+{
+    const int left = ctl().x();
+    const int border = 6; // the classic dialog border
+    click(ctl().Check4);
+    EXPECT_EQ(ctl().width() + border, 600);
+    EXPECT_EQ(ctl().Check4->text(), QStringLiteral("<<"));
+    EXPECT_EQ(ctl().Check4->toolTip(), QStringLiteral("整理券プレビューを隠します"));
+    EXPECT_EQ(ctl().x(), left);
+    EXPECT_TRUE(ctl().rect().contains(ctl().picSeirikenPrev->geometry()));
+    EXPECT_TRUE(ctl().rect().contains(ctl().Combo1->geometry()));
+    click(ctl().Check4);
+    EXPECT_EQ(ctl().width() + border, 359);
+    EXPECT_EQ(ctl().Check4->text(), QStringLiteral(">>"));
+    EXPECT_EQ(ctl().Check4->toolTip(), QStringLiteral("整理券プレビューを開きます"));
+    EXPECT_EQ(ctl().x(), left);
+}
+
+TEST_F(CtlShellTest, RightClickOnThePreviewOpensTheMenuAndCopyPutsThePaneOnTheClipboard)
+{
+    click(ctl().Check4);
+    QTest::mouseClick(ctl().picSeirikenPrev, Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_FALSE(ctl().MnuHide->isVisible());
+    QTest::mouseClick(ctl().picSeirikenPrev, Qt::RightButton, {}, QPoint(10, 10));
+    EXPECT_TRUE(ctl().MnuHide->isVisible());
+    EXPECT_EQ(ctl().MnuHideCopy->text(), QStringLiteral("コピー(&C)"));
+    ctl().MnuHide->hide();
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("old"));
+    ctl().MnuHideCopy->trigger();
+    const QImage copied = QGuiApplication::clipboard()->image();
+    ASSERT_EQ(copied.size(), QSize(220, 93));
+    EXPECT_EQ(copied.pixelColor(0, 0), QColor(Qt::white));
+    EXPECT_EQ(copied.pixelColor(219, 92), QColor(Qt::white));
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().isEmpty());
+}
+
+TEST_F(CtlShellTest, VersionTextNamesTheModelTheVersionAndTheYearOfTheClock)
+{
+    for (int year : {2010, 2031}) {
+        tp.clock.setNow(QDateTime(QDate(year, 6, 1), QTime(12, 0)));
+        click(ctl().Command8);
+        ASSERT_FALSE(tp.resLib.dlg110Calls.empty());
+        const auto &call = tp.resLib.dlg110Calls.back();
+        EXPECT_EQ(call.owner, &ctl());
+        EXPECT_EQ(call.kind, 1);
+        const QStringList lines = call.text.split(QStringLiteral("\r\n"));
+        ASSERT_EQ(lines.size(), 6) << call.text.toStdString(); // five lines, each ended by CR LF
+        EXPECT_EQ(lines[0], QStringLiteral("型番：rk24"));
+        EXPECT_EQ(lines[1], QStringLiteral("バージョン：%1.%2.%3")
+                                .arg(RK24_VERSION_MAJOR)
+                                .arg(RK24_VERSION_MINOR)
+                                .arg(RK24_VERSION_PATCH));
+        EXPECT_EQ(lines[2], QString());
+        EXPECT_FALSE(lines[3].isEmpty());
+        EXPECT_TRUE(lines[4].endsWith(QString::number(year)));
+        EXPECT_EQ(lines[5], QString());
+        EXPECT_TRUE(form().isEnabled());
+    }
+}
+
+TEST_F(CtlShellTest, SettingsButtonDisablesBothWindowsWhileTheOptionsAreOpen)
+{
+    bool ran = false;
+    QTimer::singleShot(0, &ctl(), [&] {
+        ran = true;
+        EXPECT_TRUE(opt().isVisible());
+        EXPECT_FALSE(ctl().isEnabled());
+        EXPECT_FALSE(form().isEnabled());
+        opt().hide();
+    });
+    ctl().Command4->click();
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(ctl().isEnabled());
+    EXPECT_TRUE(form().isEnabled());
+}
+
+} // namespace

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "FakeClock.h"
+#include "FakeMediaDevice.h"
+#include "FakePictureLoader.h"
+#include "FakeResLib.h"
+#include "FakeShellOpen.h"
+#include "FakeSpeechEngine.h"
+
+#include "app/Program.h"
+#include "platform/Fonts.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QTemporaryDir>
+#include <memory>
+
+// A Program on fakes. The executable "rk24" lives in a fresh temporary folder, so the settings
+// file (rk24.in4) lands there and every test starts without one. Nothing is created until asked:
+// prog().option() makes the options window, start() runs the whole start-up.
+class TestProgram
+{
+public:
+    // resLib replaces the FakeResLib when a test needs a resource library of its own.
+    explicit TestProgram(IResLib *resLib = nullptr)
+    {
+        useApplicationLook();
+        m_program = std::make_unique<Program>(Services{resLib ? *resLib : this->resLib, clock,
+                                                       pictures, shell, media, speech, exePath()});
+    }
+
+    Program &prog() { return *m_program; }
+    Program *operator->() { return m_program.get(); }
+
+    void start() { m_program->start(); }
+
+    QString folder() const { return dir.path(); }
+    QString exePath() const { return QDir(dir.path()).filePath(QStringLiteral("rk24")); }
+    QString settingsPath() const { return QDir(dir.path()).filePath(QStringLiteral("rk24.in4")); }
+
+    // The style and default font main() sets, so window tests see the same layout.
+    static void useApplicationLook()
+    {
+        if (QApplication::style()->name().compare(QStringLiteral("windows"), Qt::CaseInsensitive) !=
+            0)
+            QApplication::setStyle(QStyleFactory::create(QStringLiteral("Windows")));
+        QApplication::setFont(Fonts::font(QStringLiteral("ＭＳ Ｐゴシック"), 9));
+    }
+
+    QTemporaryDir dir;
+    FakeResLib resLib;
+    FakeClock clock;
+    FakePictureLoader pictures;
+    FakeShellOpen shell;
+    FakeMediaDevice media;
+    FakeSpeechEngine speech;
+
+private:
+    std::unique_ptr<Program> m_program; // last: it goes before the fakes it uses
+};

@@ -1,0 +1,281 @@
+#include "common/FakeClock.h"
+#include "controls/ChimeiCtl_B.h"
+#include "controls/DotGlyph.h"
+
+#include <QApplication>
+#include <QStyleFactory>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr QRgb kBack = 0xFF404040;
+constexpr QRgb kDot = 0xFFFFC080;
+
+class ChimeiCtlTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Windows")));
+    }
+
+    // The canvas a name should leave: each cell's dots at (2 + 2i, top + 2j).
+    static QImage expectedCanvas(int height, const std::vector<std::pair<int, QString>> &cells)
+    {
+        QImage image(ChimeiCtl_B::kCanvasWidth, height, QImage::Format_RGB32);
+        image.fill(kBack);
+        for (const auto &[top, cell] : cells) {
+            const DotGlyph::Mask mask = DotGlyph::cellMask(cell, 0, false);
+            for (int j = 0; j < 16; ++j)
+                for (int i = 0; i < 16; ++i)
+                    if (DotGlyph::lit(mask, i, j))
+                        image.setPixel(2 + 2 * i, top + 2 * j, kDot);
+        }
+        return image;
+    }
+
+    static std::vector<std::pair<int, QString>> cellsAt(const QString &chars,
+                                                        const std::vector<int> &tops)
+    {
+        std::vector<std::pair<int, QString>> cells;
+        for (size_t k = 0; k < tops.size(); ++k)
+            cells.emplace_back(tops[k], chars.mid(qsizetype(k), 1));
+        return cells;
+    }
+
+    FakeClock clock;
+    ChimeiCtl_B ctl{clock};
+};
+
+TEST_F(ChimeiCtlTest, LaysOutCellsByCount)
+{
+    struct Case
+    {
+        const char16_t *text;
+        int16_t mode;
+        std::vector<int> tops;
+    };
+    const Case cases[] = {
+        {u"駅", 2, {80}},
+        {u"駅前", 2, {48, 112}},
+        {u"駅前", 0, {32, 128}},
+        {u"駅前", 1, {32, 128}},
+        {u"市役所", 2, {16, 80, 144}},
+        {u"県庁前通", 2, {8, 56, 104, 152}},
+        {u"系統選別中", 2, {4, 42, 80, 118, 156}},
+        {u"中央病院前駅", 2, {0, 32, 64, 96, 128, 160}},
+    };
+    for (const Case &c : cases) {
+        const QString text = QString::fromUtf16(c.text);
+        ctl.setMode(c.mode);
+        ctl.SetChimei(text);
+        EXPECT_EQ(ctl.canvas(), expectedCanvas(192, cellsAt(text, c.tops)))
+            << text.toStdString() << " mode " << c.mode;
+        EXPECT_EQ(ctl.canvasTop(), 0);
+        EXPECT_FALSE(ctl.isScrolling());
+    }
+}
+
+TEST_F(ChimeiCtlTest, HalfWidthCharactersShareCells)
+{
+    ctl.SetChimei(QStringLiteral("ABC"));
+    EXPECT_EQ(ctl.canvas(),
+              expectedCanvas(192, {{48, QStringLiteral("AB")}, {112, QStringLiteral("C")}}));
+    ctl.SetChimei(QStringLiteral("7"));
+    EXPECT_EQ(ctl.canvas(), expectedCanvas(192, {{80, QStringLiteral("7")}}));
+}
+
+TEST_F(ChimeiCtlTest, DotsSitOnTwoPixelPitchInForeColor)
+{
+    ctl.SetChimei(QStringLiteral("駅"));
+    int dots = 0;
+    for (int y = 0; y < ctl.canvas().height(); ++y) {
+        for (int x = 0; x < ctl.canvas().width(); ++x) {
+            const QRgb pixel = ctl.canvas().pixel(x, y);
+            if (pixel == kBack)
+                continue;
+            ASSERT_EQ(pixel, kDot);
+            EXPECT_EQ(x % 2, 0);
+            EXPECT_EQ(y % 2, 0);
+            EXPECT_TRUE(x >= 2 && x <= 32 && y >= 80 && y <= 110) << x << "," << y;
+            ++dots;
+        }
+    }
+    EXPECT_GT(dots, 40);
+}
+
+TEST_F(ChimeiCtlTest, SevenCellsScrollFromBelowAndShortNameStopsAtTopZero)
+{
+    const QString longName = QStringLiteral("中央病院前駅東");
+    ctl.SetChimei(longName);
+    EXPECT_EQ(ctl.canvasHeight(), 224);
+    EXPECT_EQ(ctl.canvas(), expectedCanvas(224, cellsAt(longName, {0, 32, 64, 96, 128, 160, 192})));
+    EXPECT_TRUE(ctl.isScrolling());
+    EXPECT_EQ(ctl.canvasTop(), 192);
+
+    clock.advance(1500 + 200); // 1000 steps of 5/200 pixel after the pause
+    ctl.advanceScroll();
+    EXPECT_EQ(ctl.canvasTop(), 167);
+
+    ctl.SetChimei(QStringLiteral("駅前"));
+    EXPECT_FALSE(ctl.isScrolling());
+    EXPECT_FALSE(ctl.scrollTimer()->isActive());
+    EXPECT_EQ(ctl.canvasTop(), 0);
+    EXPECT_EQ(ctl.canvas(), expectedCanvas(192, cellsAt(QStringLiteral("駅前"), {48, 112})));
+    clock.advance(5000);
+    ctl.advanceScroll();
+    EXPECT_EQ(ctl.canvasTop(), 0);
+}
+
+TEST_F(ChimeiCtlTest, TimerSleepsThroughThePauseAndTicksPerFrameWhileMoving)
+{
+    ctl.setScrollStartWait(1200);
+    ctl.SetChimei(QStringLiteral("中央病院前駅東"));
+    EXPECT_TRUE(ctl.scrollTimer()->isActive());
+    EXPECT_EQ(ctl.scrollTimer()->interval(), 1200);
+    clock.advance(1200);
+    ctl.advanceScroll();
+    EXPECT_EQ(ctl.scrollTimer()->interval(), ChimeiCtl_B::kFrameMs);
+}
+
+TEST_F(ChimeiCtlTest, ZeroSpeedIsRaisedThroughTheSetterWhenScrollStarts)
+{
+    ctl.setSpeed(0);
+    ctl.SetChimei(QStringLiteral("中央病院前駅東"));
+    EXPECT_EQ(ctl.Speed(), 0);
+    clock.advance(1500);
+    ctl.advanceScroll();
+    EXPECT_EQ(ctl.Speed(), 1);
+}
+
+TEST_F(ChimeiCtlTest, EmptyTextBlanksButLeavesTheScrollRunning)
+{
+    ctl.SetChimei(QStringLiteral("中央病院前駅東"));
+    clock.advance(1600);
+    ctl.advanceScroll();
+    ctl.SetChimei(QString());
+    EXPECT_EQ(ctl.canvas(), expectedCanvas(224, {}));
+    EXPECT_TRUE(ctl.isScrolling());
+    clock.advance(100);
+    ctl.advanceScroll();
+    EXPECT_EQ(ctl.canvasTop(), 192 - 25);
+
+    ctl.SetChimei(QStringLiteral("駅"));
+    EXPECT_FALSE(ctl.isScrolling());
+    EXPECT_EQ(ctl.canvasTop(), 0);
+}
+
+TEST_F(ChimeiCtlTest, LongNamesInARowReplaceOneAnother)
+{
+    const int timers = int(ctl.findChildren<QTimer *>().size());
+    const int children = int(ctl.findChildren<QObject *>().size());
+    const QString names[] = {QStringLiteral("中央病院前駅東"), QStringLiteral("市民会館・図書館前"),
+                             QStringLiteral("ＪＲ北口バスターミナル")};
+    for (int n = 0; n < 300; ++n) {
+        const QString &name = names[n % 3];
+        ctl.SetChimei(name);
+        EXPECT_TRUE(ctl.isScrolling());
+        EXPECT_EQ(ctl.canvasTop(), 192);
+        EXPECT_EQ(ctl.canvasHeight(), 32 * name.size());
+        clock.advance(1620);
+        ctl.advanceScroll();
+        ASSERT_EQ(ctl.canvasTop(), 192 - 15); // 120 ms at 5/200 pixel a step: each starts afresh
+    }
+    EXPECT_EQ(ctl.findChildren<QTimer *>().size(), timers);
+    EXPECT_EQ(ctl.findChildren<QObject *>().size(), children);
+}
+
+TEST_F(ChimeiCtlTest, ViewportShowsTheCanvasAtItsTop)
+{
+    ctl.SetChimei(QStringLiteral("中央病院前駅東"));
+    clock.advance(1500 + 2000); // 250 pixels up: top -58
+    ctl.advanceScroll();
+    ASSERT_EQ(ctl.canvasTop(), -58);
+    const QImage shown = ctl.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shown.size(), QSize(35, 192));
+    // The canvas ends at viewport row 166; below it the viewport's own background.
+    for (int y = 0; y < 192; ++y)
+        for (int x = 0; x < 35; ++x)
+            ASSERT_EQ(shown.pixel(x, y), y < 166 ? ctl.canvas().pixel(x, y + 58) : kBack)
+                << x << "," << y;
+}
+
+TEST_F(ChimeiCtlTest, BackColorErasesAndForeColorKeepsWhatIsShown)
+{
+    ctl.SetChimei(QStringLiteral("駅"));
+    const QImage before = ctl.canvas();
+    ctl.setForeColor(0x000000FF);
+    EXPECT_EQ(ctl.canvas(), before);
+
+    ctl.setBackColor(0x00112233);
+    QImage blank(ctl.canvas().size(), QImage::Format_RGB32);
+    blank.fill(qRgb(0x33, 0x22, 0x11));
+    EXPECT_EQ(ctl.canvas(), blank);
+    EXPECT_EQ(ctl.grab().toImage().pixel(10, 90), qRgb(0x33, 0x22, 0x11));
+
+    // The next name comes back in the new colours.
+    ctl.SetChimei(QStringLiteral("駅"));
+    int red = 0;
+    for (int y = 0; y < 192; ++y) {
+        for (int x = 0; x < ctl.canvas().width(); ++x) {
+            const QRgb pixel = ctl.canvas().pixel(x, y);
+            ASSERT_TRUE(pixel == qRgb(0x33, 0x22, 0x11) || pixel == qRgb(0xFF, 0, 0))
+                << x << "," << y;
+            red += pixel == qRgb(0xFF, 0, 0);
+        }
+    }
+    EXPECT_GT(red, 40);
+}
+
+TEST_F(ChimeiCtlTest, AppearanceResizesTheViewportButNotWhenLoaded)
+{
+    EXPECT_EQ(ctl.viewport()->size(), QSize(36, 192));
+    ctl.ReadProperties({{QStringLiteral("Appearance"), 0}});
+    EXPECT_EQ(ctl.Appearance(), 0);
+    EXPECT_EQ(ctl.viewport()->size(), QSize(36, 192));
+
+    ctl.SetChimei(QStringLiteral("駅"));
+    ctl.setAppearance(1);
+    EXPECT_EQ(ctl.viewport()->size(), QSize(37, 195));
+    EXPECT_TRUE(ctl.canvas().allGray()); // erased to the grey default background
+    ctl.setAppearance(0);
+    EXPECT_EQ(ctl.viewport()->size(), QSize(35, 185));
+}
+
+TEST_F(ChimeiCtlTest, PropertiesStartDesignedAndLoadWithDefaults)
+{
+    EXPECT_EQ(ctl.BackColor(), 0x00404040u);
+    EXPECT_EQ(ctl.ForeColor(), 0x0080C0FFu);
+    EXPECT_EQ(ctl.Speed(), 5);
+    EXPECT_EQ(ctl.ScrollStartWait(), 1500);
+    EXPECT_EQ(ctl.Mode(), 2);
+    EXPECT_EQ(ctl.Appearance(), 1);
+    EXPECT_EQ(ctl.FontMode(), 0);
+    EXPECT_FALSE(ctl.FontBold());
+
+    // The display window's stored instance.
+    ctl.ReadProperties(
+        {{QStringLiteral("ForeColor"), 0x0080C0FFu}, {QStringLiteral("Appearance"), 0}});
+    EXPECT_EQ(ctl.BackColor(), 0x00808080u);
+    EXPECT_EQ(ctl.ForeColor(), 0x0080C0FFu);
+    EXPECT_EQ(ctl.canvas().pixel(0, 0), qRgb(0x80, 0x80, 0x80));
+    const QVariantMap written = ctl.WriteProperties();
+    EXPECT_EQ(written.size(), 2);
+    EXPECT_EQ(written.value(QStringLiteral("ForeColor")).toUInt(), 0x0080C0FFu);
+    EXPECT_EQ(written.value(QStringLiteral("Appearance")).toInt(), 0);
+
+    ctl.setFontBold(true);
+    ctl.setScrollStartWait(0);
+    ChimeiCtl_B copy(clock);
+    copy.ReadProperties(ctl.WriteProperties());
+    EXPECT_TRUE(copy.FontBold());
+    EXPECT_EQ(copy.ScrollStartWait(), 0);
+    EXPECT_EQ(copy.Appearance(), 0);
+    EXPECT_EQ(copy.Speed(), 5);
+}
+
+} // namespace

@@ -1,0 +1,625 @@
+#include "common/TestProgram.h"
+
+#include "app/Form1.h"
+#include "app/PictureBox.h"
+#include "app/frmCtl.h"
+#include "app/widgets/BackColorButton.h"
+#include "controls/ChimeiCtl_B.h"
+#include "controls/K_Degit.h"
+#include "settings/frmOption.h"
+#include "settings/widgets/ColorButton.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QWindow>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+namespace {
+
+QStringList itemsOf(const QComboBox *combo)
+{
+    QStringList items;
+    for (int i = 0; i < combo->count(); ++i)
+        items << combo->itemText(i);
+    return items;
+}
+
+QStringList itemsOf(const QListWidget *list)
+{
+    QStringList items;
+    for (int i = 0; i < list->count(); ++i)
+        items << list->item(i)->text();
+    return items;
+}
+
+QStringList numbers(int count)
+{
+    QStringList items;
+    for (int n = 1; n <= count; ++n)
+        items << QString::number(n);
+    return items;
+}
+
+// A click on the indicator of a check box or radio button, clear of any list laid over its caption.
+void clickIndicator(QAbstractButton *button)
+{
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
+}
+
+class OptionWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        opt().showMessage = [this](const frmOption::MessageSpec &spec) {
+            messages.push_back(spec);
+            return int(QMessageBox::Ok);
+        };
+        opt().show();
+    }
+
+    frmOption &opt() { return tp->option(); }
+    void showPage(int k) { QTest::mouseClick(opt().Option1[k], Qt::LeftButton); }
+
+    TestProgram tp;
+    std::vector<frmOption::MessageSpec> messages;
+};
+
+TEST(OptionWindowLoad, FillsListsAndTodaysDate)
+{
+    TestProgram tp;
+    tp.clock.setNow(QDateTime(QDate(2023, 4, 9), QTime(23, 59)));
+    frmOption &opt = tp->option();
+
+    const QStringList styles = {
+        "1,2,3... 24 （既定の表示）", "0,1,2... 23",           "「なし」、1,2... 23",
+        "「なし」、2,3... 24",        "「無券」、1,2... 23",   "「無券」、2,3... 24",
+        "「券なし」、1,2... 23",      "「券なし」、2,3... 24", "「券無し」、1,2... 23",
+        "「券無し」、2,3... 24",      "(無地)、1,2... 23",     "(無地)、2,3... 24"};
+    EXPECT_EQ(itemsOf(opt.Combo2), styles);
+    EXPECT_EQ(opt.Combo2->currentIndex(), 0);
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(itemsOf(opt.Combo4[k]), numbers(24)) << k;
+        EXPECT_EQ(opt.Combo4[k]->currentIndex(), 0);
+    }
+    EXPECT_EQ(itemsOf(opt.Combo4[4]), numbers(150));
+    EXPECT_EQ(itemsOf(opt.Combo1), numbers(150));
+    EXPECT_EQ(opt.Combo1->currentIndex(), 0);
+    EXPECT_EQ(opt.Combo3->currentIndex(), -1);
+    EXPECT_EQ(opt.Label10->text(), "2023/04/09");
+
+    EXPECT_EQ(opt.K_Degit1->DegitSize(), 0);
+    EXPECT_EQ(opt.K_Degit1->size(), QSize(52, 20));
+    EXPECT_FALSE(opt.K_Degit1->UserSet());
+    EXPECT_EQ(opt.K_Degit1->shownText(), "123");
+}
+
+TEST_F(OptionWindowTest, DesignStateWithoutSettings)
+{
+    EXPECT_EQ(opt().windowTitle(), "オプション");
+    EXPECT_FALSE(opt().Frame3->isEnabled());
+    for (QComboBox *c : opt().Combo4)
+        EXPECT_FALSE(c->isEnabled()) << c->objectName().toStdString();
+    EXPECT_FALSE(opt().Check3[4]->isEnabled());
+    for (QGroupBox *f : opt().Frame6)
+        EXPECT_TRUE(f->isHidden());
+    EXPECT_TRUE(opt().Option3[0]->isChecked());
+    EXPECT_TRUE(opt().Option6[1]->isChecked());
+    EXPECT_TRUE(opt().Option2[0]->isChecked());
+    EXPECT_TRUE(opt().Option7[0]->isChecked());
+    EXPECT_TRUE(opt().Option2[2]->isChecked());
+    EXPECT_TRUE(opt().Option4[0]->isChecked());
+    EXPECT_TRUE(opt().Frame10->isHidden());
+    EXPECT_TRUE(opt().Frame7->isHidden());
+    EXPECT_EQ(opt().txtSelectSound[2], nullptr);
+    EXPECT_EQ(opt().cmdSelectSound[2], nullptr);
+    // Page 0 and the stepping sounds in front, as their buttons are the selected ones.
+    EXPECT_TRUE(opt().Option1[0]->isChecked());
+    EXPECT_FALSE(opt().Frame1[0]->isHidden());
+    EXPECT_TRUE(opt().Option5[1]->isChecked());
+    EXPECT_FALSE(opt().Frame2[1]->isHidden());
+    EXPECT_TRUE(opt().Frame2[0]->isHidden());
+}
+
+TEST_F(OptionWindowTest, PageButtonsBringTheirPageToTheFront)
+{
+    for (int k : {3, 5, 1, 0}) {
+        showPage(k);
+        for (int j = 0; j < 6; ++j)
+            EXPECT_EQ(opt().Frame1[j]->isVisible(), j == k) << "page " << k << " frame " << j;
+    }
+    showPage(4);
+    QTest::mouseClick(opt().Option5[0], Qt::LeftButton);
+    EXPECT_TRUE(opt().Frame2[0]->isVisible());
+    EXPECT_FALSE(opt().Frame2[1]->isVisible());
+    QTest::mouseClick(opt().Option5[1], Qt::LeftButton);
+    EXPECT_TRUE(opt().Frame2[1]->isVisible());
+    EXPECT_FALSE(opt().Frame2[0]->isVisible());
+}
+
+TEST_F(OptionWindowTest, CheckBoxesEnableTheirControls)
+{
+    struct Case
+    {
+        std::function<QCheckBox *(frmOption &)> box;
+        std::function<std::vector<QWidget *>(frmOption &)> controls;
+        int page;
+    };
+    const std::vector<Case> cases = {
+        {[](frmOption &o) { return o.Check1; },
+         [](frmOption &o) {
+             return std::vector<QWidget *>{o.Frame3, o.Combo2, o.Check2, o.Command5[2]};
+         },
+         1},
+        {[](frmOption &o) { return o.Check3[0]; },
+         [](frmOption &o) {
+             return std::vector<QWidget *>{o.Combo4[0], o.Check3[4]};
+         },
+         2},
+        {[](frmOption &o) { return o.Check3[1]; },
+         [](frmOption &o) { return std::vector<QWidget *>{o.Combo4[1]}; }, 2},
+        {[](frmOption &o) { return o.Check3[2]; },
+         [](frmOption &o) { return std::vector<QWidget *>{o.Combo4[2]}; }, 2},
+        {[](frmOption &o) { return o.Check3[3]; },
+         [](frmOption &o) {
+             return std::vector<QWidget *>{o.Combo4[3], o.Combo4[4]};
+         },
+         2},
+        {[](frmOption &o) { return o.chkUseSeiriPrev; },
+         [](frmOption &o) {
+             return std::vector<QWidget *>{o.Frame10, o.Frame7, o.Command7};
+         },
+         5},
+    };
+    for (const Case &c : cases) {
+        showPage(c.page);
+        QCheckBox *box = c.box(opt());
+        clickIndicator(box);
+        ASSERT_TRUE(box->isChecked()) << box->objectName().toStdString();
+        for (QWidget *w : c.controls(opt()))
+            EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
+        clickIndicator(box);
+        for (QWidget *w : c.controls(opt()))
+            EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+    }
+    // The preview page's groups are also shown only while the box is ticked.
+    showPage(5);
+    opt().chkUseSeiriPrev->setChecked(true);
+    EXPECT_TRUE(opt().Frame10->isVisible());
+    opt().chkUseSeiriPrev->setChecked(false);
+    EXPECT_FALSE(opt().Frame10->isVisible());
+    EXPECT_FALSE(opt().Frame7->isVisible());
+}
+
+TEST_F(OptionWindowTest, CountFromZeroKeepsItsTickWhileDisabled)
+{
+    showPage(2);
+    clickIndicator(opt().Check3[0]);
+    clickIndicator(opt().Check3[4]);
+    clickIndicator(opt().Check3[0]);
+    EXPECT_FALSE(opt().Check3[4]->isEnabled());
+    EXPECT_TRUE(opt().Check3[4]->isChecked());
+    // A disabled box takes no clicks.
+    clickIndicator(opt().Check3[4]);
+    EXPECT_TRUE(opt().Check3[4]->isChecked());
+}
+
+TEST_F(OptionWindowTest, PerStatePanelGroupsFollowTheAssignmentMode)
+{
+    showPage(1);
+    clickIndicator(opt().Option3[1]);
+    for (QGroupBox *f : opt().Frame6) {
+        EXPECT_TRUE(f->isVisible());
+        EXPECT_TRUE(f->isEnabled());
+    }
+    clickIndicator(opt().Option3[6]);
+    clickIndicator(opt().Option3[0]);
+    for (QGroupBox *f : opt().Frame6) {
+        EXPECT_FALSE(f->isVisible());
+        EXPECT_FALSE(f->isEnabled());
+    }
+    EXPECT_TRUE(opt().Option3[6]->isChecked());
+    EXPECT_FALSE(opt().Option3[7]->isChecked());
+    // Set in code, as the settings load does: the rule follows too.
+    opt().Option3[1]->setChecked(true);
+    EXPECT_TRUE(opt().Frame6[2]->isVisible());
+}
+
+TEST_F(OptionWindowTest, FolderButtonsUseTheFolderDialog)
+{
+    opt().Text2[1]->setText("/old/tape");
+    tp.resLib.folderDlgResults = {QString(), "/data/tape"};
+    QTest::mouseClick(opt().Command3[1], Qt::LeftButton); // cancelled
+    EXPECT_EQ(opt().Text2[1]->text(), "/old/tape");
+    QTest::mouseClick(opt().Command3[1], Qt::LeftButton);
+    EXPECT_EQ(opt().Text2[1]->text(), "/data/tape");
+    ASSERT_EQ(tp.resLib.folderDlgCalls.size(), 2u);
+    EXPECT_EQ(tp.resLib.folderDlgCalls[0].owner, &opt());
+    EXPECT_EQ(tp.resLib.folderDlgCalls[0].Prompt, "フォルダーを選択してください");
+    EXPECT_EQ(opt().Text2[0]->text(), "");
+
+    QTest::mouseClick(opt().Command10[1], Qt::LeftButton);
+    QTest::mouseClick(opt().Command10[0], Qt::LeftButton); // empty: still handed over, no message
+    EXPECT_EQ(tp.shell.opened, QStringList({"/data/tape", ""}));
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(OptionWindowTest, FileButtonsUseTheFileDialogWithTheirFilters)
+{
+    const QChar nul(0);
+    const QString soundFilter = QString("Waveサウンド(*.wav)") + nul + "*.wav" + nul +
+                                "MP3サウンド(*.mp3)" + nul + "*.mp3" + nul +
+                                "MIDIシーケンス(*.mid)" + nul + "*.mid" + nul + nul;
+    const QString pictureFilter = QString("ビットマップ(*.bmp)") + nul + "*.bmp" + nul +
+                                  "GIF画像(*.gif)" + nul + "*.gif" + nul + "JPEG画像(*.jpg)" + nul +
+                                  "*.jpg" + nul + nul;
+    struct Case
+    {
+        std::function<QPushButton *(frmOption &)> button;
+        std::function<QLineEdit *(frmOption &)> target;
+        int page, subPage;
+        QString title, filter;
+    };
+    const std::vector<Case> cases = {
+        {[](frmOption &o) { return o.cmdSelectSound[0]; },
+         [](frmOption &o) { return o.txtSelectSound[0]; }, 4, 1, "サウンドの選択", soundFilter},
+        {[](frmOption &o) { return o.cmdSelectSound[10]; },
+         [](frmOption &o) { return o.txtSelectSound[10]; }, 4, 1, "サウンドの選択", soundFilter},
+        {[](frmOption &o) { return o.cmdSelectSound[6]; },
+         [](frmOption &o) { return o.txtSelectSound[6]; }, 4, 0, "サウンドの選択", soundFilter},
+        {[](frmOption &o) { return o.Command6[2]; },
+         [](frmOption &o) { return o.txtSelectPanel[2]; }, 1, -1, "パネル画像の選択",
+         pictureFilter},
+    };
+    opt().Option3[1]->setChecked(true); // shows the picture groups
+    for (const Case &c : cases) {
+        showPage(c.page);
+        if (c.subPage >= 0)
+            QTest::mouseClick(opt().Option5[c.subPage], Qt::LeftButton);
+        QLineEdit *target = c.target(opt());
+        target->setText("old");
+        tp.resLib.fileDlgCalls.clear();
+        tp.resLib.fileDlgResults = {QString(), "/snd/chosen.wav"};
+        QTest::mouseClick(c.button(opt()), Qt::LeftButton);
+        EXPECT_EQ(target->text(), "old") << c.title.toStdString();
+        QTest::mouseClick(c.button(opt()), Qt::LeftButton);
+        EXPECT_EQ(target->text(), "/snd/chosen.wav");
+        ASSERT_EQ(tp.resLib.fileDlgCalls.size(), 2u);
+        const auto &call = tp.resLib.fileDlgCalls[0];
+        EXPECT_EQ(call.owner, &opt());
+        EXPECT_EQ(call.flags, 0);
+        EXPECT_EQ(call.initial, "");
+        EXPECT_EQ(call.Title, c.title);
+        EXPECT_EQ(call.Filter, c.filter);
+    }
+}
+
+TEST_F(OptionWindowTest, DigitColourRedrawsThePreviewAtOnceAndTheCellsOnOk)
+{
+    Form1 &form = tp->form1();
+    const uint32_t before = form.Degit[5]->DegitForeColor();
+    const CustColors edited = {0x00112233, 0x00445566};
+    tp.resLib.colorCustColors = edited;
+    tp.resLib.colorResult = 1;
+    tp.resLib.colorChoice = 0x000000FF;
+    showPage(2);
+    QTest::mouseClick(opt().Command8[2], Qt::LeftButton);
+
+    ASSERT_EQ(tp.resLib.colorCalls.size(), 1u);
+    EXPECT_EQ(tp.resLib.colorCalls[0].owner, &opt());
+    EXPECT_EQ(tp.resLib.colorCalls[0].Color, 0x0072D2F8u); // starts from the button's colour
+    EXPECT_EQ(opt().custColors, edited);
+    EXPECT_EQ(opt().Command8[2]->BackColor(), 0x000000FFu);
+    EXPECT_EQ(opt().K_Degit1->DegitForeColor(), 0x000000FFu);
+    EXPECT_EQ(form.Degit[5]->DegitForeColor(), before);
+
+    // A cancelled dialog changes nothing.
+    tp.resLib.colorResult = 0;
+    tp.resLib.colorChoice = 0x0000FF00;
+    QTest::mouseClick(opt().Command8[0], Qt::LeftButton);
+    EXPECT_EQ(opt().Command8[0]->BackColor(), 0x00808080u);
+
+    QTest::mouseClick(opt().Command4, Qt::LeftButton);
+    EXPECT_FALSE(opt().isVisible());
+    for (int i : {1, 24})
+        EXPECT_EQ(form.Degit[i]->DegitForeColor(), 0x000000FFu) << i;
+    EXPECT_EQ(form.TimeDegit[1]->DegitForeColor(), 0x000000FFu);
+    EXPECT_EQ(form.Degit[0]->DegitForeColor(), before); // the hidden information cell is not one
+}
+
+TEST_F(OptionWindowTest, OkAppliesLabelsAndStopNameDisplay)
+{
+    Form1 &form = tp->form1();
+    showPage(1);
+    opt().Check1->setChecked(true);
+    clickIndicator(opt().Check1);
+    opt().Combo2->setCurrentIndex(2);
+    opt().Combo3->setCurrentIndex(4);
+    opt().Check4->setChecked(true);
+    frmOption::setBtnColor(opt().Command9[0], 0x00102030);
+    frmOption::setBtnColor(opt().Command9[1], 0x00405060);
+    QTest::mouseClick(opt().Command4, Qt::LeftButton);
+
+    for (int i = 1; i <= 24; ++i)
+        EXPECT_FALSE(form.lblSeiriNum[i]->isVisibleTo(&form)) << i;
+    EXPECT_EQ(form.lblSeiriNum[1]->text(), "な し"); // texts still written
+    EXPECT_EQ(form.ChimeiCtl->BackColor(), 0x00102030u);
+    EXPECT_EQ(form.ChimeiCtl->ForeColor(), 0x00405060u);
+    EXPECT_EQ(form.ChimeiCtl->FontMode(), 4);
+    EXPECT_TRUE(form.ChimeiCtl->FontBold());
+
+    opt().Check1->setChecked(true);
+    opt().Combo3->setCurrentIndex(-1);
+    opt().SetProp();
+    for (int i = 1; i <= 24; ++i)
+        EXPECT_TRUE(form.lblSeiriNum[i]->isVisibleTo(&form)) << i;
+    EXPECT_EQ(form.ChimeiCtl->FontMode(), -1);
+}
+
+class OkWhileOn2Test : public OptionWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        OptionWindowTest::SetUp();
+        Form1 &form = tp->form1();
+        for (int k = 0; k < 3; ++k) {
+            form.imgRes[k] = QImage(20, 10, QImage::Format_RGB32);
+            form.imgRes[k].fill(QColor::fromHsv(k * 100, 255, 255));
+        }
+        ctl().showMessage = [this](const frmCtl::MessageSpec &spec) {
+            ctlMessages.push_back(spec);
+            return int(QMessageBox::Ok);
+        };
+        ctl().Option4[2]->click();
+        ctlMessages.clear();
+        frmOption::setBtnColor(opt().Command5[0], 0x00000011);
+        frmOption::setBtnColor(opt().Command5[1], 0x00000022);
+        frmOption::setBtnColor(opt().Command5[2], 0x00332211);
+        form.setPicture(QImage());
+    }
+
+    frmCtl &ctl() { return tp->ctl(); }
+    QColor labelColour(int i)
+    {
+        return tp->form1().lblSeiriNum[i]->palette().color(QPalette::WindowText);
+    }
+
+    std::vector<frmCtl::MessageSpec> ctlMessages;
+};
+
+TEST_F(OkWhileOn2Test, ColoursTheLabelsAndAppliesTheOn2Picture)
+{
+    QTest::mouseClick(opt().Command4, Qt::LeftButton);
+    for (int i : {1, 12, 24})
+        EXPECT_EQ(labelColour(i), QColor(0x11, 0x22, 0x33)) << i;
+    EXPECT_EQ(tp->form1().picture(), tp->form1().imgRes[2]);
+    EXPECT_TRUE(ctlMessages.empty());
+}
+
+TEST_F(OkWhileOn2Test, UnreadableUserPictureGivesTheMessageAndStillColours)
+{
+    const QString path = tp.folder() + "/panel.bmp";
+    QFile text(path);
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("this is not a picture\n");
+    text.close();
+    tp.pictures.errors[path] = RkError::InvalidPicture;
+
+    opt().Option3[1]->setChecked(true);
+    opt().Option3[5]->setChecked(true);
+    opt().txtSelectPanel[2]->setText(path);
+    QTest::mouseClick(opt().Command4, Qt::LeftButton);
+
+    ASSERT_EQ(ctlMessages.size(), 1u);
+    EXPECT_EQ(ctlMessages[0].text, "エラーです。\r\n\r\nエラーコード：481　指定した画像の内容が不正"
+                                   "です。この部分では扱えません。");
+    EXPECT_EQ(labelColour(7), QColor(0x11, 0x22, 0x33));
+    EXPECT_TRUE(tp->form1().picture().isNull());
+}
+
+TEST_F(OptionWindowTest, EscapeAndCloseRequestsLeaveTheWindowOpen)
+{
+    QTest::keyClick(&opt(), Qt::Key_Escape);
+    EXPECT_TRUE(opt().isVisible());
+    // What the window system sends for Alt+F4.
+    ASSERT_NE(opt().windowHandle(), nullptr);
+    opt().windowHandle()->close();
+    EXPECT_TRUE(opt().isVisible());
+}
+
+// ---- ticket preview page ----
+
+PlgInfo plgInfo(std::initializer_list<std::pair<int32_t PlgInfo::*, int32_t>> fields)
+{
+    PlgInfo info{};
+    for (const auto &[field, value] : fields)
+        info.*field = value;
+    return info;
+}
+
+TEST(PluginCapabilityLines, ListTheCapabilities)
+{
+    struct Case
+    {
+        PlgInfo info;
+        QStringList lines;
+    };
+    const std::vector<Case> cases = {
+        {plgInfo({{&PlgInfo::CanDate, 1}, {&PlgInfo::CanChimei, 1}}),
+         {"日付の印字 ---> 可能", "時刻の印字 ---> 不可", "系統番号の印字 ---> 不可",
+          "停名の印字 ---> 可能", "バーコード印字 ---> 不可", "社名切り替え:---> 不可"}},
+        {plgInfo({{&PlgInfo::CanBarcode, 1},
+                  {&PlgInfo::BarcodeCount, 2},
+                  {&PlgInfo::BarcodeKeitoMode, 0},
+                  {&PlgInfo::KeitoMax, 999},
+                  {&PlgInfo::StopMin, 1},
+                  {&PlgInfo::StopMax, 60}}),
+         {"日付の印字 ---> 不可", "時刻の印字 ---> 不可", "系統番号の印字 ---> 不可",
+          "停名の印字 ---> 不可", "バーコード印字 ---> 可能", "バーコード本数 ---> 2",
+          "バーコード系統方式 ---> 系統番号＋往復フラグ", "設定可能な系統範囲 ---> 1 ～ 999",
+          "停留所認識範囲 ---> 1 ～ 60", "社名切り替え:---> 不可"}},
+        {plgInfo({{&PlgInfo::CanBarcode, 1},
+                  {&PlgInfo::BarcodeKeitoMode, 1},
+                  {&PlgInfo::CorpSwitch, 3}}),
+         {"日付の印字 ---> 不可", "時刻の印字 ---> 不可", "系統番号の印字 ---> 不可",
+          "停名の印字 ---> 不可", "バーコード印字 ---> 可能", "バーコード本数 ---> 0",
+          "バーコード系統方式 ---> 連番式", "設定可能な系統範囲 ---> 1 ～ 0",
+          "停留所認識範囲 ---> 0 ～ 0", "社名切り替え:---> 可能"}},
+        // Only 1 counts as yes: 2 is "cannot", and bar-code details need exactly 1 too.
+        {plgInfo({{&PlgInfo::CanDate, 2}, {&PlgInfo::CanTime, 1}, {&PlgInfo::CanBarcode, 2}}),
+         {"日付の印字 ---> 不可", "時刻の印字 ---> 可能", "系統番号の印字 ---> 不可",
+          "停名の印字 ---> 不可", "バーコード印字 ---> 不可", "社名切り替え:---> 不可"}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(frmOption::plgInfoLines(c.info), c.lines) << c.lines.join('|').toStdString();
+}
+
+class PluginPageTest : public OptionWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        OptionWindowTest::SetUp();
+        showPage(5);
+        opt().chkUseSeiriPrev->setChecked(true);
+    }
+
+    // The library takes the next chosen file as a plug-in with these properties.
+    void offerPlugin(const QString &path, const PlgInfo &info, const QStringList &corps,
+                     const QString &comment = "remarks")
+    {
+        tp.resLib.fileDlgResults = {path};
+        tp.resLib.plgInfoResult = 1;
+        tp.resLib.plgInfo = info;
+        tp.resLib.corpNames = corps;
+        tp.resLib.plgComment = comment;
+    }
+
+    QComboBox *companies() { return tp->ctl().Combo1; }
+};
+
+TEST_F(PluginPageTest, ChoosingAPluginFillsPageAndControlPanel)
+{
+    offerPlugin(
+        "/plg/a.4SP",
+        plgInfo(
+            {{&PlgInfo::PrevWidth, 180}, {&PlgInfo::PrevHeight, 260}, {&PlgInfo::CorpSwitch, 3}}),
+        {"東西バス", "南北交通"}, "A社用");
+    QTest::mouseClick(opt().Command1, Qt::LeftButton);
+
+    ASSERT_EQ(tp.resLib.fileDlgCalls.size(), 1u);
+    const QChar nul(0);
+    EXPECT_EQ(tp.resLib.fileDlgCalls[0].Title, "プラグインの選択");
+    EXPECT_EQ(tp.resLib.fileDlgCalls[0].Filter,
+              QString("整理券プラグイン(*.4SP)") + nul + "*.4SP" + nul + nul);
+    EXPECT_EQ(tp.resLib.fileDlgCalls[0].owner, &opt());
+    EXPECT_EQ(opt().txtSeiriPlgDir->text(), "/plg/a.4SP");
+    EXPECT_EQ(opt().txtPlginComment->toPlainText(), "A社用");
+    EXPECT_EQ(opt().List1->count(), 6);
+    EXPECT_EQ(itemsOf(companies()), QStringList({"東西バス", "南北交通"}));
+    EXPECT_EQ(tp->ctl().picSeirikenPrev->size(), QSize(180, 260));
+
+    // A second plug-in replaces the company list rather than adding to it.
+    offerPlugin("/plg/b.4SP", plgInfo({{&PlgInfo::CorpSwitch, 1}}), {"北海観光"});
+    QTest::mouseClick(opt().Command1, Qt::LeftButton);
+    EXPECT_EQ(itemsOf(companies()), QStringList({"北海観光"}));
+    EXPECT_EQ(opt().txtSeiriPlgDir->text(), "/plg/b.4SP");
+
+    // Without company switching the list is emptied and not filled.
+    offerPlugin("/plg/c.4SP", plgInfo({}), {"never"});
+    QTest::mouseClick(opt().Command1, Qt::LeftButton);
+    EXPECT_EQ(companies()->count(), 0);
+    EXPECT_EQ(opt().List1->item(5)->text(), "社名切り替え:---> 不可");
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(PluginPageTest, FileThatIsNoPluginEmptiesTheCompanyListAndSaysSo)
+{
+    offerPlugin("/plg/a.4SP", plgInfo({{&PlgInfo::PrevWidth, 90}, {&PlgInfo::CorpSwitch, 2}}),
+                {"東西バス"}, "A社用");
+    QTest::mouseClick(opt().Command1, Qt::LeftButton);
+    const QStringList oldLines = itemsOf(opt().List1);
+
+    tp.resLib.fileDlgResults = {"/tmp/readme.txt"};
+    tp.resLib.plgInfoResult = 0;
+    QTest::mouseClick(opt().Command1, Qt::LeftButton);
+
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].icon, QMessageBox::Critical);
+    EXPECT_EQ(messages[0].title, "プラグインロードエラー");
+    EXPECT_EQ(messages[0].text, "指定したファイルはプラグインでないか、内容が不正です");
+    EXPECT_EQ(messages[0].buttons, QMessageBox::Ok);
+    EXPECT_EQ(companies()->count(), 0);
+    EXPECT_EQ(opt().txtSeiriPlgDir->text(), "/plg/a.4SP");
+    EXPECT_EQ(itemsOf(opt().List1), oldLines);
+    EXPECT_EQ(opt().txtPlginComment->toPlainText(), "A社用");
+    EXPECT_EQ(tp->ctl().picSeirikenPrev->width(), 90);
+}
+
+TEST_F(PluginPageTest, CancelChangesNothingAndEmptyPathLoadsNothing)
+{
+    offerPlugin("/plg/a.4SP", plgInfo({{&PlgInfo::CorpSwitch, 1}}), {"東西バス"});
+    QTest::mouseClick(opt().Command1, Qt::LeftButton);
+    tp.resLib.plgInfoFiles.clear();
+
+    QTest::mouseClick(opt().Command1, Qt::LeftButton); // no answer left: cancelled
+    EXPECT_EQ(opt().txtSeiriPlgDir->text(), "/plg/a.4SP");
+    EXPECT_EQ(companies()->count(), 1);
+    EXPECT_EQ(opt().SetPlgin(QString()), 0);
+    EXPECT_TRUE(tp.resLib.plgInfoFiles.isEmpty());
+    EXPECT_EQ(opt().SetPlgin("/plg/a.4SP"), 2);
+}
+
+TEST_F(PluginPageTest, ClearingLeavesPaneSizeAndCompanies)
+{
+    offerPlugin(
+        "/plg/a.4SP",
+        plgInfo(
+            {{&PlgInfo::PrevWidth, 150}, {&PlgInfo::PrevHeight, 220}, {&PlgInfo::CorpSwitch, 1}}),
+        {"東西バス"});
+    QTest::mouseClick(opt().Command1, Qt::LeftButton);
+    QTest::mouseClick(opt().Command11, Qt::LeftButton);
+
+    EXPECT_EQ(opt().txtSeiriPlgDir->text(), "");
+    EXPECT_EQ(opt().List1->count(), 0);
+    EXPECT_EQ(opt().txtPlginComment->toPlainText(), "");
+    EXPECT_EQ(tp->ctl().picSeirikenPrev->size(), QSize(150, 220));
+    EXPECT_EQ(companies()->count(), 1);
+}
+
+TEST_F(PluginPageTest, DateDialogSetsTheFixedDate)
+{
+    opt().Label10->setText("2024/12/31");
+    const QString today = opt().Label10->text();
+    tp.resLib.dlg111Result = 0;
+    tp.resLib.dlg111Date.wYear = 1999;
+    QTest::mouseClick(opt().Command7, Qt::LeftButton);
+    EXPECT_EQ(opt().Label10->text(), today);
+
+    tp.resLib.dlg111Result = 1;
+    tp.resLib.dlg111Date = SystemTime{};
+    tp.resLib.dlg111Date.wYear = 2010;
+    tp.resLib.dlg111Date.wMonth = 1;
+    tp.resLib.dlg111Date.wDay = 5;
+    tp.resLib.dlg111Date.wDayOfWeek = 2;
+    QTest::mouseClick(opt().Command7, Qt::LeftButton);
+    EXPECT_EQ(opt().Label10->text(), "2010/01/05");
+    ASSERT_EQ(tp.resLib.dlg111Owners.size(), 2u);
+    EXPECT_EQ(tp.resLib.dlg111Owners[1], &opt());
+    EXPECT_TRUE(opt().Option4[0]->isChecked()); // choosing a date does not select the fixed date
+}
+
+} // namespace

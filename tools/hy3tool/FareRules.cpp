@@ -1,0 +1,64 @@
+#include "FareRules.h"
+
+#include "platform/ShiftJis.h"
+
+#include <limits>
+
+namespace FareRules {
+
+namespace {
+QString codePoint(char32_t c)
+{
+    return QStringLiteral("U+%1").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper();
+}
+} // namespace
+
+std::optional<QString> stopCountProblem(int count)
+{
+    if (count == 0)
+        return QStringLiteral("停留所が1つもありません");
+    if (count < 0)
+        return QStringLiteral("停留所の数が負の値（%1）です").arg(count);
+    // The start section must have a stop after it, so a single stop can never be set.
+    if (count == 1)
+        return QStringLiteral("停留所が1つだけでは、どの区間からも系統設定できません");
+    if (count > MaxStops)
+        return QStringLiteral("停留所の数 %1 が上限 %2 を超えています").arg(count).arg(MaxStops);
+    return std::nullopt;
+}
+
+std::optional<QString> nameProblem(const QString &name)
+{
+    if (name.isEmpty())
+        return QStringLiteral("停留所名が空です");
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char32_t c = name.at(i).isHighSurrogate() && i + 1 < name.size()
+                               ? QChar::surrogateToUcs4(name.at(i), name.at(i + 1))
+                               : char32_t(name.at(i).unicode());
+        const QString ch = c > 0xFFFF ? name.mid(i, 2) : name.mid(i, 1);
+        if (c < 0x20 || c == 0x7F)
+            return QStringLiteral("停留所名に制御文字（%1）があります").arg(codePoint(c));
+        if (!ShiftJis::canEncode(ch)) {
+            QString message = QStringLiteral("停留所名「%1」の「%2」（%3）は Shift_JIS で表せません")
+                                  .arg(name, ch, codePoint(c));
+            if (c == 0x301C) // the wave dash that Mac and Linux editors write
+                message += QStringLiteral("（～ U+FF5E を使ってください）");
+            return message;
+        }
+        if (c > 0xFFFF)
+            ++i;
+    }
+    if (ShiftJis::encode(name).size() > std::numeric_limits<uint16_t>::max())
+        return QStringLiteral("停留所名が長すぎます（65535 バイトまで）");
+    return std::nullopt;
+}
+
+std::optional<QString> fareProblem(int16_t fare)
+{
+    // Late night doubles every fare but -1 in 16 bits.
+    if (fare != -1 && (fare > 16383 || fare < -16384))
+        return QStringLiteral("運賃 %1 は深夜料金（2倍）にすると16ビットの範囲を超えます").arg(fare);
+    return std::nullopt;
+}
+
+} // namespace FareRules

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+// What makes a route usable by the display, shared by the import and the check so that both
+// refuse the same things. Each returns the problem's message, or nothing when all is well.
+namespace FareRules {
+
+constexpr int MaxStops = 301;     // rows of the fare table
+constexpr int MaxFareColumns = 150;
+
+std::optional<QString> stopCountProblem(int count);
+std::optional<QString> nameProblem(const QString &name);
+std::optional<QString> fareProblem(int16_t fare);
+
+} // namespace FareRules

@@ -1,0 +1,99 @@
+#include "Hy3Check.h"
+
+#include "FareRules.h"
+#include "app/DataIo.h"
+#include "platform/ShiftJis.h"
+
+#include <QtEndian>
+
+namespace {
+
+class Walker
+{
+public:
+    Walker(QByteArrayView bytes, const QString &fileName) : b(bytes), file(fileName) {}
+
+    std::vector<Diagnostic> run()
+    {
+        if (b.size() < 2) {
+            report(0, 0, 0, QStringLiteral("ファイルが短すぎて停留所の数（2バイト）を読めません"));
+            return problems;
+        }
+        const int16_t N = int16At(0);
+        if (const auto problem = FareRules::stopCountProblem(N))
+            report(0, 0, 0, *problem);
+        pos = 2;
+        for (int r = 1; r <= N; ++r) {
+            if (!walkRecord(r))
+                return problems;
+        }
+        if (N >= 0 && pos < b.size())
+            report(0, pos, 0,
+                   QStringLiteral("停留所 %1 件の後ろに余分な %2 バイトがあります（停留所の数が違いませんか）")
+                       .arg(N)
+                       .arg(b.size() - pos));
+        return problems;
+    }
+
+private:
+    // False when the record is cut: nothing after it can be placed.
+    bool walkRecord(int r)
+    {
+        const qint64 start = pos;
+        if (b.size() - pos < 2)
+            return cut(r, pos, 1, QStringLiteral("停留所名の長さ（2バイト）の途中でファイルが終わっています"));
+        const qint64 L = qFromLittleEndian<uint16_t>(b.data() + pos);
+        pos += 2;
+        if (b.size() - pos < L)
+            return cut(r, start, 1,
+                       QStringLiteral("停留所名（%1 バイト）の途中でファイルが終わっています").arg(L));
+        const QByteArrayView nameBytes = b.sliced(pos, L);
+        const QString name = ShiftJis::decode(nameBytes);
+        if (name.contains(QChar::ReplacementCharacter) || ShiftJis::encode(name) != nameBytes)
+            report(r, pos, 1, QStringLiteral("停留所名が Shift_JIS として読めません"));
+        else if (const auto problem = FareRules::nameProblem(name))
+            report(r, pos, 1, *problem);
+        pos += L;
+
+        if (b.size() - pos < 2)
+            return cut(r, pos, 2, QStringLiteral("整理券番号の途中でファイルが終わっています"));
+        pos += 2;
+        for (int k = 1; k <= DataIo::FareColumns; ++k) {
+            if (b.size() - pos < 2)
+                return cut(r, pos, 2 + k,
+                           QStringLiteral("運賃 %1 の途中でファイルが終わっています").arg(k));
+            if (const auto problem = FareRules::fareProblem(int16At(pos)))
+                report(r, pos, 2 + k, *problem);
+            pos += 2;
+        }
+        return true;
+    }
+
+    bool cut(int r, qint64 at, int field, const QString &message)
+    {
+        report(r, at, field, message);
+        return false;
+    }
+
+    void report(int record, qint64 at, int field, const QString &message)
+    {
+        if (problems.size() < Hy3Check::MaxProblems)
+            problems.push_back(Diagnostic{file, 0, record, at, field, message});
+        else if (problems.size() == Hy3Check::MaxProblems)
+            problems.push_back(Diagnostic{file, 0, 0, -1, 0, QStringLiteral("以降の指摘は省略します")});
+    }
+
+    int16_t int16At(qint64 at) const { return qFromLittleEndian<int16_t>(b.data() + at); }
+
+    QByteArrayView b;
+    QString file;
+    qint64 pos = 0;
+    std::vector<Diagnostic> problems;
+};
+
+} // namespace
+
+std::vector<Diagnostic> Hy3Check::check(QByteArrayView bytes, const QString &fileName)
+{
+    return Walker(bytes, fileName).run();
+}

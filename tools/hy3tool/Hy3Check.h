@@ -1,0 +1,17 @@
+#pragma once
+
+#include "Diagnostic.h"
+
+#include <QByteArrayView>
+#include <vector>
+
+// Walks the bytes of a route fare file record by record and names every problem with its
+// record number, byte offset and field (1 name, 2 ticket number, 3.. fares 1..150).
+class Hy3Check
+{
+public:
+    // A hostile file must not flood the terminal.
+    static constexpr size_t MaxProblems = 100;
+
+    static std::vector<Diagnostic> check(QByteArrayView bytes, const QString &fileName);
+};

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QTextStream>
+
+// The hy3tool command line: import, export, check, tape and gtfs. Exit codes as a Unix tool:
+// 0 done, 1 problems found in the input (or it could not be read or written), 2 usage error.
+class Hy3Tool
+{
+public:
+    enum Exit { Ok = 0, Problems = 1, Usage = 2 };
+
+    Hy3Tool(QTextStream &out, QTextStream &err) : m_out(out), m_err(err) {}
+
+    // args without the program name.
+    int run(const QStringList &args);
+
+    static QString usage();
+
+private:
+    int importCsv(const QStringList &args);
+    int exportCsv(const QStringList &args);
+    int check(const QStringList &args);
+    int tape(const QStringList &args);
+    int gtfs(const QStringList &args);
+
+    int usageError(const QString &message);
+
+    QTextStream &m_out;
+    QTextStream &m_err;
+};

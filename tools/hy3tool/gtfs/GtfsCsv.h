@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+#include <QStringList>
+
+namespace Gtfs {
+
+// One table of a feed, read record by record so a large stop_times.txt is never held twice.
+// RFC 4180: commas, double quotes with "" inside, records ended by CR LF or LF; UTF-8 with or
+// without a BOM. The first record names the columns; every record must have as many fields.
+// Every problem throws RkError naming the file and the line.
+class CsvTable
+{
+public:
+    CsvTable(const QString &fileName, QByteArrayView bytes);
+
+    const QString &fileName() const { return m_fileName; }
+    const QStringList &header() const { return m_header; }
+
+    // The column's index, or -1 when the file has no such column.
+    int column(const QString &name) const;
+    // The same for a column the file must have.
+    int requireColumn(const QString &name) const;
+
+    // Steps to the next record; false after the last one.
+    bool next();
+    // The line the current record starts on (a quoted field may span lines).
+    int line() const { return m_recordLine; }
+    // The field of the current record; empty for column -1.
+    QString value(int column) const;
+
+private:
+    bool readRecord(QStringList &fields);
+    [[noreturn]] void failAt(int line, const QString &message) const;
+
+    QString m_fileName;
+    QString m_text;
+    qsizetype m_pos = 0;
+    int m_line = 1;
+    int m_recordLine = 0;
+    QStringList m_header;
+    QStringList m_fields;
+};
+
+} // namespace Gtfs

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+// MP3 through the LAME library found at run time (Debian's libmp3lame0, which the GStreamer
+// plug-ins already pull in); there is no header package to build against.
+class Mp3Encoder
+{
+public:
+    // Constant bit rate mono. Nothing when the library is missing or fails; error says why.
+    static std::optional<QByteArray> encode(const std::vector<int16_t> &samples, int sampleRate,
+                                            int kbps, QString &error);
+};
