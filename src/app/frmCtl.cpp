@@ -40,6 +40,7 @@ void setBack(QWidget *w, const QColor &color)
 {
     QPalette pal = w->palette();
     pal.setColor(QPalette::Window, color);
+    pal.setColor(w->backgroundRole(), color); // a check box fills with the button colour
     w->setPalette(pal);
     w->setAutoFillBackground(true);
 }
@@ -85,6 +86,7 @@ QPushButton *makeButton(QWidget *parent, const QString &name, const QString &tex
     button->setObjectName(name);
     button->setGeometry(geometry);
     button->setAutoDefault(false);
+    button->setAutoFillBackground(true); // a pressed toggle dithers over the face, not the black
     return button;
 }
 
@@ -154,8 +156,8 @@ void frmCtl::buildLayout()
     for (QGroupBox *frame : Frame1)
         frame->installEventFilter(this);
 
-    Check1 = makeButton(this, QStringLiteral("Check1"), QStringLiteral("表示消去"),
-                        {142, 5, 85, 25});
+    Check1 =
+        makeButton(this, QStringLiteral("Check1"), QStringLiteral("表示消去"), {142, 5, 85, 25});
     Check1->setCheckable(true);
     Check1->setEnabled(false);
 
@@ -163,17 +165,19 @@ void frmCtl::buildLayout()
                                   {138, 33, 43, 50}, rgb(0xFFFF00));
     Command2[1] = makeColorButton(this, indexed("Command2", 1), QStringLiteral("データ送り"),
                                   {182, 33, 46, 50}, rgb(0xFFFF00));
-    for (BackColorButton *button : Command2)
+    for (BackColorButton *button : Command2) {
+        button->setWordWrap(true);
         button->setEnabled(false);
+    }
 
     buildTapeGroup();
     buildBacklightFrame();
     buildScrollFrame();
 
-    Command4 = makeButton(this, QStringLiteral("Command4"), QStringLiteral("設定..."),
-                          {230, 150, 56, 20});
-    Command8 = makeButton(this, QStringLiteral("Command8"), QStringLiteral("ﾊﾞｰｼﾞｮﾝ"),
-                          {286, 150, 58, 20});
+    Command4 =
+        makeButton(this, QStringLiteral("Command4"), QStringLiteral("設定..."), {230, 150, 56, 20});
+    Command8 =
+        makeButton(this, QStringLiteral("Command8"), QStringLiteral("ﾊﾞｰｼﾞｮﾝ"), {286, 150, 58, 20});
     Check4 = makeButton(this, QStringLiteral("Check4"), QStringLiteral(">>"), {329, 3, 22, 20});
     Check4->setCheckable(true);
     Check4->setToolTip(QStringLiteral("整理券プレビューを開きます"));
@@ -207,14 +211,13 @@ void frmCtl::buildKeypadFrame(QGroupBox *frame)
     {
         int index, x, y, h;
     };
-    static constexpr Key keys[] = {{7, 22, 38, 26}, {8, 54, 38, 26}, {9, 86, 38, 26},
-                                   {4, 22, 65, 26}, {5, 54, 65, 26}, {6, 86, 65, 26},
-                                   {1, 22, 93, 26}, {2, 54, 93, 26}, {3, 86, 93, 26},
-                                   {0, 22, 121, 27}};
+    static constexpr Key keys[] = {
+        {7, 22, 38, 26}, {8, 54, 38, 26}, {9, 86, 38, 26}, {4, 22, 65, 26}, {5, 54, 65, 26},
+        {6, 86, 65, 26}, {1, 22, 93, 26}, {2, 54, 93, 26}, {3, 86, 93, 26}, {0, 22, 121, 27}};
     for (const Key &key : keys) {
-        auto *button = makeColorButton(frame, indexed("CommandButton1", key.index),
-                                       QString::number(key.index), {key.x, key.y, 30, key.h},
-                                       rgb(0xE0E0E0));
+        auto *button =
+            makeColorButton(frame, indexed("CommandButton1", key.index), QString::number(key.index),
+                            {key.x, key.y, 30, key.h}, rgb(0xE0E0E0));
         button->setFont(keyFont);
         CommandButton1[key.index] = button;
     }
@@ -225,8 +228,8 @@ void frmCtl::buildKeypadFrame(QGroupBox *frame)
     CommandButton1[10]->setFont(wordFont);
     CommandButton1[11]->setFont(wordFont);
 
-    Command1[1] = makeButton(frame, indexed("Command1", 1), QStringLiteral("リセット"),
-                             {22, 150, 92, 21});
+    Command1[1] =
+        makeButton(frame, indexed("Command1", 1), QStringLiteral("リセット"), {22, 150, 92, 21});
 }
 
 void frmCtl::buildListFrame(QGroupBox *frame)
@@ -261,8 +264,8 @@ void frmCtl::buildListFrame(QGroupBox *frame)
         List3[i]->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     }
 
-    Command1[0] = makeButton(frame, indexed("Command1", 0), QStringLiteral("リセット"),
-                             {7, 97, 123, 21});
+    Command1[0] =
+        makeButton(frame, indexed("Command1", 0), QStringLiteral("リセット"), {7, 97, 123, 21});
 }
 
 void frmCtl::buildBacklightFrame()
@@ -350,8 +353,8 @@ void frmCtl::buildTapeGroup()
                                   {44, 15, 38, 46}, rgb(0x00C000));
     cmdTapeStop =
         makeButton(grpK_Tape, QStringLiteral("cmdTapeStop"), QStringLiteral("■"), {5, 62, 39, 20});
-    cmdTapeSet =
-        makeButton(grpK_Tape, QStringLiteral("cmdTapeSet"), QStringLiteral("調整"), {44, 62, 38, 20});
+    cmdTapeSet = makeButton(grpK_Tape, QStringLiteral("cmdTapeSet"), QStringLiteral("調整"),
+                            {44, 62, 38, 20});
     for (QPushButton *button : {static_cast<QPushButton *>(cmdTapeBack),
                                 static_cast<QPushButton *>(cmdTapeNext), cmdTapeStop, cmdTapeSet})
         button->setEnabled(false);
@@ -383,7 +386,8 @@ void frmCtl::connectHandlers()
     for (int i = 0; i < 2; ++i) {
         connect(Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
         connect(Command2[i], &QPushButton::clicked, this, [this, i] { Command2_Click(i); });
-        connect(HScroll1[i], &ReversedScrollBar::valueChanged, this, [this, i] { HScroll1_Change(i); });
+        connect(HScroll1[i], &ReversedScrollBar::valueChanged, this,
+                [this, i] { HScroll1_Change(i); });
     }
     for (int i = 0; i < 12; ++i)
         connect(CommandButton1[i], &QPushButton::clicked, this,
@@ -416,22 +420,29 @@ int frmCtl::askMessage(const MessageSpec &spec)
     box.setWindowTitle(spec.title);
     box.setText(spec.text);
     switch (spec.icon) {
-    case MessageSpec::Question: box.setIcon(QMessageBox::Question); break;
-    case MessageSpec::Critical: box.setIcon(QMessageBox::Critical); break;
-    case MessageSpec::NoIcon: box.setIcon(QMessageBox::NoIcon); break;
+    case MessageSpec::Question:
+        box.setIcon(QMessageBox::Question);
+        break;
+    case MessageSpec::Critical:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case MessageSpec::NoIcon:
+        box.setIcon(QMessageBox::NoIcon);
+        break;
     }
+    // Captions as a Japanese system gives them, whatever translations Qt finds.
     if (spec.buttons == MessageSpec::YesNo) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box.setDefaultButton(QMessageBox::Yes);
+        box.button(QMessageBox::Yes)->setText(QStringLiteral("はい(&Y)"));
+        box.button(QMessageBox::No)->setText(QStringLiteral("いいえ(&N)"));
     } else {
         box.setStandardButtons(QMessageBox::Ok);
     }
     return box.exec();
 }
 
-void frmCtl::reject()
-{
-}
+void frmCtl::reject() {}
 
 void frmCtl::Form_Load()
 {

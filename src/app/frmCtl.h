@@ -34,8 +34,17 @@ public:
     // Every message box of this window goes through showMessage, so tests can answer them.
     struct MessageSpec
     {
-        enum Buttons { Ok, YesNo };
-        enum Icon { NoIcon, Question, Critical };
+        enum Buttons
+        {
+            Ok,
+            YesNo
+        };
+        enum Icon
+        {
+            NoIcon,
+            Question,
+            Critical
+        };
         QString text;
         QString title;
         Buttons buttons = Ok;

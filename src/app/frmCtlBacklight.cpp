@@ -21,8 +21,9 @@ QString pictureErrorText(int code)
     case 7:
     case 28:
     case 51:
-        return QStringLiteral("　内部的なエラーです。ソラノキへ報告してください。エラー場所：frmCtl."
-                              "Option4_Click()");
+        return QStringLiteral(
+            "　内部的なエラーです。ソラノキへ報告してください。エラー場所：frmCtl."
+            "Option4_Click()");
     case 53:
     case 75:
     case 76:
@@ -64,8 +65,8 @@ void frmCtl::Option4_Click(int Index)
         failure = RkError::OutOfMemory;
     }
     if (failure != 0) {
-        showMessage({QStringLiteral("エラーです。\r\n\r\nエラーコード：") + QString::number(failure) +
-                         pictureErrorText(failure),
+        showMessage({QStringLiteral("エラーです。\r\n\r\nエラーコード：") +
+                         QString::number(failure) + pictureErrorText(failure),
                      QStringLiteral("エラー"), MessageSpec::Ok, MessageSpec::Critical});
     }
 

@@ -130,7 +130,8 @@ void frmCtl::Command1_Click(int Index)
             showDataMessage(QStringLiteral("指定した系統のデータがありません..."));
             return;
         case DataIo::ReadOutcome::NoData:
-            showDataMessage(QStringLiteral("指定した系統はデータの数が0(未登録)の可能性があります..."));
+            showDataMessage(
+                QStringLiteral("指定した系統はデータの数が0(未登録)の可能性があります..."));
             return;
         case DataIo::ReadOutcome::SectionBeyondData:
             showDataMessage(QStringLiteral("指定した区間はデータの数よりも多いです...\r\n"

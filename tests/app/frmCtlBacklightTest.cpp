@@ -34,7 +34,10 @@ protected:
         opt().txtSelectPanel[state]->setText(file);
     }
 
-    QColor labelColor(int i) { return form().lblSeiriNum[i]->palette().color(QPalette::WindowText); }
+    QColor labelColor(int i)
+    {
+        return form().lblSeiriNum[i]->palette().color(QPalette::WindowText);
+    }
     bool labelsAre(const QColor &c)
     {
         for (int i = 1; i <= 24; ++i)
@@ -93,7 +96,8 @@ TEST_F(CtlBacklightTest, PictureErrorsShowTheirCodeAndTextAndTheLabelsStillTakeT
         {76, QStringLiteral("　画像ファイルが見つからないか、指定している場所が不正です。")},
         {57, QStringLiteral("　デバイスエラーもしくは準備が出来ていません。")},
         {68, QStringLiteral("　デバイスエラーもしくは準備が出来ていません。")},
-        {7, QStringLiteral("　内部的なエラーです。ソラノキへ報告してください。エラー場所：frmCtl.Option4_Click()")},
+        {7, QStringLiteral("　内部的なエラーです。ソラノキへ報告してください。エラー場所：frmCtl."
+                           "Option4_Click()")},
         {70, QString()},
     };
     for (const auto &[code, text] : cases) {
@@ -103,8 +107,8 @@ TEST_F(CtlBacklightTest, PictureErrorsShowTheirCodeAndTextAndTheLabelsStillTakeT
         messages.clear();
         click(ctl().Option4[2]);
         ASSERT_EQ(messages.size(), 1u) << code;
-        EXPECT_EQ(messages[0].text,
-                  QStringLiteral("エラーです。\r\n\r\nエラーコード：") + QString::number(code) + text);
+        EXPECT_EQ(messages[0].text, QStringLiteral("エラーです。\r\n\r\nエラーコード：") +
+                                        QString::number(code) + text);
         EXPECT_EQ(messages[0].title, QStringLiteral("エラー"));
         EXPECT_EQ(messages[0].icon, frmCtl::MessageSpec::Critical);
         EXPECT_EQ(messages[0].buttons, frmCtl::MessageSpec::Ok);

@@ -1,12 +1,11 @@
 #include "frmCtlTest.h"
 
-
 namespace {
 
 const QString NoFile = QStringLiteral("指定した系統のデータがありません...");
 const QString NoData = QStringLiteral("指定した系統はデータの数が0(未登録)の可能性があります...");
-const QString SectionBeyond =
-    QStringLiteral("指定した区間はデータの数よりも多いです...\r\n  解決法：正しい区間を入力して下さい.");
+const QString SectionBeyond = QStringLiteral(
+    "指定した区間はデータの数よりも多いです...\r\n  解決法：正しい区間を入力して下さい.");
 
 class CtlRouteTest : public CtlTest
 {
@@ -21,11 +20,11 @@ TEST_F(CtlRouteTest, KeypadFillsItsTargetsWithinTheirLimits)
         int16_t keyMode;
     };
     const Case cases[] = {
-        {{1, 2}, "", "12", 0},                           // before 系統 digits go to the section
-        {{10, 1, 2, 3, 4, 5, 6}, "12345", "", -1},       // a sixth route digit is ignored
-        {{11, 9, 8, 7, 6}, "", "987", 0},                // a fourth section digit is ignored
-        {{10, 4, 2, 10, 7}, "7", "", -1},                // 系統 again empties the route
-        {{11, 5, 10, 3, 11, 0}, "3", "0", 0},            // 区間 again empties the section
+        {{1, 2}, "", "12", 0},                     // before 系統 digits go to the section
+        {{10, 1, 2, 3, 4, 5, 6}, "12345", "", -1}, // a sixth route digit is ignored
+        {{11, 9, 8, 7, 6}, "", "987", 0},          // a fourth section digit is ignored
+        {{10, 4, 2, 10, 7}, "7", "", -1},          // 系統 again empties the route
+        {{11, 5, 10, 3, 11, 0}, "3", "0", 0},      // 区間 again empties the section
     };
     for (const Case &c : cases) {
         ctl().KeyMode = 0;
@@ -113,9 +112,9 @@ TEST_F(CtlRouteTest, LeadingZerosInTheListsReadTheSameFileAndTheCellShowsThemAsE
 TEST_F(CtlRouteTest, RefusedRoutesShowTheirMessageAndKeepThePreviousRoute)
 {
     writePlainRoute(QStringLiteral("1"), 4);
-    writeRoute(QStringLiteral("2"), {});                                          // N = 0
-    writeRoute(QStringLiteral("3"), {row("A", 1), row("B", 2), row("C", 3)});    // sections 1, 2
-    writeFile(QStringLiteral("4.hy3"), QByteArray("\x05\x00\x01", 3));           // cut
+    writeRoute(QStringLiteral("2"), {});                                      // N = 0
+    writeRoute(QStringLiteral("3"), {row("A", 1), row("B", 2), row("C", 3)}); // sections 1, 2
+    writeFile(QStringLiteral("4.hy3"), QByteArray("\x05\x00\x01", 3));        // cut
     // Other failures show the reader's own description of the error.
     auto readerError = [this](const QString &file) {
         int16_t n = 0;
@@ -231,9 +230,9 @@ TEST_F(CtlRouteTest, ForwardStepStopsAtTheLastRow)
 
 TEST_F(CtlRouteTest, LateNightDoublesAllButMinusOne)
 {
-    writeRoute(QStringLiteral("6"), {row("A", 1, {{1, 210}, {2, -1}, {3, 0}, {4, -20}}),
-                                     row("B", 2, {{1, 20000}, {2, -20000}, {3, 16383}}),
-                                     row("C", 3)});
+    writeRoute(QStringLiteral("6"),
+               {row("A", 1, {{1, 210}, {2, -1}, {3, 0}, {4, -20}}),
+                row("B", 2, {{1, 20000}, {2, -20000}, {3, 16383}}), row("C", 3)});
     ctl().Check2->setChecked(true);
     setRoute(QStringLiteral("6"), QStringLiteral("1"));
     EXPECT_EQ(cells(1, 4), (std::vector<int>{420, -1, 0, -40}));
@@ -266,12 +265,12 @@ TEST_F(CtlRouteTest, InformationCellsOverwriteInTheirOrder)
         int expected;            // cell 3 afterwards
     };
     const Case cases[] = {
-        {{}, 333},             // the fare
-        {{0}, 1},              // stop order over the fare
-        {{0, 4}, 0},           // counted from 0
-        {{0, 1}, 7},           // ticket number over stop order
-        {{0, 1, 2}, 9},        // route number over both
-        {{0, 1, 2, 3}, 4040},  // fare column 40 last
+        {{}, 333},            // the fare
+        {{0}, 1},             // stop order over the fare
+        {{0, 4}, 0},          // counted from 0
+        {{0, 1}, 7},          // ticket number over stop order
+        {{0, 1, 2}, 9},       // route number over both
+        {{0, 1, 2, 3}, 4040}, // fare column 40 last
     };
     for (int i = 0; i < 4; ++i)
         opt().Combo4[i]->setCurrentIndex(2);
@@ -345,9 +344,10 @@ TEST_F(CtlRouteTest, EraseBlanksAndRestoreShowsTheStopAgainWithoutSound)
     for (int i = 1; i <= 24; ++i)
         EXPECT_EQ(form().Degit[i]->Value(), DegitValue(QString()));
     EXPECT_FALSE(form().Timer1->isActive());
-    for (QWidget *w : {static_cast<QWidget *>(ctl().Frame1[0]), static_cast<QWidget *>(ctl().Frame1[1]),
-                       static_cast<QWidget *>(ctl().Command2[0]), static_cast<QWidget *>(ctl().Command2[1]),
-                       static_cast<QWidget *>(ctl().grpK_Tape), static_cast<QWidget *>(ctl().Frame6)})
+    for (QWidget *w :
+         {static_cast<QWidget *>(ctl().Frame1[0]), static_cast<QWidget *>(ctl().Frame1[1]),
+          static_cast<QWidget *>(ctl().Command2[0]), static_cast<QWidget *>(ctl().Command2[1]),
+          static_cast<QWidget *>(ctl().grpK_Tape), static_cast<QWidget *>(ctl().Frame6)})
         EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
 
     ctl().Check2->setChecked(true); // the restore reads the late-night switch anew
@@ -404,8 +404,8 @@ TEST_F(CtlRouteTest, TapeStepFlagsStepTheDisplayInThePressDirectionAlsoAtTheEnds
         int tapePos, dataPos;
     };
     const Press presses[] = {
-        {true, 1, 1},  {true, 2, 1},  {true, 3, 2},
-        {true, 3, 3},  // refused at the end, line 3 still steps forward
+        {true, 1, 1},  {true, 2, 1},
+        {true, 3, 2},  {true, 3, 3}, // refused at the end, line 3 still steps forward
         {false, 2, 3}, {false, 1, 2},
         {false, 1, 1}, // refused at the start, line 1 still steps back
     };

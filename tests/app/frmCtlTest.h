@@ -131,13 +131,13 @@ protected:
     // The device commands that opened a sound on a channel.
     QStringList opens(const QString &channel) const
     {
-        return tp.media.log.filter(QStringLiteral("open ")).filter(QStringLiteral("alias rk24") + channel);
+        return tp.media.log.filter(QStringLiteral("open "))
+            .filter(QStringLiteral("alias rk24") + channel);
     }
 
     // Selects one radio button of a group and clears the others, whatever widgets lie between
     // them (Qt 6.4's automatic exclusivity misses groups that share a frame with nested ones).
-    template <typename Buttons>
-    static void select(const Buttons &group, int chosen)
+    template <typename Buttons> static void select(const Buttons &group, int chosen)
     {
         int i = 0;
         for (QRadioButton *button : group) {

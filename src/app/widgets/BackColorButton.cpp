@@ -1,9 +1,13 @@
 #include "app/widgets/BackColorButton.h"
 
 #include <QPalette>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 
 BackColorButton::BackColorButton(const QString &text, QWidget *parent) : QPushButton(text, parent)
 {
+    // The face is filled first, so a pressed toggle's dither reads as on a classic panel.
+    setAutoFillBackground(true);
 }
 
 QColor BackColorButton::backColor() const
@@ -37,4 +41,31 @@ bool BackColorButton::hitButton(const QPoint &pos) const
     if (!region.isEmpty() && !region.contains(pos))
         return false;
     return QPushButton::hitButton(pos);
+}
+
+void BackColorButton::setWordWrap(bool wrap)
+{
+    m_wordWrap = wrap;
+    update();
+}
+
+void BackColorButton::paintEvent(QPaintEvent *event)
+{
+    if (!m_wordWrap) {
+        QPushButton::paintEvent(event);
+        return;
+    }
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    const QString caption = option.text;
+    option.text.clear();
+    painter.drawControl(QStyle::CE_PushButton, option);
+
+    QRect area = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
+    if (option.state & (QStyle::State_Sunken | QStyle::State_On))
+        area.translate(style()->pixelMetric(QStyle::PM_ButtonShiftHorizontal, &option, this),
+                       style()->pixelMetric(QStyle::PM_ButtonShiftVertical, &option, this));
+    style()->drawItemText(&painter, area, Qt::AlignCenter | Qt::TextWordWrap, palette(),
+                          isEnabled(), caption, QPalette::ButtonText);
 }

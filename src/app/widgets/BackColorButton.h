@@ -17,6 +17,13 @@ public:
     QColor foreColor() const;
     void setForeColor(const QColor &color);
 
+    // A caption too wide for the button breaks onto further lines, as on a classic panel.
+    void setWordWrap(bool wrap);
+
 protected:
     bool hitButton(const QPoint &pos) const override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    bool m_wordWrap = false;
 };
