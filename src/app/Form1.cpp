@@ -8,6 +8,7 @@
 #include "controls/K_Degit.h"
 #include "platform/Fonts.h"
 #include "platform/IClock.h"
+#include "settings/mdlIniIo.h"
 #include "sound/mdlSndAPI.h"
 
 #include <QCloseEvent>
@@ -159,7 +160,7 @@ void Form1::Form_Load()
     setMask(QRegion(0, 0, width(), height()));
     update();
 
-    // The settings file is read here: prog.ini().LoadIni() once the settings module exists.
+    prog.ini().LoadIni();
 }
 
 void Form1::placeControlPanel()

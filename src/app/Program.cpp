@@ -6,6 +6,7 @@
 #include "app/frmCtl.h"
 #include "app/mdlPanelModel.h"
 #include "settings/frmOption.h"
+#include "settings/mdlIniIo.h"
 #include "sound/mdlK_Tape.h"
 #include "sound/mdlSndAPI.h"
 
@@ -18,7 +19,7 @@ Program::Program(Services services) : m_services(std::move(services))
     m_snd = std::make_unique<mdlSndAPI>(m_services.media, m_services.clock, exeBaseName());
     m_tapeHost = std::make_unique<TapeHost>(*this);
     m_tape = std::make_unique<mdlK_Tape>(m_services.resLib, m_services.speech, *m_snd, *m_tapeHost);
-    // The settings file module is made here with the settings-file work (mdlIniIo).
+    m_ini = std::make_unique<mdlIniIo>(*this);
     m_panelModel = std::make_unique<mdlPanelModel>(*this);
 }
 
@@ -61,6 +62,11 @@ mdlSndAPI &Program::snd()
 mdlK_Tape &Program::tape()
 {
     return *m_tape;
+}
+
+mdlIniIo &Program::ini()
+{
+    return *m_ini;
 }
 
 mdlPanelModel &Program::panelModel()

@@ -55,7 +55,7 @@ public:
     DataIo &dataIo();
     mdlSndAPI &snd();
     mdlK_Tape &tape();
-    // The settings file module joins with the settings-file work: mdlIniIo &ini();
+    mdlIniIo &ini();
     mdlPanelModel &panelModel();
 
     Form1 &form1();
@@ -76,7 +76,7 @@ private:
     std::unique_ptr<mdlSndAPI> m_snd;
     std::unique_ptr<TapeHost> m_tapeHost; // before the tape, which keeps a reference to it
     std::unique_ptr<mdlK_Tape> m_tape;
-    // std::unique_ptr<mdlIniIo> m_ini; -- with the settings-file work
+    std::unique_ptr<mdlIniIo> m_ini;
     std::unique_ptr<mdlPanelModel> m_panelModel;
     std::unique_ptr<Form1> m_form1;
     std::unique_ptr<frmCtl> m_ctl;

@@ -11,6 +11,7 @@
 #include "platform/IClock.h"
 #include "platform/IResLib.h"
 #include "settings/frmOption.h"
+#include "settings/mdlIniIo.h"
 #include "sound/mdlK_Tape.h"
 #include "sound/mdlSndAPI.h"
 
@@ -469,7 +470,7 @@ void frmCtl::Form_QueryUnload(bool &Cancel)
     form.DeleteRgn();
     prog.snd().CloseAllSnd();
     prog.tape().TapeClose();
-    // Settings save: SaveIni runs here, before the program ends.
+    prog.ini().SaveIni();
     prog.quit();
 }
 
@@ -503,7 +504,7 @@ void frmCtl::commitDataRequested(QSessionManager &manager)
         form.DeleteRgn();
         prog.snd().CloseAllSnd();
         prog.tape().TapeClose();
-        // Settings save: SaveIni runs here too.
+        prog.ini().SaveIni();
         prog.quit();
     }
     if (Cancel)
@@ -586,14 +587,4 @@ void frmCtl::MnuHideCopy_Click()
     QClipboard *clipboard = QGuiApplication::clipboard();
     clipboard->clear();
     clipboard->setImage(picSeirikenPrev->image());
-}
-
-void frmCtl::GetCtrlDataInfo()
-{
-    // Filled in with the settings file.
-}
-
-void frmCtl::SetCtrlDataInfo()
-{
-    // Filled in with the settings file.
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/IResLib.h"
+#include "settings/OptionInfo.h"
 
 #include <QDialog>
 #include <QMessageBox>
@@ -50,6 +51,12 @@ public:
 
     // The colour dialog's 17 custom colours, kept for the whole run (the settings file saves them).
     CustColors custColors{};
+
+    // Settings file record: filled from the controls just before saving, given back after loading.
+    OptionInfoRecord OptionInfo;
+    void GetOptionInfo();
+    // In file order; stops at the first value a control refuses (RkError 380).
+    void SetOptionInfo();
 
     // Page buttons (radio buttons drawn as push buttons), the pages and OK.
     std::array<QPushButton *, 6> Option1{};

@@ -62,7 +62,8 @@ std::vector<CsvRecord> CsvReader::parse(const QString &text, const QString &file
                 }
                 if (i < n && text[i] != QLatin1Char(',') && text[i] != QLatin1Char('\r') &&
                     text[i] != QLatin1Char('\n'))
-                    fail(line, fieldNo, QStringLiteral("閉じ引用符の後ろにカンマか改行がありません"));
+                    fail(line, fieldNo,
+                         QStringLiteral("閉じ引用符の後ろにカンマか改行がありません"));
             } else {
                 while (i < n && text[i] != QLatin1Char(',') && text[i] != QLatin1Char('\r') &&
                        text[i] != QLatin1Char('\n')) {

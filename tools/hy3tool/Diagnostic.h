@@ -8,10 +8,10 @@
 struct Diagnostic
 {
     QString file;
-    int line = 0;         // text files; 0 when not placed on a line
-    int record = 0;       // .hy3 records from 1; 0 for the count and the bytes after the records
-    qint64 offset = -1;   // .hy3 byte offset; -1 when not placed in the bytes
-    int field = 0;        // 0 when the whole line, record or file is meant
+    int line = 0;       // text files; 0 when not placed on a line
+    int record = 0;     // .hy3 records from 1; 0 for the count and the bytes after the records
+    qint64 offset = -1; // .hy3 byte offset; -1 when not placed in the bytes
+    int field = 0;      // 0 when the whole line, record or file is meant
     QString message;
 
     // "hy3tool: FILE:LINE: field N: message", or "hy3tool: FILE: record R, offset O: ..."
@@ -22,6 +22,8 @@ struct Diagnostic
 class ToolError : public std::runtime_error
 {
 public:
-    explicit ToolError(Diagnostic d) : std::runtime_error("hy3tool error"), diagnostic(std::move(d)) {}
+    explicit ToolError(Diagnostic d) : std::runtime_error("hy3tool error"), diagnostic(std::move(d))
+    {
+    }
     Diagnostic diagnostic;
 };

@@ -14,7 +14,12 @@ constexpr int NameField = 1;
 constexpr int TicketField = 2;
 constexpr int FirstFareField = 3;
 
-enum class NumberProblem { None, NotInteger, OutOfRange };
+enum class NumberProblem
+{
+    None,
+    NotInteger,
+    OutOfRange
+};
 
 NumberProblem readInt16(const QString &field, int16_t &out)
 {
@@ -73,9 +78,9 @@ std::vector<FareRow> FareCsv::parse(const QString &text, const QString &fileName
             fields.removeLast();
 
         int16_t ticket = 0;
-        const NumberProblem ticketProblem =
-            fields.size() < TicketField ? NumberProblem::NotInteger
-                                        : readInt16(fields[TicketField - 1], ticket);
+        const NumberProblem ticketProblem = fields.size() < TicketField
+                                                ? NumberProblem::NotInteger
+                                                : readInt16(fields[TicketField - 1], ticket);
         if (first && ticketProblem == NumberProblem::NotInteger) {
             first = false; // a header line
             continue;
@@ -87,7 +92,8 @@ std::vector<FareRow> FareCsv::parse(const QString &text, const QString &fileName
             fail(record.line, TicketField, QStringLiteral("整理券番号がありません"));
         if (ticketProblem == NumberProblem::NotInteger)
             fail(record.line, TicketField,
-                 QStringLiteral("整理券番号「%1」が整数ではありません").arg(fields[TicketField - 1]));
+                 QStringLiteral("整理券番号「%1」が整数ではありません")
+                     .arg(fields[TicketField - 1]));
         if (ticketProblem == NumberProblem::OutOfRange)
             fail(record.line, TicketField,
                  QStringLiteral("整理券番号 %1 が16ビットの範囲（-32768～32767）を超えています")
@@ -111,7 +117,8 @@ std::vector<FareRow> FareCsv::parse(const QString &text, const QString &fileName
             int16_t fare = 0;
             switch (readInt16(cell, fare)) {
             case NumberProblem::NotInteger:
-                fail(record.line, field, QStringLiteral("運賃「%1」が整数ではありません").arg(cell));
+                fail(record.line, field,
+                     QStringLiteral("運賃「%1」が整数ではありません").arg(cell));
                 break;
             case NumberProblem::OutOfRange:
                 fail(record.line, field,

@@ -39,8 +39,9 @@ std::optional<QString> nameProblem(const QString &name)
         if (c < 0x20 || c == 0x7F)
             return QStringLiteral("停留所名に制御文字（%1）があります").arg(codePoint(c));
         if (!ShiftJis::canEncode(ch)) {
-            QString message = QStringLiteral("停留所名「%1」の「%2」（%3）は Shift_JIS で表せません")
-                                  .arg(name, ch, codePoint(c));
+            QString message =
+                QStringLiteral("停留所名「%1」の「%2」（%3）は Shift_JIS で表せません")
+                    .arg(name, ch, codePoint(c));
             if (c == 0x301C) // the wave dash that Mac and Linux editors write
                 message += QStringLiteral("（～ U+FF5E を使ってください）");
             return message;
@@ -57,7 +58,8 @@ std::optional<QString> fareProblem(int16_t fare)
 {
     // Late night doubles every fare but -1 in 16 bits.
     if (fare != -1 && (fare > 16383 || fare < -16384))
-        return QStringLiteral("運賃 %1 は深夜料金（2倍）にすると16ビットの範囲を超えます").arg(fare);
+        return QStringLiteral("運賃 %1 は深夜料金（2倍）にすると16ビットの範囲を超えます")
+            .arg(fare);
     return std::nullopt;
 }
 

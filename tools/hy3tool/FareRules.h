@@ -8,7 +8,7 @@
 // refuse the same things. Each returns the problem's message, or nothing when all is well.
 namespace FareRules {
 
-constexpr int MaxStops = 301;     // rows of the fare table
+constexpr int MaxStops = 301; // rows of the fare table
 constexpr int MaxFareColumns = 150;
 
 std::optional<QString> stopCountProblem(int count);

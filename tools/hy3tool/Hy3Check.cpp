@@ -29,7 +29,8 @@ public:
         }
         if (N >= 0 && pos < b.size())
             report(0, pos, 0,
-                   QStringLiteral("停留所 %1 件の後ろに余分な %2 バイトがあります（停留所の数が違いませんか）")
+                   QStringLiteral(
+                       "停留所 %1 件の後ろに余分な %2 バイトがあります（停留所の数が違いませんか）")
                        .arg(N)
                        .arg(b.size() - pos));
         return problems;
@@ -39,14 +40,12 @@ private:
     // False when the record is cut: nothing after it can be placed.
     bool walkRecord(int r)
     {
-        const qint64 start = pos;
         if (b.size() - pos < 2)
-            return cut(r, pos, 1, QStringLiteral("停留所名の長さ（2バイト）の途中でファイルが終わっています"));
+            return cut(r, pos, 1, 2, QStringLiteral("停留所名の長さ"));
         const qint64 L = qFromLittleEndian<uint16_t>(b.data() + pos);
         pos += 2;
         if (b.size() - pos < L)
-            return cut(r, start, 1,
-                       QStringLiteral("停留所名（%1 バイト）の途中でファイルが終わっています").arg(L));
+            return cut(r, pos, 1, L, QStringLiteral("停留所名（%1 バイト）").arg(L));
         const QByteArrayView nameBytes = b.sliced(pos, L);
         const QString name = ShiftJis::decode(nameBytes);
         if (name.contains(QChar::ReplacementCharacter) || ShiftJis::encode(name) != nameBytes)
@@ -56,12 +55,11 @@ private:
         pos += L;
 
         if (b.size() - pos < 2)
-            return cut(r, pos, 2, QStringLiteral("整理券番号の途中でファイルが終わっています"));
+            return cut(r, pos, 2, 2, QStringLiteral("整理券番号"));
         pos += 2;
         for (int k = 1; k <= DataIo::FareColumns; ++k) {
             if (b.size() - pos < 2)
-                return cut(r, pos, 2 + k,
-                           QStringLiteral("運賃 %1 の途中でファイルが終わっています").arg(k));
+                return cut(r, pos, 2 + k, 2, QStringLiteral("運賃 %1").arg(k));
             if (const auto problem = FareRules::fareProblem(int16At(pos)))
                 report(r, pos, 2 + k, *problem);
             pos += 2;
@@ -69,9 +67,14 @@ private:
         return true;
     }
 
-    bool cut(int r, qint64 at, int field, const QString &message)
+    // The file ends where `what` should be: `need` bytes from `at`.
+    bool cut(int r, qint64 at, int field, qint64 need, const QString &what)
     {
-        report(r, at, field, message);
+        report(r, at, field,
+               QStringLiteral("%1 の位置でファイルが切れています（%2 バイト必要、残り %3 バイト）")
+                   .arg(what)
+                   .arg(need)
+                   .arg(b.size() - at));
         return false;
     }
 
@@ -80,7 +83,8 @@ private:
         if (problems.size() < Hy3Check::MaxProblems)
             problems.push_back(Diagnostic{file, 0, record, at, field, message});
         else if (problems.size() == Hy3Check::MaxProblems)
-            problems.push_back(Diagnostic{file, 0, 0, -1, 0, QStringLiteral("以降の指摘は省略します")});
+            problems.push_back(
+                Diagnostic{file, 0, 0, -1, 0, QStringLiteral("以降の指摘は省略します")});
     }
 
     int16_t int16At(qint64 at) const { return qFromLittleEndian<int16_t>(b.data() + at); }

@@ -146,8 +146,13 @@ int Hy3Tool::exportCsv(const QStringList &args)
                                          : problems.back());
     }
     if (route.N > DataIo::MaxRows)
-        m_err << Diagnostic{in, 0, 0, 0, 0,
-                            QStringLiteral("停留所が %1 件あります。表示器が読む %2 件までを書き出します")
+        m_err << Diagnostic{in,
+                            0,
+                            0,
+                            0,
+                            0,
+                            QStringLiteral(
+                                "停留所が %1 件あります。表示器が読む %2 件までを書き出します")
                                 .arg(route.N)
                                 .arg(DataIo::MaxRows)}
                      .format()
@@ -171,7 +176,8 @@ int Hy3Tool::check(const QStringList &args)
             return usageError(QStringLiteral("不明なオプション「%1」").arg(path));
         if (!isHy3FileName(path) && !isTapeFileName(path))
             return usageError(
-                QStringLiteral("「%1」の種類がわかりません（*.hy3 か *tp.csv を指定してください）").arg(path));
+                QStringLiteral("「%1」の種類がわかりません（*.hy3 か *tp.csv を指定してください）")
+                    .arg(path));
     }
     bool clean = true;
     for (const QString &path : args) {

@@ -9,7 +9,12 @@
 class Hy3Tool
 {
 public:
-    enum Exit { Ok = 0, Problems = 1, Usage = 2 };
+    enum Exit
+    {
+        Ok = 0,
+        Problems = 1,
+        Usage = 2
+    };
 
     Hy3Tool(QTextStream &out, QTextStream &err) : m_out(out), m_err(err) {}
 

@@ -28,8 +28,9 @@ SourceText SourceText::decode(QByteArrayView bytes, const QString &fileName)
     const qsizetype bad = result.text.indexOf(QChar::ReplacementCharacter);
     if (bad >= 0) {
         const int line = int(result.text.left(bad).count(QLatin1Char('\n'))) + 1;
-        throw ToolError(Diagnostic{fileName, line, 0, -1, 0,
-                                   QStringLiteral("UTF-8 としても Shift_JIS としても読めないバイトがあります")});
+        throw ToolError(Diagnostic{
+            fileName, line, 0, -1, 0,
+            QStringLiteral("UTF-8 としても Shift_JIS としても読めないバイトがあります")});
     }
     return result;
 }
@@ -41,17 +42,20 @@ QByteArray readInputFile(const QString &path, qint64 maxBytes)
         throw ToolError(Diagnostic{path, 0, 0, -1, 0, QStringLiteral("ファイルが見つかりません")});
     // Only an ordinary file: a pipe or a device could block or never end.
     if (!info.isFile())
-        throw ToolError(Diagnostic{path, 0, 0, -1, 0, QStringLiteral("普通のファイルではありません")});
+        throw ToolError(
+            Diagnostic{path, 0, 0, -1, 0, QStringLiteral("普通のファイルではありません")});
     if (info.size() > maxBytes)
-        throw ToolError(Diagnostic{path, 0, 0, -1, 0,
-                                   QStringLiteral("ファイルが大きすぎます（%1 バイトまで）").arg(maxBytes)});
+        throw ToolError(
+            Diagnostic{path, 0, 0, -1, 0,
+                       QStringLiteral("ファイルが大きすぎます（%1 バイトまで）").arg(maxBytes)});
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw ToolError(Diagnostic{path, 0, 0, -1, 0, QStringLiteral("ファイルを開けません")});
     // The file may grow between the look and the read: never take more than the cap.
     QByteArray bytes = file.read(maxBytes + 1);
     if (bytes.size() > maxBytes)
-        throw ToolError(Diagnostic{path, 0, 0, -1, 0,
-                                   QStringLiteral("ファイルが大きすぎます（%1 バイトまで）").arg(maxBytes)});
+        throw ToolError(
+            Diagnostic{path, 0, 0, -1, 0,
+                       QStringLiteral("ファイルが大きすぎます（%1 バイトまで）").arg(maxBytes)});
     return bytes;
 }

@@ -7,7 +7,11 @@
 // UTF-8, else code page 932 as Windows tools save it.
 struct SourceText
 {
-    enum class Encoding { Utf8, ShiftJis };
+    enum class Encoding
+    {
+        Utf8,
+        ShiftJis
+    };
 
     QString text; // without the BOM
     Encoding encoding = Encoding::Utf8;

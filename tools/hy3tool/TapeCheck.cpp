@@ -23,9 +23,10 @@ std::vector<Diagnostic> TapeCheck::check(QByteArrayView bytes, const QString &fi
     std::vector<Diagnostic> problems;
     // UTF-8 Japanese reads as Shift_JIS without a single bad byte, only as the wrong words.
     if (!isAscii(bytes) && SourceText::isValidUtf8(bytes)) {
-        problems.push_back(Diagnostic{
-            fileName, 0, 0, -1, 0,
-            QStringLiteral("UTF-8 で保存されています（Shift_JIS で保存してください。hy3tool tape で変換できます）")});
+        problems.push_back(
+            Diagnostic{fileName, 0, 0, -1, 0,
+                       QStringLiteral("UTF-8 で保存されています（Shift_JIS "
+                                      "で保存してください。hy3tool tape で変換できます）")});
     }
     const TapeParse parse = TapeFile::parse(bytes);
     auto add = [&](const TapeProblem &p) {

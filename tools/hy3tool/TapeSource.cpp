@@ -36,12 +36,13 @@ QByteArray TapeSource::toTapeCsv(const QString &text, const QString &fileName)
             const qsizetype width = line[i].isHighSurrogate() && i + 1 < line.size() ? 2 : 1;
             const QString ch = line.mid(i, width);
             if (!ShiftJis::canEncode(ch)) {
-                const uint code = width == 2 ? QChar::surrogateToUcs4(line[i], line[i + 1])
-                                             : line[i].unicode();
-                throw ToolError(Diagnostic{
-                    fileName, int(n) + 1, 0, -1, fieldAt(line, i),
-                    QStringLiteral("「%1」（U+%2）は Shift_JIS で表せません")
-                        .arg(ch, QString::number(code, 16).toUpper().rightJustified(4, QLatin1Char('0')))});
+                const uint code =
+                    width == 2 ? QChar::surrogateToUcs4(line[i], line[i + 1]) : line[i].unicode();
+                throw ToolError(
+                    Diagnostic{fileName, int(n) + 1, 0, -1, fieldAt(line, i),
+                               QStringLiteral("「%1」（U+%2）は Shift_JIS で表せません")
+                                   .arg(ch, QString::number(code, 16).toUpper().rightJustified(
+                                                4, QLatin1Char('0')))});
             }
             i += width - 1;
         }

@@ -51,15 +51,20 @@ QByteArray MidiWriter::encode() const
     const char ch = char(m_channel & 0x0F);
     std::vector<Event> events;
     QByteArray tempo("\xFF\x51\x03", 3);
-    tempo.append(char((m_tempo >> 16) & 0xFF)).append(char((m_tempo >> 8) & 0xFF)).append(char(m_tempo & 0xFF));
+    tempo.append(char((m_tempo >> 16) & 0xFF))
+        .append(char((m_tempo >> 8) & 0xFF))
+        .append(char(m_tempo & 0xFF));
     events.push_back(Event{0, 0, tempo});
-    events.push_back(Event{0, 0, QByteArray().append(char(0xC0 | ch)).append(char(m_program & 0x7F))});
+    events.push_back(
+        Event{0, 0, QByteArray().append(char(0xC0 | ch)).append(char(m_program & 0x7F))});
     int end = 0;
     for (const Note &n : m_notes) {
-        events.push_back(Event{n.start, 2,
-                               QByteArray().append(char(0x90 | ch)).append(char(n.key)).append(char(n.velocity))});
-        events.push_back(Event{n.start + n.length, 1,
-                               QByteArray().append(char(0x80 | ch)).append(char(n.key)).append(char(0))});
+        events.push_back(Event{
+            n.start, 2,
+            QByteArray().append(char(0x90 | ch)).append(char(n.key)).append(char(n.velocity))});
+        events.push_back(
+            Event{n.start + n.length, 1,
+                  QByteArray().append(char(0x80 | ch)).append(char(n.key)).append(char(0))});
         end = std::max(end, n.start + n.length);
     }
     std::stable_sort(events.begin(), events.end(), [](const Event &a, const Event &b) {

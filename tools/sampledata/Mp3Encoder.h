@@ -6,8 +6,7 @@
 #include <optional>
 #include <vector>
 
-// MP3 through the LAME library found at run time (Debian's libmp3lame0, which the GStreamer
-// plug-ins already pull in); there is no header package to build against.
+// MP3 through the LAME library (Debian libmp3lame-dev).
 class Mp3Encoder
 {
 public:

@@ -112,17 +112,21 @@ std::vector<SampleSound> all()
              return fourNoteChime({77, 81, 84, 89}); // F5 A5 C6 F6, rising
          }},
         wav(QStringLiteral("tape1.wav"), QStringLiteral("放送前のサウンド「1」の場合"), busChime),
-        mp3(QStringLiteral("tape2.mp3"), QStringLiteral("放送前のサウンド「2」の場合"), risingChime),
+        mp3(QStringLiteral("tape2.mp3"), QStringLiteral("放送前のサウンド「2」の場合"),
+            risingChime),
         {QStringLiteral("tape3.mid"), QStringLiteral("放送前のサウンド「3」の場合"),
          [](QString &) -> std::optional<QByteArray> {
              return fourNoteChime({89, 84, 81, 77}); // falling: the end of the line
          }},
-        wav(QStringLiteral("step.wav"), QStringLiteral("送り・戻し時のサウンド（常に鳴らす）"), stepPinPon),
-        wav(QStringLiteral("step1.wav"), QStringLiteral("送り・戻し時のサウンド「1」の場合"), stepPin),
-        mp3(QStringLiteral("step2.mp3"), QStringLiteral("送り・戻し時のサウンド「2」の場合"), stepPinPon),
+        wav(QStringLiteral("step.wav"), QStringLiteral("送り・戻し時のサウンド（常に鳴らす）"),
+            stepPinPon),
+        wav(QStringLiteral("step1.wav"), QStringLiteral("送り・戻し時のサウンド「1」の場合"),
+            stepPin),
+        mp3(QStringLiteral("step2.mp3"), QStringLiteral("送り・戻し時のサウンド「2」の場合"),
+            stepPinPon),
         {QStringLiteral("step3.mid"), QStringLiteral("送り・戻し時のサウンド「3」の場合"),
          [](QString &) -> std::optional<QByteArray> {
-             MidiWriter midi(500000, 9); // glockenspiel
+             MidiWriter midi(500000, 9);   // glockenspiel
              midi.note(0, 240, 84, 100);   // C6
              midi.note(240, 480, 91, 100); // G6
              return midi.encode();

@@ -10,8 +10,8 @@ class ToneSynth
 public:
     struct Tone
     {
-        double start = 0;    // seconds
-        double length = 0;   // seconds
+        double start = 0;  // seconds
+        double length = 0; // seconds
         double frequency = 0;
         double level = 0.5;  // peak, 0..1
         double decay = 3.0;  // 1/s; 0 keeps the level

@@ -32,7 +32,8 @@ int main(int argc, char *argv[])
             continue;
         }
         QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(*bytes) != bytes->size() || !file.commit()) {
+        if (!file.open(QIODevice::WriteOnly) || file.write(*bytes) != bytes->size() ||
+            !file.commit()) {
             err << "rk24sounds: " << path << ": " << file.errorString() << '\n';
             status = 1;
             continue;

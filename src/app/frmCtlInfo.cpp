@@ -1,0 +1,56 @@
+// The control panel's state in the settings file.
+#include "app/frmCtl.h"
+
+#include "app/Form1.h"
+#include "app/widgets/ReversedScrollBar.h"
+#include "platform/RkError.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+
+namespace {
+
+// A scroll bar's value is 16 bits wide; its setter refuses what lies outside its range.
+void setBarValue(ReversedScrollBar *bar, int32_t value)
+{
+    if (value < INT16_MIN || value > INT16_MAX)
+        throw RkError(RkError::Overflow);
+    bar->setValue(value);
+}
+
+// A check box takes 0, 1 and 2 (greyed); a toggle button shows 2 pressed, like 1.
+void checkRange(int16_t value)
+{
+    if (value < 0 || value > 2)
+        throw RkError(RkError::InvalidPropertyValue);
+}
+
+} // namespace
+
+void frmCtl::GetCtrlDataInfo()
+{
+    const QPoint p = pos();
+    CtrlDataInfo.Left = p.x() * Form1::UnitsPerPixel;
+    CtrlDataInfo.Top = p.y() * Form1::UnitsPerPixel;
+    CtrlDataInfo.ScrollSpeed = HScroll1[0]->value();
+    CtrlDataInfo.ScrollWait = HScroll1[1]->value();
+    CtrlDataInfo.InputMode = InputMode;
+    CtrlDataInfo.Preview = Check4->isChecked() ? 1 : 0;
+    CtrlDataInfo.LateNight = int16_t(Check2->checkState());
+}
+
+void frmCtl::SetCtrlDataInfo()
+{
+    const CtrlDataRecord &c = CtrlDataInfo;
+    // Nearest whole pixel; a position written at another density need not divide by 15.
+    move(qRound(c.Left / double(Form1::UnitsPerPixel)),
+         qRound(c.Top / double(Form1::UnitsPerPixel)));
+    setBarValue(HScroll1[0], c.ScrollSpeed);
+    setBarValue(HScroll1[1], c.ScrollWait);
+    InputMode = c.InputMode;
+    checkRange(c.Preview);
+    Check4->setChecked(c.Preview != 0);
+    checkRange(c.LateNight);
+    Check2->setCheckState(Qt::CheckState(c.LateNight));
+    Frame1_DblClick(InputMode);
+}

@@ -1,0 +1,169 @@
+#include "settings/mdlIniIo.h"
+
+#include "app/Form1.h"
+#include "app/Program.h"
+#include "app/frmCtl.h"
+#include "controls/ChimeiCtl_B.h"
+#include "controls/K_Degit.h"
+#include "platform/PathUtil.h"
+#include "platform/RkError.h"
+#include "settings/frmOption.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QSaveFile>
+
+namespace {
+
+const QString crlf = QStringLiteral("\r\n");
+
+// Errors that mean "no settings file" wherever they arise: the load ends without a word.
+bool meansNoFile(int number)
+{
+    return number == RkError::FileNotFound || number == 52 /* bad file name */;
+}
+
+SettingsFile::CtrlData toFields(const frmCtl::CtrlDataRecord &c)
+{
+    return {c.InputMode, c.ScrollSpeed, c.ScrollWait, c.LateNight, c.Preview, c.Left, c.Top};
+}
+
+frmCtl::CtrlDataRecord toCtl(const SettingsFile::CtrlData &c)
+{
+    return {c.InputMode, c.ScrollSpeed, c.ScrollWait, c.LateNight, c.Preview, c.Left, c.Top};
+}
+
+} // namespace
+
+mdlIniIo::mdlIniIo(Program &prog) : prog(prog)
+{
+    showMessage = [this](const QString &text) { askMessage(text); };
+}
+
+QString mdlIniIo::settingsPath() const
+{
+    return PathUtil::join(prog.exeFolder(), prog.exeBaseName() + QStringLiteral(".in4"));
+}
+
+QString mdlIniIo::errorText(int number, const QString &description)
+{
+    return QStringLiteral("エラー Code:") + QString::number(number) + crlf +
+           QStringLiteral("内容:") + description;
+}
+
+void mdlIniIo::askMessage(const QString &text)
+{
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("ルミカドVer4"), text, QMessageBox::Ok);
+    box.exec();
+}
+
+SettingsFile::Record mdlIniIo::collect()
+{
+    SettingsFile::Record record;
+    Form1 &form = prog.form1();
+    for (int i = 1; i <= 24; ++i) {
+        const K_Degit *cell = form.Degit[i];
+        record.DegitInfo[i - 1] = {cell->Shift(), cell->ZeroMode(), cell->FillZero()};
+    }
+
+    frmOption &option = prog.option();
+    option.GetOptionInfo();
+    record.OptionInfo = option.OptionInfo;
+    record.custColors = option.custColors;
+
+    frmCtl &ctl = prog.ctl();
+    ctl.GetCtrlDataInfo();
+    record.CtrlDataInfo = toFields(ctl.CtrlDataInfo);
+    form.GetFormInfo();
+    record.FormInfo = {form.FormInfo.Left, form.FormInfo.Top};
+    return record;
+}
+
+void mdlIniIo::apply(const SettingsFile::Record &record)
+{
+    Form1 &form = prog.form1();
+    frmOption &option = prog.option();
+    const OptionInfoRecord &o = record.OptionInfo;
+    // The colour dialog's block lives for the whole run; the file only fills it.
+    option.custColors = record.custColors;
+
+    const auto colourCell = [&](K_Degit *cell) {
+        cell->setBackColor(o.DegitBack);
+        cell->setBaseForeColor(o.DegitBase);
+        cell->setDegitForeColor(o.DegitFore);
+    };
+    for (int i = 1; i <= 24; ++i) {
+        K_Degit *cell = form.Degit[i];
+        const DegitSet &d = record.DegitInfo[i - 1];
+        cell->setZeroMode(d.ZeroMode);
+        cell->setShift(d.Shift);
+        cell->setFillZero(d.FillZero);
+        colourCell(cell);
+        cell->setValue(DegitValue(QStringLiteral(" "))); // blank until a route is set
+    }
+    for (K_Degit *cell : form.TimeDegit)
+        colourCell(cell);
+    form.ChimeiCtl->setBackColor(o.ChimeiBack);
+    form.ChimeiCtl->setForeColor(o.ChimeiFore);
+
+    option.OptionInfo = o;
+    option.SetOptionInfo();
+
+    frmCtl &ctl = prog.ctl();
+    ctl.CtrlDataInfo = toCtl(record.CtrlDataInfo);
+    ctl.SetCtrlDataInfo();
+
+    form.FormInfo.Left = record.FormInfo.Left;
+    form.FormInfo.Top = record.FormInfo.Top;
+    form.SetFormInfo();
+
+    option.SetProp();
+}
+
+void mdlIniIo::SaveIni()
+{
+    const QString path = settingsPath();
+    try {
+        const QByteArray bytes = SettingsFile::encode(collect());
+        // Written beside the old file and renamed over it: a failure keeps the old one whole.
+        QSaveFile file(path);
+        const QString cannotWrite =
+            QStringLiteral("%1 に書き込めません。").arg(QDir::toNativeSeparators(path));
+        if (!file.open(QIODevice::WriteOnly))
+            throw RkError(RkError::PathFileAccess, cannotWrite);
+        if (file.write(bytes) != bytes.size() || !file.commit())
+            throw RkError(RkError::PathFileAccess, cannotWrite);
+    } catch (const RkError &e) {
+        showMessage(errorText(e.number(), e.description()));
+    }
+}
+
+void mdlIniIo::LoadIni()
+{
+    const QString path = settingsPath();
+    if (!QFileInfo::exists(path))
+        return;
+
+    try {
+        QFile file(path);
+        const QString cannotRead =
+            QStringLiteral("%1 を読み込めません。").arg(QDir::toNativeSeparators(path));
+        if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+            throw RkError(RkError::PathFileAccess, cannotRead);
+        // Whatever lies past the largest record is never read, so a huge file costs nothing.
+        const QByteArray bytes = file.read(SettingsFile::MaxSize);
+        if (file.error() != QFileDevice::NoError)
+            throw RkError(RkError::DeviceIO, cannotRead);
+        file.close();
+
+        // The whole file is decoded first: a cut file changes nothing.
+        apply(SettingsFile::decode(bytes));
+    } catch (const RkError &e) {
+        if (meansNoFile(e.number()))
+            return;
+        showMessage(errorText(e.number(), e.description()) + crlf +
+                    QStringLiteral("モジュール:mdlIniIo.LoadIni()"));
+    }
+}

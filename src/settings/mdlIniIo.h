@@ -1,0 +1,40 @@
+#pragma once
+
+#include "settings/OptionInfo.h"
+
+#include <QString>
+#include <functional>
+
+class Program;
+
+// The settings file next to the executable: read once at the end of start-up, written once at
+// quit. Between the two the windows' controls hold the settings.
+class mdlIniIo
+{
+public:
+    explicit mdlIniIo(Program &prog);
+
+    // Writes every setting. A failure shows its message and leaves the previous file whole.
+    void SaveIni();
+    // Reads and applies the file; silent when there is none. A file that does not read whole
+    // is refused before anything is applied; a control refusing a value stops the load there.
+    void LoadIni();
+
+    // <executable folder>/<executable base name>.in4
+    QString settingsPath() const;
+
+    // The settings as the windows hold them now, and applying a record to them (the load's
+    // steps after reading). Both throw what the controls throw.
+    SettingsFile::Record collect();
+    void apply(const SettingsFile::Record &record);
+
+    // Every message box of the module goes through here (OK only); tests answer it.
+    std::function<void(const QString &text)> showMessage;
+
+    static QString errorText(int number, const QString &description);
+
+private:
+    void askMessage(const QString &text);
+
+    Program &prog;
+};

@@ -1,0 +1,91 @@
+#include "gtfs/GtfsCsv.h"
+#include "platform/RkError.h"
+#include "platform/ShiftJis.h"
+
+#include <gtest/gtest.h>
+
+using Gtfs::CsvTable;
+
+namespace {
+
+struct Record
+{
+    int line;
+    QStringList fields;
+    bool operator==(const Record &) const = default;
+};
+
+std::vector<Record> readAll(const QByteArray &bytes)
+{
+    CsvTable table(QStringLiteral("t.txt"), bytes);
+    std::vector<Record> records{{1, table.header()}};
+    while (table.next()) {
+        QStringList fields;
+        for (int i = 0; i < table.header().size(); ++i)
+            fields << table.value(i);
+        records.push_back({table.line(), fields});
+    }
+    return records;
+}
+
+// The description of the error the bytes raise, empty when they read.
+QString errorOf(const QByteArray &bytes)
+{
+    try {
+        readAll(bytes);
+    } catch (const RkError &e) {
+        return e.description();
+    }
+    return {};
+}
+
+} // namespace
+
+TEST(GtfsCsv, ReadsQuotesLineEndsAndBom)
+{
+    struct Case
+    {
+        const char *what;
+        QByteArray bytes;
+        std::vector<Record> expected;
+    };
+    const std::vector<Case> cases = {
+        {"LF, no final line end", "a,b\nx,y", {{1, {"a", "b"}}, {2, {"x", "y"}}}},
+        {"CR LF and a BOM", "\xEF\xBB\xBF" "a,b\r\nx,y\r\n", {{1, {"a", "b"}}, {2, {"x", "y"}}}},
+        {"quoted comma and doubled quote", "a,b\n\"1, 2\",\"say \"\"hi\"\"\"\n",
+         {{1, {"a", "b"}}, {2, {"1, 2", "say \"hi\""}}}},
+        {"line break inside quotes counts lines", "a,b\n\"x\ny\",z\nq,r\n",
+         {{1, {"a", "b"}}, {2, {"x\ny", "z"}}, {4, {"q", "r"}}}},
+        {"empty fields and blank lines", "a,b,c\n\n,,\n", {{1, {"a", "b", "c"}}, {3, {"", "", ""}}}},
+        {"header names trimmed", " a , b\n1,2\n", {{1, {"a", "b"}}, {2, {"1", "2"}}}},
+    };
+    for (const Case &c : cases) {
+        const std::vector<Record> got = readAll(c.bytes);
+        EXPECT_EQ(got, c.expected) << c.what;
+    }
+}
+
+TEST(GtfsCsv, BrokenFilesNameFileAndLine)
+{
+    struct Case
+    {
+        const char *what;
+        QByteArray bytes;
+        const char *expected; // start of the message
+    };
+    const std::vector<Case> cases = {
+        {"cut inside quotes", "a,b\n1,2\n\"cut here,3\n", "t.txt:3: 引用符が閉じない"},
+        {"cut record", "a,b,c\n1,2,3\n4,5", "t.txt:3: 項目が 2 個あります（見出しは 3 個）。ファイルが途中で"},
+        {"too many fields", "a,b\n1,2,3\n", "t.txt:2: 項目が 3 個"},
+        {"quote inside a bare field", "a,b\n1,x\"y\n", "t.txt:2: 引用符で始まらない"},
+        {"text after a closing quote", "a,b\n\"1\"x,2\n", "t.txt:2: 閉じ引用符の後ろ"},
+        {"lone CR", "a,b\r1,2\n", "t.txt:1: 改行が CR だけ"},
+        {"Shift_JIS", "a,b\n1,2\n" + ShiftJis::encode(QStringLiteral("駅前,3")) + "\n",
+         "t.txt:3: UTF-8 として読めません"},
+        {"empty", "", "t.txt: 空のファイル"},
+        {"repeated column", "a,a\n", "t.txt:1: 列「a」が2回"},
+    };
+    for (const Case &c : cases)
+        EXPECT_TRUE(errorOf(c.bytes).startsWith(QString::fromUtf8(c.expected)))
+            << c.what << ": " << errorOf(c.bytes).toStdString();
+}

@@ -1,0 +1,283 @@
+#include "Hy3Tool.h"
+#include "FareCsv.h"
+#include "app/DataIo.h"
+#include "platform/ShiftJis.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QtEndian>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct RunResult
+{
+    int exit = -1;
+    QString out;
+    QString err;
+};
+
+RunResult runTool(const QStringList &args)
+{
+    RunResult r;
+    QTextStream out(&r.out);
+    QTextStream err(&r.err);
+    r.exit = Hy3Tool(out, err).run(args);
+    out.flush();
+    err.flush();
+    return r;
+}
+
+class Hy3ToolTest : public ::testing::Test
+{
+protected:
+    QString path(const QString &name) const { return dir.filePath(name); }
+
+    QString write(const QString &name, const QByteArray &bytes) const
+    {
+        QFile f(path(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path(name);
+    }
+
+    static QByteArray read(const QString &file)
+    {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    QTemporaryDir dir;
+};
+
+FareRow row(const QString &name, int16_t ticket, std::initializer_list<int16_t> fares)
+{
+    FareRow r;
+    r.Chimei = name;
+    r.SeiriNum = ticket;
+    int k = 1;
+    for (int16_t f : fares)
+        r.Fare[size_t(k++)] = f;
+    return r;
+}
+
+// First line of the tool's messages.
+QString firstMessage(const RunResult &r)
+{
+    return r.err.section(QLatin1Char('\n'), 0, 0);
+}
+
+TEST_F(Hy3ToolTest, ImportThenExportGivesBackTheCsv)
+{
+    // The export form comes back byte for byte.
+    const QByteArray canonical = "停留所名,整理券番号,運賃1,運賃2,運賃3\n"
+                                 "ルミ駅前,1,0,-1,-1\n"
+                                 "\"港,東口\",2,180,0,-1\n"
+                                 "\"「森」\"\"前\"\"\",3,190,180,0\n";
+    const QString in = write(QStringLiteral("c.csv"), canonical);
+    ASSERT_EQ(runTool({"import", in, path("c.hy3")}).exit, 0);
+    const RunResult exported = runTool({"export", path("c.hy3")});
+    ASSERT_EQ(exported.exit, 0) << exported.err.toStdString();
+    EXPECT_EQ(exported.out.toUtf8(), canonical);
+
+    // A spreadsheet's form: BOM, CR LF, no header, padded and short rows, an empty fare cell.
+    const QByteArray messy = "\xEF\xBB\xBF"
+                             "駅前,1,0,-1,,,\r\n"
+                             ",,,,,,\r\n"
+                             "\"長い\r\n名前\"\"\",2,180\r\n"
+                             "終点（車庫）,3, 200 ,,0,7,\r\n";
+    const QString messyIn = write(QStringLiteral("m.csv"), messy);
+    const RunResult imported = runTool({"import", messyIn, path("m.hy3")});
+    // A quoted line break is a control character in a stop name: refused, with its place.
+    EXPECT_EQ(imported.exit, 1);
+    EXPECT_EQ(firstMessage(imported),
+              QStringLiteral("hy3tool: %1:3: field 1: 停留所名に制御文字（U+000A）があります")
+                  .arg(messyIn));
+    EXPECT_FALSE(QFile::exists(path("m.hy3")));
+
+    const QByteArray fixed = QByteArray(messy).replace("\"長い\r\n名前\"\"\"", "\"長い名前\"\"\"");
+    ASSERT_EQ(runTool({"import", write(QStringLiteral("f.csv"), fixed), path("f.hy3")}).exit, 0);
+    const DataIo::Hy3Route route = DataIo::parseHy3(read(path("f.hy3")));
+    const std::vector<FareRow> expected = {row(QStringLiteral("駅前"), 1, {0, -1}),
+                                           row(QStringLiteral("長い名前\""), 2, {180}),
+                                           row(QStringLiteral("終点（車庫）"), 3, {200, 0, 0, 7})};
+    EXPECT_EQ(route.N, 3);
+    EXPECT_EQ(route.rows, expected);
+    ASSERT_EQ(runTool({"export", path("f.hy3"), path("f2.csv")}).exit, 0);
+    EXPECT_EQ(FareCsv::parse(QString::fromUtf8(read(path("f2.csv"))), QStringLiteral("f2.csv")),
+              expected);
+}
+
+TEST_F(Hy3ToolTest, ShiftJisCsvImportsTheSameAsItsUtf8Twin)
+{
+    const QString text = QStringLiteral("停留所名,整理券番号,運賃1,運賃2\n"
+                                        "センター～「ひかり」,1,0,-1\n"
+                                        "第2団地（東）,2,180,0\n");
+    const QByteArray sjis = ShiftJis::encode(text);
+    ASSERT_NE(sjis, text.toUtf8());
+    ASSERT_EQ(
+        runTool({"import", write(QStringLiteral("u.csv"), text.toUtf8()), path("u.hy3")}).exit, 0);
+    ASSERT_EQ(runTool({"import", write(QStringLiteral("s.csv"), sjis), path("s.hy3")}).exit, 0);
+    EXPECT_EQ(read(path("s.hy3")), read(path("u.hy3")));
+    EXPECT_EQ(DataIo::parseHy3(read(path("u.hy3"))).rows[0].Chimei,
+              QStringLiteral("センター～「ひかり」"));
+}
+
+TEST_F(Hy3ToolTest, ImportNamesLineAndFieldOfTheFirstBadRowAndWritesNothing)
+{
+    struct Case
+    {
+        QByteArray csv;
+        int line;
+        int field;
+        QString says;
+    };
+    const QByteArray head = "名前,券,1\n駅前,1,0,-1\n";
+    const QString tooWide = QStringLiteral("b,2") + QStringLiteral(",1").repeated(151);
+    const Case cases[] = {
+        {head + "港,x,180\n", 3, 2, QStringLiteral("整理券番号「x」が整数ではありません")},
+        {head + "港〜東,2,180\n", 3, 1, QStringLiteral("（U+301C）は Shift_JIS で表せません")},
+        {head + "港,2,180,32768\n", 3, 4, QStringLiteral("16ビットの範囲")},
+        {head + "港,2,16384\n", 3, 3, QStringLiteral("深夜料金")},
+        {head + "港,2,1.5\n", 3, 3, QStringLiteral("運賃「1.5」が整数ではありません")},
+        {head + "港,2,\"180\n", 3, 3, QStringLiteral("引用符が閉じていません")},
+        {head + "港,2,18\"0\n", 3, 3, QStringLiteral("引用符で始まらない項目")},
+        {head + tooWide.toUtf8() + "\n", 3, 153, QStringLiteral("運賃の列が 150 を超えています")},
+        {head, 2, 0, QStringLiteral("停留所が1つだけ")},
+    };
+    for (const Case &c : cases) {
+        const QString in = write(QStringLiteral("bad.csv"), c.csv);
+        const RunResult r = runTool({"import", in, path("bad.hy3")});
+        const QString place =
+            c.field > 0
+                ? QStringLiteral("hy3tool: %1:%2: field %3: ").arg(in).arg(c.line).arg(c.field)
+                : QStringLiteral("hy3tool: %1:%2: ").arg(in).arg(c.line);
+        EXPECT_EQ(r.exit, 1) << c.csv.toStdString();
+        EXPECT_TRUE(firstMessage(r).startsWith(place)) << firstMessage(r).toStdString();
+        EXPECT_TRUE(firstMessage(r).contains(c.says)) << firstMessage(r).toStdString();
+        EXPECT_FALSE(QFile::exists(path("bad.hy3")));
+    }
+}
+
+TEST_F(Hy3ToolTest, CheckNamesRecordOffsetAndFieldOfABrokenHy3)
+{
+    // Two records named "ab": record 1 at offset 2, record 2 at 2 + 306 = 308.
+    const QByteArray good = DataIo::encodeHy3({row("ab", 1, {0, -1}), row("ab", 2, {180, 0})});
+    ASSERT_EQ(good.size(), 2 + 2 * 306);
+    QByteArray badName = good;
+    badName[310] = char(0x81); // 0x81 0x7F is no character
+    badName[311] = char(0x7F);
+    QByteArray lateNight = good;
+    qToLittleEndian<int16_t>(20000, lateNight.data() + 308 + 2 + 2 + 2 + 2 * 4); // fare 5
+    QByteArray count3 = good;
+    qToLittleEndian<int16_t>(3, count3.data());
+
+    struct Case
+    {
+        QByteArray bytes;
+        QString first;
+    };
+    const Case cases[] = {
+        {QByteArray("\x02", 1), QStringLiteral("offset 0: ファイルが短すぎて")},
+        {good.left(309), QStringLiteral("record 2, offset 308: field 1: 停留所名の長さ の位置で")},
+        {good.left(311),
+         QStringLiteral("record 2, offset 310: field 1: 停留所名（2 バイト） の位置で")},
+        {good.left(314 + 2 * 10 + 1),
+         QStringLiteral("record 2, offset 334: field 13: 運賃 11 の位置で")},
+        {badName,
+         QStringLiteral("record 2, offset 310: field 1: 停留所名が Shift_JIS として読めません")},
+        {lateNight, QStringLiteral("record 2, offset 322: field 7: 運賃 20000 は深夜料金")},
+        {count3, QStringLiteral("record 3, offset 614: field 1: 停留所名の長さ の位置で")},
+        {good + "zz", QStringLiteral("offset 614: 停留所 2 件の後ろに余分な 2 バイト")},
+        {DataIo::encodeHy3({}), QStringLiteral("offset 0: 停留所が1つもありません")},
+    };
+    for (const Case &c : cases) {
+        const QString file = write(QStringLiteral("9.hy3"), c.bytes);
+        const RunResult r = runTool({"check", file});
+        EXPECT_EQ(r.exit, 1);
+        EXPECT_TRUE(
+            firstMessage(r).startsWith(QStringLiteral("hy3tool: %1: %2").arg(file, c.first)))
+            << firstMessage(r).toStdString();
+    }
+    const RunResult clean = runTool({"check", write(QStringLiteral("1.hy3"), good)});
+    EXPECT_EQ(clean.exit, 0);
+    EXPECT_TRUE(clean.err.isEmpty()) << clean.err.toStdString();
+}
+
+TEST_F(Hy3ToolTest, CheckNamesLineAndFieldOfABrokenTapeFile)
+{
+    struct Case
+    {
+        QByteArray bytes;
+        QString first;
+    };
+    const QByteArray line1 = ShiftJis::encode(QStringLiteral("次は、本町です。,1,1\r\n"));
+    const Case cases[] = {
+        {line1 + "abc,1,x\r\n", QStringLiteral(":2: field 3: フラグが整数ではありません")},
+        {line1 + "\"abc,1,2\r\n", QStringLiteral(":2: field 1: 引用符が閉じていません")},
+        {line1 + "abc,1\r\n", QStringLiteral(":2: 項目が3つではありません")},
+        {line1 + "abc,1,2\n", QStringLiteral(":2: 改行が CR LF ではありません")},
+        {line1 + "abc,1,99999\r\n", QStringLiteral(":2: field 3: フラグが範囲")},
+        {QStringLiteral("次は、本町です。,1,1\r\n").toUtf8(),
+         QStringLiteral(": UTF-8 で保存されています")},
+    };
+    for (const Case &c : cases) {
+        const QString file = write(QStringLiteral("3tp.csv"), c.bytes);
+        const RunResult r = runTool({"check", file});
+        EXPECT_EQ(r.exit, 1);
+        EXPECT_TRUE(firstMessage(r).startsWith(QStringLiteral("hy3tool: ") + file + c.first))
+            << firstMessage(r).toStdString();
+    }
+    EXPECT_EQ(runTool({"check", write(QStringLiteral("4tp.csv"), line1)}).exit, 0);
+}
+
+TEST_F(Hy3ToolTest, TapeSourceBecomesShiftJisWithCrLfOrNamesTheBadCharacter)
+{
+    const QString in =
+        write(QStringLiteral("t.txt"), "\"Next, Honmachi.\",0,0\n次は、本町です。,1,1");
+    ASSERT_EQ(runTool({"tape", in, path("5tp.csv")}).exit, 0);
+    EXPECT_EQ(read(path("5tp.csv")),
+              "\"Next, Honmachi.\",0,0\r\n" +
+                  ShiftJis::encode(QStringLiteral("次は、本町です。,1,1\r\n")));
+
+    const QString bad = write(QStringLiteral("b.txt"), "\"a, b\",0,0\n\"c, 〜\",1,1\n");
+    const RunResult r = runTool({"tape", bad, path("6tp.csv")});
+    EXPECT_EQ(r.exit, 1);
+    EXPECT_TRUE(firstMessage(r).startsWith(QStringLiteral("hy3tool: %1:2: field 1: ").arg(bad)))
+        << firstMessage(r).toStdString();
+    EXPECT_FALSE(QFile::exists(path("6tp.csv")));
+}
+
+TEST_F(Hy3ToolTest, UsageErrorsExitTwoAndHelpExitsZero)
+{
+    const QStringList usageErrors[] = {
+        {},
+        {"frob"},
+        {"import", "a.csv"},
+        {"import", "a.csv", "b.hy3", "c"},
+        {"import", "--force", "b.hy3"},
+        {"export"},
+        {"export", "a.hy3", "b.csv", "c"},
+        {"check"},
+        {"check", "notes.txt"},
+        {"tape", "a.txt"},
+    };
+    for (const QStringList &args : usageErrors) {
+        const RunResult r = runTool(args);
+        EXPECT_EQ(r.exit, 2) << args.join(' ').toStdString();
+        EXPECT_TRUE(r.out.isEmpty());
+        EXPECT_TRUE(r.err.startsWith(QStringLiteral("hy3tool: ")));
+    }
+    for (const char *help : {"--help", "-h"}) {
+        const RunResult r = runTool({help});
+        EXPECT_EQ(r.exit, 0);
+        EXPECT_TRUE(r.out.contains(QStringLiteral("hy3tool import IN.csv OUT.hy3")));
+        EXPECT_TRUE(r.err.isEmpty());
+    }
+    // A missing input is a problem with the input, not with the command line.
+    EXPECT_EQ(runTool({"check", path("missing.hy3")}).exit, 1);
+}
+
+} // namespace
