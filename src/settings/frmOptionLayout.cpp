@@ -176,6 +176,18 @@ void frmOption::buildLayout()
     buildPage4(Frame1[4]);
     buildPage5(Frame1[5]);
 
+    // Qt's automatic exclusivity spans a frame's nested frames too, so a frame holding another
+    // set of radio buttons would merge both sets into one choice. Each set gets its own group.
+    const std::initializer_list<std::initializer_list<QRadioButton *>> radioSets = {
+        {Option3[0], Option3[1]}, {Option3[7], Option3[6]}, {Option3[3], Option3[2]},
+        {Option3[4], Option3[5]}, {Option6[0], Option6[1]}, {Option2[0], Option2[1]},
+        {Option7[0], Option7[1]}, {Option2[2], Option2[3]}, {Option4[0], Option4[1], Option4[2]}};
+    for (const auto &set : radioSets) {
+        auto *group = new QButtonGroup(this);
+        for (QRadioButton *button : set)
+            group->addButton(button);
+    }
+
     // Page 0 in front, matching its selected button.
     Option1[0]->setChecked(true);
     for (int k = 0; k < 6; ++k)

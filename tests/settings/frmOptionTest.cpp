@@ -623,3 +623,30 @@ TEST_F(PluginPageTest, DateDialogSetsTheFixedDate)
 }
 
 } // namespace
+
+// Each set of radio buttons is its own choice, also where one frame holds another frame's set.
+TEST_F(OptionWindowTest, RadioSetsAreIndependentOfNestedFrames)
+{
+    showPage(4);
+    QTest::mouseClick(opt().Option2[1], Qt::LeftButton, {}, QPoint(6, 8));
+    EXPECT_TRUE(opt().Option2[1]->isChecked());
+    EXPECT_FALSE(opt().Option2[0]->isChecked());
+    EXPECT_TRUE(opt().Option6[1]->isChecked());
+    EXPECT_FALSE(opt().Option6[0]->isChecked());
+
+    opt().Option6[0]->setChecked(true);
+    EXPECT_FALSE(opt().Option6[1]->isChecked());
+    EXPECT_TRUE(opt().Option2[1]->isChecked());
+
+    opt().Option7[1]->setChecked(true);
+    EXPECT_FALSE(opt().Option7[0]->isChecked());
+    EXPECT_TRUE(opt().Option2[2]->isChecked());
+    opt().Option2[3]->setChecked(true);
+    EXPECT_FALSE(opt().Option2[2]->isChecked());
+    EXPECT_TRUE(opt().Option7[1]->isChecked());
+
+    opt().Option3[1]->setChecked(true);
+    EXPECT_FALSE(opt().Option3[0]->isChecked());
+    for (int k : {7, 3, 4})
+        EXPECT_TRUE(opt().Option3[k]->isChecked()) << k;
+}
