@@ -51,12 +51,19 @@ TEST(GtfsCsv, ReadsQuotesLineEndsAndBom)
     };
     const std::vector<Case> cases = {
         {"LF, no final line end", "a,b\nx,y", {{1, {"a", "b"}}, {2, {"x", "y"}}}},
-        {"CR LF and a BOM", "\xEF\xBB\xBF" "a,b\r\nx,y\r\n", {{1, {"a", "b"}}, {2, {"x", "y"}}}},
-        {"quoted comma and doubled quote", "a,b\n\"1, 2\",\"say \"\"hi\"\"\"\n",
+        {"CR LF and a BOM",
+         "\xEF\xBB\xBF"
+         "a,b\r\nx,y\r\n",
+         {{1, {"a", "b"}}, {2, {"x", "y"}}}},
+        {"quoted comma and doubled quote",
+         "a,b\n\"1, 2\",\"say \"\"hi\"\"\"\n",
          {{1, {"a", "b"}}, {2, {"1, 2", "say \"hi\""}}}},
-        {"line break inside quotes counts lines", "a,b\n\"x\ny\",z\nq,r\n",
+        {"line break inside quotes counts lines",
+         "a,b\n\"x\ny\",z\nq,r\n",
          {{1, {"a", "b"}}, {2, {"x\ny", "z"}}, {4, {"q", "r"}}}},
-        {"empty fields and blank lines", "a,b,c\n\n,,\n", {{1, {"a", "b", "c"}}, {3, {"", "", ""}}}},
+        {"empty fields and blank lines",
+         "a,b,c\n\n,,\n",
+         {{1, {"a", "b", "c"}}, {3, {"", "", ""}}}},
         {"header names trimmed", " a , b\n1,2\n", {{1, {"a", "b"}}, {2, {"1", "2"}}}},
     };
     for (const Case &c : cases) {
@@ -75,14 +82,16 @@ TEST(GtfsCsv, BrokenFilesNameFileAndLine)
     };
     const std::vector<Case> cases = {
         {"cut inside quotes", "a,b\n1,2\n\"cut here,3\n", "t.txt:3: 引用符が閉じない"},
-        {"cut record", "a,b,c\n1,2,3\n4,5", "t.txt:3: 項目が 2 個あります（見出しは 3 個）。ファイルが途中で"},
-        {"too many fields", "a,b\n1,2,3\n", "t.txt:2: 項目が 3 個"},
+        {"cut record", "a,b,c\n1,2,3\n4,5",
+         "t.txt:3: 項目が 2 個しかありません（見出しは 3 個）。ファイルが途中で"},
+        {"too many fields", "a,b\n1,2,3\n", "t.txt:2: 項目が見出し（2 個）より多く"},
         {"quote inside a bare field", "a,b\n1,x\"y\n", "t.txt:2: 引用符で始まらない"},
         {"text after a closing quote", "a,b\n\"1\"x,2\n", "t.txt:2: 閉じ引用符の後ろ"},
         {"lone CR", "a,b\r1,2\n", "t.txt:1: 改行が CR だけ"},
         {"Shift_JIS", "a,b\n1,2\n" + ShiftJis::encode(QStringLiteral("駅前,3")) + "\n",
          "t.txt:3: UTF-8 として読めません"},
         {"empty", "", "t.txt: 空のファイル"},
+        {"a header of nothing but commas", QByteArray(5000, ','), "t.txt:1: 列が多すぎます"},
         {"repeated column", "a,a\n", "t.txt:1: 列「a」が2回"},
     };
     for (const Case &c : cases)

@@ -57,9 +57,8 @@ void writeZip(const QString &path, const Files &files)
     ASSERT_NE(zf, nullptr);
     for (const auto &[name, bytes] : files) {
         zip_fileinfo info{};
-        ASSERT_EQ(zipOpenNewFileInZip64(zf, name.toUtf8().constData(), &info, nullptr, 0,
-                                        nullptr, 0, nullptr, Z_DEFLATED, Z_DEFAULT_COMPRESSION,
-                                        0),
+        ASSERT_EQ(zipOpenNewFileInZip64(zf, name.toUtf8().constData(), &info, nullptr, 0, nullptr,
+                                        0, nullptr, Z_DEFLATED, Z_DEFAULT_COMPRESSION, 0),
                   ZIP_OK);
         ASSERT_EQ(zipWriteInFileInZip(zf, bytes.constData(), unsigned(bytes.size())), ZIP_OK);
         ASSERT_EQ(zipCloseFileInZip(zf), ZIP_OK);
@@ -111,7 +110,8 @@ void expectRows(const QString &hy3Path, const std::vector<Row> &want)
         EXPECT_EQ(got.Chimei, want[r].name) << "row " << r + 1;
         EXPECT_EQ(got.SeiriNum, want[r].seiri) << "row " << r + 1;
         for (int c = 1; c <= DataIo::FareColumns; ++c) {
-            const int expected = size_t(c) <= want[r].fares.size() ? want[r].fares[size_t(c - 1)] : -1;
+            const int expected =
+                size_t(c) <= want[r].fares.size() ? want[r].fares[size_t(c - 1)] : -1;
             ASSERT_EQ(got.Fare[size_t(c)], expected) << "row " << r + 1 << " column " << c;
         }
     }
@@ -136,7 +136,8 @@ protected:
     }
     bool wroteNothing() const
     {
-        return !QDir(outDir()).exists() || QDir(outDir()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        return !QDir(outDir()).exists() ||
+               QDir(outDir()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
     }
     int feeds = 0;
 };
@@ -144,16 +145,11 @@ protected:
 // Worked out by hand from stops.txt, fare_rules.txt and fare_attributes.txt of the sample:
 // zone Z1 = stops 1-3, Z2 = 4-6, Z3 = 7-10; 180 yen within a zone, 230 one zone on, 290 two.
 const std::vector<Row> outbound = {
-    {"ルミカド駅前", 1, {180}},
-    {"市役所前", 1, {180}},
-    {"中央公園", 1, {180}},
-    {"本町三丁目", 2, {230, 180}},
-    {"県立病院前", 2, {230, 180}},
-    {"緑ヶ丘", 2, {230, 180}},
-    {"学園通り", 3, {290, 230, 180}},
-    {"ニュータウン中央", 3, {290, 230, 180}},
-    {"ルミ台", 3, {290, 230, 180}},
-    {"ルミ台車庫", 3, {290, 230, 180}},
+    {"ルミカド駅前", 1, {180}},       {"市役所前", 1, {180}},
+    {"中央公園", 1, {180}},           {"本町三丁目", 2, {230, 180}},
+    {"県立病院前", 2, {230, 180}},    {"緑ヶ丘", 2, {230, 180}},
+    {"学園通り", 3, {290, 230, 180}}, {"ニュータウン中央", 3, {290, 230, 180}},
+    {"ルミ台", 3, {290, 230, 180}},   {"ルミ台車庫", 3, {290, 230, 180}},
 };
 
 TEST_F(GtfsImport, SampleRouteFromFolderAndZipGivesTheHandWorkedTable)
@@ -209,7 +205,9 @@ TEST_F(GtfsImport, DirectionTicketModeAndTripChoice)
              {"ルミ台", 8, {290, 290, 290, 230, 230, 230, 180, 180, 180}},
              {"ルミ台車庫", 9, {290, 290, 290, 230, 230, 230, 180, 180, 180, 180}},
          }},
-        {"a short trip chosen by id", {"--trip", "12-0-1700"}, "12.hy3",
+        {"a short trip chosen by id",
+         {"--trip", "12-0-1700"},
+         "12.hy3",
          std::vector<Row>(outbound.begin(), outbound.begin() + 7)},
     };
     for (const Case &c : cases) {
@@ -257,24 +255,31 @@ TEST_F(GtfsImport, FaresFollowTheRulesThatFitBest)
     };
     const QByteArray zoned = "stop_id,stop_name,zone_id\nA,甲,Z1\nB,乙,Z2\nC,丙,Z3\n";
     const std::vector<Case> cases = {
-        {"from the boarding zone to the alighting zone", zoned,
+        {"from the boarding zone to the alighting zone",
+         zoned,
          "fare_id,price,currency_type\nS1,150,JPY\nS2,160,JPY\nS3,170,JPY\n"
          "F12,200,JPY\nF13,300,JPY\nF23,250,JPY\nBACK,999,JPY\n",
          "fare_id,route_id,origin_id,destination_id\nS1,R1,Z1,Z1\nS2,R1,Z2,Z2\nS3,R1,Z3,Z3\n"
          "F12,R1,Z1,Z2\nF13,R1,Z1,Z3\nF23,R1,Z2,Z3\nBACK,R1,Z2,Z1\nBACK,R1,Z3,Z1\nBACK,R1,Z3,Z2\n",
          {{150}, {200, 160}, {300, 250, 170}}},
-        {"a rule without origin or destination is a flat fare", zoned,
-         "fare_id,price,currency_type\nF1,210,JPY\n", "fare_id,route_id,origin_id,destination_id\nF1,,,\n",
+        {"a rule without origin or destination is a flat fare",
+         zoned,
+         "fare_id,price,currency_type\nF1,210,JPY\n",
+         "fare_id,route_id,origin_id,destination_id\nF1,,,\n",
          {{210}, {210, 210}, {210, 210, 210}}},
         {"one fare and no zones needs no rules",
-         "stop_id,stop_name,zone_id\nA,甲,\nB,乙,\nC,丙,\n", "fare_id,price,currency_type\nF1,210.00,JPY\n",
-         std::nullopt, {{210}, {210}, {210}}},
-        {"the route's own rule beats the general ones; other routes' rules do not count", zoned,
+         "stop_id,stop_name,zone_id\nA,甲,\nB,乙,\nC,丙,\n",
+         "fare_id,price,currency_type\nF1,210.00,JPY\n",
+         std::nullopt,
+         {{210}, {210}, {210}}},
+        {"the route's own rule beats the general ones; other routes' rules do not count",
+         zoned,
          "fare_id,price,currency_type\nG,100,JPY\nGZ,150,JPY\nMINE,320,JPY\nOTHER,999,JPY\n",
          "fare_id,route_id,origin_id,destination_id\nG,,,\nGZ,,Z1,Z3\nOTHER,R9,Z1,Z2\n"
          "MINE,R1,Z1,Z3\n",
          {{100}, {100, 100}, {320, 100, 100}}},
-        {"a rule naming the zones beats an open one of the same route", zoned,
+        {"a rule naming the zones beats an open one of the same route",
+         zoned,
          "fare_id,price,currency_type\nANY,200,JPY\nLONG,300,JPY\n",
          "fare_id,route_id,origin_id,destination_id\nLONG,R1,Z1,Z3\nANY,R1,,\n",
          {{200}, {200, 200}, {300, 200, 200}}},
@@ -310,7 +315,10 @@ TEST_F(GtfsImport, ProblemsNameFileLineAndFieldAndWriteNothing)
         const char *message;
     };
     const std::vector<Case> cases = {
-        {"zones but no fare_rules.txt", "fare_rules.txt", {}, "fare_rules.txt: ファイルがありません"},
+        {"zones but no fare_rules.txt",
+         "fare_rules.txt",
+         {},
+         "fare_rules.txt: ファイルがありません"},
         {"a fare above 32767", "fare_attributes.txt", "fare_id,price,currency_type\nF1,40000,JPY\n",
          "fare_attributes.txt:2: price: 40000 円は運賃データに入りません"},
         {"a fare that is not whole yen", "fare_attributes.txt",
@@ -318,12 +326,12 @@ TEST_F(GtfsImport, ProblemsNameFileLineAndFieldAndWriteNothing)
         {"a zone pair without a fare", "fare_rules.txt",
          "fare_id,route_id,origin_id,destination_id\nF1,R1,Z1,Z1\nF1,R1,Z1,Z2\nF1,R1,Z2,Z2\n",
          "stops.txt:4: zone_id: 「甲」（stops.txt 2 行目、ゾーン「Z1」）から「丙」"},
-        {"two rules, one case, two prices", "fare_rules.txt",
-         "fare_id,route_id\nF1,R1\nF2,R1\n", "fare_rules.txt:3: fare_id: 2 行目と同じ条件で運賃が違います"},
+        {"two rules, one case, two prices", "fare_rules.txt", "fare_id,route_id\nF1,R1\nF2,R1\n",
+         "fare_rules.txt:3: fare_id: 2 行目と同じ条件で運賃が違います"},
         {"a stop that is not in stops.txt", "stop_times.txt",
          "trip_id,stop_id,stop_sequence\nT1,A,1\nT1,X,2\n", "stop_times.txt:3: stop_id: 「X」"},
         {"a cut stop_times.txt", "stop_times.txt", "trip_id,stop_id,stop_sequence\nT1,A,1\nT1,B",
-         "stop_times.txt:3: 項目が 2 個あります"},
+         "stop_times.txt:3: 項目が 2 個しかありません"},
         {"stops.txt in Shift_JIS", "stops.txt",
          ShiftJis::encode("stop_id,stop_name,zone_id\nA,甲,Z1\nB,乙,Z2\nC,丙,Z3\n"),
          "stops.txt:2: UTF-8 として読めません"},
@@ -352,8 +360,10 @@ TEST_F(GtfsImport, RouteLimitsAreErrors)
         Files feed = miniFeed();
         QByteArray stopsTxt = "stop_id,stop_name\n", times = "trip_id,stop_id,stop_sequence\n";
         for (int i = 1; i <= stops; ++i) {
-            stopsTxt += QByteArray("S") + QByteArray::number(i) + ",停" + QByteArray::number(i) + "\n";
-            times += QByteArray("T1,S") + QByteArray::number(i) + "," + QByteArray::number(i) + "\n";
+            stopsTxt +=
+                QByteArray("S") + QByteArray::number(i) + ",停" + QByteArray::number(i) + "\n";
+            times +=
+                QByteArray("T1,S") + QByteArray::number(i) + "," + QByteArray::number(i) + "\n";
         }
         feed["stops.txt"] = stopsTxt;
         feed["stop_times.txt"] = times;
@@ -400,9 +410,11 @@ TEST_F(GtfsImport, StopNamesWithCommasAndCharactersShiftJisLacks)
                         "C,\"終点 \"\"北\"\"\",Z1\n";
     const Result r = run({feedDir(feed), "--route", "R1", "--out", outDir()});
     ASSERT_EQ(r.rc, 0) << r.err.toStdString();
-    EXPECT_TRUE(r.err.contains("警告: stops.txt:3: stop_name: 「𩸽の里」の「𩸽」（U+29E3D）は Shift_JIS で表せないので 〓 にしました"))
+    EXPECT_TRUE(r.err.contains("警告: stops.txt:3: stop_name: 「𩸽の里」の「𩸽」（U+29E3D）は "
+                               "Shift_JIS で表せないので 〓 にしました"))
         << r.err.toStdString();
-    expectRows(outDir() + "/1.hy3", {{"本町, 東口", 1, {210}}, {"〓の里", 1, {210}}, {"終点 \"北\"", 1, {210}}});
+    expectRows(outDir() + "/1.hy3",
+               {{"本町, 東口", 1, {210}}, {"〓の里", 1, {210}}, {"終点 \"北\"", 1, {210}}});
 
     const TapeParse tape = TapeFile::parse(readBytes(outDir() + "/1tp.csv"));
     ASSERT_TRUE(tape.ok());
@@ -516,8 +528,13 @@ TEST_F(GtfsImport, WrongRouteOrTripIsAProblem)
 TEST(GtfsRouteNumber, DigitsOfTheShortName)
 {
     const std::pair<QString, std::optional<int>> cases[] = {
-        {"12", 12}, {"急行３号", 3}, {"007", 7}, {"0", 0}, {"", std::nullopt},
-        {"循環", std::nullopt}, {"123456", std::nullopt},
+        {"12", 12},
+        {"急行３号", 3},
+        {"007", 7},
+        {"0", 0},
+        {"", std::nullopt},
+        {"循環", std::nullopt},
+        {"123456", std::nullopt},
     };
     for (const auto &[name, number] : cases)
         EXPECT_EQ(Gtfs::routeNumberFromName(name), number) << name.toStdString();

@@ -21,14 +21,16 @@ QString usageText()
 {
     return QStringLiteral(
         "使い方: hy3tool gtfs FEED.zip|FOLDER --list [--route ID]\n"
-        "        hy3tool gtfs FEED.zip|FOLDER --out DIR (--route ID [--direction 0|1] | --trip ID)\n"
+        "        hy3tool gtfs FEED.zip|FOLDER --out DIR (--route ID [--direction 0|1] | --trip "
+        "ID)\n"
         "                     [--number N] [--ticket-per-stop] [--first-ticket 0|1]\n"
         "\n"
         "GTFS-JP のデータ（ZIP か展開したフォルダー）の1便から、運賃データ DIR/<N>.hy3 と\n"
         "放送データ DIR/<N>tp.csv を作ります。\n"
         "\n"
         "  --list             系統と便（方向・行先・停留所の数）を表示します\n"
-        "  --route ID         系統（route_id）。停留所の最も多い便を使います（同数なら trip_id 順で最初）\n"
+        "  --route ID         系統（route_id）。停留所の最も多い便を使います（同数なら trip_id "
+        "順で最初）\n"
         "  --direction 0|1    --route の便を direction_id で絞ります\n"
         "  --trip ID          便（trip_id）をじかに選びます\n"
         "  --out DIR          書き出すフォルダー（なければ作ります）\n"
@@ -50,7 +52,8 @@ struct Arguments
 Arguments parseArguments(const QStringList &args)
 {
     Arguments a;
-    bool haveOut = false, haveRoute = false, haveTrip = false, haveNumber = false;
+    bool haveOut = false, haveRoute = false, haveTrip = false, haveNumber = false,
+         haveFirstTicket = false;
     for (qsizetype i = 0; i < args.size(); ++i) {
         QString arg = args[i];
         std::optional<QString> inlineValue;
@@ -99,6 +102,7 @@ Arguments parseArguments(const QStringList &args)
             if (v != u"0" && v != u"1")
                 throw QStringLiteral("--first-ticket は 0 か 1 です");
             a.firstTicket = v.toInt();
+            haveFirstTicket = true;
         } else if (arg.startsWith(u'-') && arg != u"-") {
             throw QStringLiteral("不明なオプション「%1」").arg(arg);
         } else if (a.feed.isEmpty()) {
@@ -116,7 +120,7 @@ Arguments parseArguments(const QStringList &args)
         throw QStringLiteral("空の値は使えません");
     if (a.list) {
         if (haveOut || haveTrip || haveNumber || !a.direction.isEmpty() || a.ticketPerStop ||
-            args.contains(QStringLiteral("--first-ticket")))
+            haveFirstTicket)
             throw QStringLiteral("--list と一緒に使えるのは --route だけです");
         return a;
     }
@@ -218,8 +222,7 @@ int importRoute(const Feed &feed, const Arguments &a, QTextStream &out, QTextStr
 {
     const Trip &trip = chooseTrip(feed, a);
     const Route &route = *feed.route(trip.routeId);
-    ImportedRoute imported =
-        buildRoute(feed, trip, ImportOptions{a.ticketPerStop, a.firstTicket});
+    ImportedRoute imported = buildRoute(feed, trip, ImportOptions{a.ticketPerStop, a.firstTicket});
     const QByteArray hy3 = DataIo::encodeHy3(imported.rows);
     const QByteArray tape = encodeTape(imported.rows, imported.warnings);
 

@@ -43,7 +43,7 @@ CsvTable::CsvTable(const QString &fileName, QByteArrayView bytes) : m_fileName(f
     m_text = QString::fromUtf8(bytes);
     if (m_text.startsWith(QChar(0xFEFF)))
         m_text.remove(0, 1);
-    if (!readRecord(m_header))
+    if (!readRecord(m_header, MaxColumns))
         failAt(0, QStringLiteral("空のファイルです（見出し行がありません）"));
     for (qsizetype i = 0; i < m_header.size(); ++i) {
         m_header[i] = m_header[i].trimmed();
@@ -67,16 +67,15 @@ int CsvTable::requireColumn(const QString &name) const
 
 bool CsvTable::next()
 {
-    if (!readRecord(m_fields))
+    if (!readRecord(m_fields, m_header.size()))
         return false;
-    if (m_fields.size() != m_header.size()) {
-        failAt(m_recordLine,
-               QStringLiteral("項目が %1 個あります（見出しは %2 個）%3")
-                   .arg(m_fields.size())
-                   .arg(m_header.size())
-                   .arg(m_pos >= m_text.size() && m_fields.size() < m_header.size()
-                            ? QStringLiteral("。ファイルが途中で切れていませんか")
-                            : QString()));
+    if (m_fields.size() < m_header.size()) {
+        failAt(m_recordLine, QStringLiteral("項目が %1 個しかありません（見出しは %2 個）%3")
+                                 .arg(m_fields.size())
+                                 .arg(m_header.size())
+                                 .arg(m_pos >= m_text.size()
+                                          ? QStringLiteral("。ファイルが途中で切れていませんか")
+                                          : QString()));
     }
     return true;
 }
@@ -91,7 +90,7 @@ void CsvTable::failAt(int line, const QString &message) const
     fail(RkError::InputPastEnd, m_fileName, line, QString(), message);
 }
 
-bool CsvTable::readRecord(QStringList &fields)
+bool CsvTable::readRecord(QStringList &fields, qsizetype maxFields)
 {
     const qsizetype n = m_text.size();
     const auto at = [&](qsizetype i) { return i < n ? m_text[i] : QChar(); };
@@ -141,12 +140,19 @@ bool CsvTable::readRecord(QStringList &fields)
                 if (at(m_pos) == u'"')
                     failAt(m_line, QStringLiteral("引用符で始まらない項目の中に引用符があります"));
                 if (at(m_pos) == u'\r')
-                    failAt(m_line, QStringLiteral("改行が CR だけです（CR LF か LF にしてください）"));
+                    failAt(m_line,
+                           QStringLiteral("改行が CR だけです（CR LF か LF にしてください）"));
                 ++m_pos;
             }
             field = m_text.sliced(start, m_pos - start);
         }
         fields.append(field);
+        // A line of nothing but commas must not become millions of fields.
+        if (fields.size() > maxFields)
+            failAt(m_recordLine,
+                   &fields == &m_header
+                       ? QStringLiteral("列が多すぎます（%1 個まで）").arg(maxFields)
+                       : QStringLiteral("項目が見出し（%1 個）より多くあります").arg(maxFields));
         if (at(m_pos) == u',') {
             ++m_pos;
             continue;

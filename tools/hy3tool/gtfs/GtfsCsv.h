@@ -13,6 +13,8 @@ namespace Gtfs {
 class CsvTable
 {
 public:
+    static constexpr qsizetype MaxColumns = 1000;
+
     CsvTable(const QString &fileName, QByteArrayView bytes);
 
     const QString &fileName() const { return m_fileName; }
@@ -31,7 +33,7 @@ public:
     QString value(int column) const;
 
 private:
-    bool readRecord(QStringList &fields);
+    bool readRecord(QStringList &fields, qsizetype maxFields);
     [[noreturn]] void failAt(int line, const QString &message) const;
 
     QString m_fileName;

@@ -96,8 +96,7 @@ int16_t FareResolver::fare(const Stop &from, const Stop &to) const
         }
     }
     if (!best)
-        fail(RkError::TypeMismatch, QStringLiteral("stops.txt"), to.line,
-             QStringLiteral("zone_id"),
+        fail(RkError::TypeMismatch, QStringLiteral("stops.txt"), to.line, QStringLiteral("zone_id"),
              QStringLiteral("「%1」（stops.txt %2 行目、ゾーン%3）から「%4」（ゾーン%5）までの"
                             "運賃が fare_rules.txt にありません（系統「%6」）")
                  .arg(from.name)
@@ -117,8 +116,7 @@ int16_t FareResolver::price(const FareAttribute &fare) const
         fail(RkError::TypeMismatch, fareAttributesFile, fare.line, QStringLiteral("price"),
              QStringLiteral("「%1」は円単位の0以上の整数ではありません").arg(fare.price));
     if (fare.currency.trimmed() != u"JPY")
-        fail(RkError::TypeMismatch, fareAttributesFile, fare.line,
-             QStringLiteral("currency_type"),
+        fail(RkError::TypeMismatch, fareAttributesFile, fare.line, QStringLiteral("currency_type"),
              QStringLiteral("「%1」は円（JPY）ではありません").arg(fare.currency));
     bool ok = false;
     const qlonglong yen = m.captured(1).toLongLong(&ok);
@@ -128,9 +126,9 @@ int16_t FareResolver::price(const FareAttribute &fare) const
     // The display doubles every fare at late night in 16 bits.
     if (yen > std::numeric_limits<int16_t>::max() / 2 && !m_warned.contains(fare.id)) {
         m_warned.insert(fare.id);
-        m_warnings << place(fareAttributesFile, fare.line, QStringLiteral("price")) +
-                          QStringLiteral(": %1 円は深夜料金（2倍）にすると16ビットを超えます")
-                              .arg(yen);
+        m_warnings
+            << place(fareAttributesFile, fare.line, QStringLiteral("price")) +
+                   QStringLiteral(": %1 円は深夜料金（2倍）にすると16ビットを超えます").arg(yen);
     }
     return int16_t(yen);
 }

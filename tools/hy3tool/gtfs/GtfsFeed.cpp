@@ -18,7 +18,7 @@ const QString fareAttributesFile = QStringLiteral("fare_attributes.txt");
 const QString fareRulesFile = QStringLiteral("fare_rules.txt");
 
 // Ids must be unique within their table; the first line wins nothing, both are named.
-template<typename Map>
+template <typename Map>
 void checkUnique(const CsvTable &table, const QString &field, const QString &id, Map &seen)
 {
     if (id.isEmpty())
@@ -44,7 +44,8 @@ Feed Feed::load(const FeedSource &source)
         QHash<QString, int> seen;
         while (t.next()) {
             checkUnique(t, QStringLiteral("stop_id"), t.value(id), seen);
-            feed.stops.insert(t.value(id), Stop{t.value(id), t.value(name), t.value(zone), t.line()});
+            feed.stops.insert(t.value(id),
+                              Stop{t.value(id), t.value(name), t.value(zone), t.line()});
         }
     }
     {
@@ -74,8 +75,7 @@ Feed Feed::load(const FeedSource &source)
                      QStringLiteral("「%1」は routes.txt にありません").arg(t.value(route)));
             const QString dir = t.value(direction).trimmed();
             if (!dir.isEmpty() && dir != u"0" && dir != u"1")
-                fail(RkError::TypeMismatch, t.fileName(), t.line(),
-                     QStringLiteral("direction_id"),
+                fail(RkError::TypeMismatch, t.fileName(), t.line(), QStringLiteral("direction_id"),
                      QStringLiteral("「%1」は 0 でも 1 でもありません").arg(dir));
             feed.m_tripIndex.insert(t.value(id), feed.trips.size());
             feed.trips.push_back(
@@ -114,8 +114,7 @@ Feed Feed::load(const FeedSource &source)
         feed.fareRules.emplace();
         while (t.next())
             feed.fareRules->push_back(FareRule{t.value(fare), t.value(route), t.value(origin),
-                                               t.value(destination), t.value(contains),
-                                               t.line()});
+                                               t.value(destination), t.value(contains), t.line()});
     }
     return feed;
 }
@@ -171,9 +170,8 @@ std::vector<StopTime> Feed::stopTimes(const QString &tripId) const
                  QStringLiteral("「%1」は stops.txt にありません").arg(t.value(stop)));
         times.push_back(StopTime{t.value(stop), seq, t.line()});
     }
-    std::stable_sort(times.begin(), times.end(), [](const StopTime &a, const StopTime &b) {
-        return a.sequence < b.sequence;
-    });
+    std::stable_sort(times.begin(), times.end(),
+                     [](const StopTime &a, const StopTime &b) { return a.sequence < b.sequence; });
     for (size_t i = 1; i < times.size(); ++i) {
         if (times[i].sequence == times[i - 1].sequence)
             fail(RkError::TypeMismatch, stopTimesFile, times[i].line,

@@ -98,8 +98,8 @@ ImportedRoute buildRoute(const Feed &feed, const Trip &trip, const ImportOptions
         row.SeiriNum = int16_t(options.firstTicket + ticketOf[r]);
         for (int c = 1; c <= DataIo::FareColumns; ++c) {
             const int k = c - 1;
-            row.Fare[size_t(c)] = k <= ticketOf[r] ? fares.fare(*issuer[size_t(k)], *stops[r])
-                                                   : int16_t(-1);
+            row.Fare[size_t(c)] =
+                k <= ticketOf[r] ? fares.fare(*issuer[size_t(k)], *stops[r]) : int16_t(-1);
         }
         route.rows.push_back(std::move(row));
     }

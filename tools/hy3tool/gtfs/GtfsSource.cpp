@@ -68,12 +68,11 @@ FeedSource::FeedSource(const QString &path) : m_path(path)
     while (rc == UNZ_OK) {
         unz_file_info64 entry{};
         char name[1024];
-        if (unzGetCurrentFileInfo64(m_zip->handle, &entry, name, sizeof name, nullptr, 0,
-                                    nullptr, 0) != UNZ_OK)
+        if (unzGetCurrentFileInfo64(m_zip->handle, &entry, name, sizeof name, nullptr, 0, nullptr,
+                                    0) != UNZ_OK)
             fail(RkError::InputPastEnd, path, 0, {}, QStringLiteral("ZIP の目次が壊れています"));
         if (entry.size_filename >= sizeof name)
-            fail(RkError::PathFileAccess, path, 0, {},
-                 QStringLiteral("ZIP の項目名が長すぎます"));
+            fail(RkError::PathFileAccess, path, 0, {}, QStringLiteral("ZIP の項目名が長すぎます"));
         // Bit 11 says UTF-8; other names are taken as they are, they only have to match ours.
         const QByteArrayView raw(name, qsizetype(entry.size_filename));
         const QString entryName =
@@ -132,13 +131,23 @@ QByteArray FeedSource::readFromFolder(const QString &name) const
 QByteArray FeedSource::readFromZip(const QString &name) const
 {
     const auto found = m_zip->entries.constFind(name);
-    if (found == m_zip->entries.constEnd())
-        fail(RkError::FileNotFound, name, 0, {}, QStringLiteral("ZIP の中にありません"));
+    if (found == m_zip->entries.constEnd()) {
+        // Zips made of a folder hold the tables one level down; GTFS wants them at the top.
+        QString hint;
+        for (auto it = m_zip->entries.constBegin(); it != m_zip->entries.constEnd(); ++it) {
+            if (it.key().endsWith(u'/' + name)) {
+                hint =
+                    QStringLiteral("（「%1」はあります。GTFS のファイルは ZIP の最上位に置きます）")
+                        .arg(it.key());
+                break;
+            }
+        }
+        fail(RkError::FileNotFound, name, 0, {}, QStringLiteral("ZIP の中にありません") + hint);
+    }
     unz64_file_pos pos = *found;
     unz_file_info64 info{};
     if (unzGoToFilePos64(m_zip->handle, &pos) != UNZ_OK ||
-        unzGetCurrentFileInfo64(m_zip->handle, &info, nullptr, 0, nullptr, 0, nullptr, 0) !=
-            UNZ_OK)
+        unzGetCurrentFileInfo64(m_zip->handle, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
         fail(RkError::InputPastEnd, name, 0, {}, QStringLiteral("ZIP の項目が読めません"));
     if (info.flag & 1u)
         fail(RkError::PathFileAccess, name, 0, {},
