@@ -14,6 +14,11 @@ foreach(sub routes sounds plugins gtfs)
     endif()
 endforeach()
 
+# A first settings file next to the installed program, pointing at the installed samples.
+install(CODE "execute_process(COMMAND \"$<TARGET_FILE:rk24-firstrun>\"
+    \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/rk24.in4\"
+    \"\${CMAKE_INSTALL_PREFIX}/${RK24_DATA_INSTALL_DIR}\" COMMAND_ERROR_IS_FATAL ANY)")
+
 install(FILES data/desktop/rk24.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES data/desktop/rk24.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)

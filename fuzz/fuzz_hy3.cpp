@@ -3,6 +3,7 @@
 #include "app/DataIo.h"
 #include "platform/RkError.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstdlib>
@@ -11,7 +12,10 @@ namespace {
 
 const QString &scratchFile()
 {
-    static QTemporaryDir dir;
+    // Memory-backed when there is one: the file round trip is most of the cost of a run.
+    static QTemporaryDir dir(QDir(QStringLiteral("/dev/shm")).exists()
+                                 ? QStringLiteral("/dev/shm/fuzz_hy3-XXXXXX")
+                                 : QDir::tempPath() + QStringLiteral("/fuzz_hy3-XXXXXX"));
     static const QString path = dir.filePath(QStringLiteral("1.hy3"));
     return path;
 }

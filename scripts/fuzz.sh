@@ -3,25 +3,29 @@
 # once, into a scratch corpus seeded from fuzz/corpus/<target>/. A crash leaves its input in
 # build-fuzz/findings/<target>/ and makes the script fail.
 #   scripts/fuzz.sh [seconds] [target...]      (default 60 s, every target)
+# RK24_FUZZ_FORK=n runs n worker processes per target (libFuzzer -fork) on a machine with cores
+# to spare; RK24_FUZZ_BUILD picks another build folder.
 set -eu
 cd "$(dirname "$0")/.."
 root=$(pwd)
 seconds=${1:-60}
 [ $# -gt 0 ] && shift
 build=${RK24_FUZZ_BUILD:-$root/build-fuzz}
+fork=""
+[ "${RK24_FUZZ_FORK:-1}" -gt 1 ] && fork="-fork=$RK24_FUZZ_FORK"
 
 # The readers' own code is instrumented for coverage so the fuzzer is guided through it.
 instrument="-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined"
 attach=""
 grep -q 'add_subdirectory(fuzz)' CMakeLists.txt || attach="-DCMAKE_PROJECT_INCLUDE=$root/fuzz/AttachFuzz.cmake"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DCMAKE_CXX_COMPILER=clang++ \
     -DCMAKE_CXX_FLAGS="$instrument" -DRK24_FUZZ=ON -DRK24_TESTS=OFF -DRK24_WERROR=OFF \
     $attach >/dev/null
 
 if [ $# -eq 0 ]; then
     set -- fuzz_hy3 fuzz_tpcsv fuzz_4sp
-    [ -f src/settings/mdlIniIo.h ] && set -- "$@" fuzz_in4
+    [ -f src/settings/OptionInfo.cpp ] && set -- "$@" fuzz_in4
 fi
 ninja -C "$build" "$@"
 
@@ -39,7 +43,7 @@ for target in "$@"; do
     dict=""
     [ -f "fuzz/$target.dict" ] && dict="-dict=$root/fuzz/$target.dict"
     "$build/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-        -max_len=65536 -print_final_stats=1 -artifact_prefix="$findings/" $dict \
+        -max_len=65536 -print_final_stats=1 -artifact_prefix="$findings/" $dict $fork \
         "$corpus" "$root/fuzz/corpus/$target" >"$build/$target.log" 2>&1 &
     pids="$pids $!:$target"
 done

@@ -1,7 +1,9 @@
 #!/bin/sh
-# Installs what is missing, builds and starts the simulator.
+# Installs what is missing, builds and starts the simulator. On the first start it puts a
+# settings file next to the executable that points at the sample data in data/.
 set -eu
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 ./scripts/build.sh
+./build/rk24-firstrun build/rk24.in4 "$(pwd)/data"
 exec ./build/rk24

@@ -36,7 +36,10 @@ void frmCtl::GetCtrlDataInfo()
     CtrlDataInfo.ScrollWait = HScroll1[1]->value();
     CtrlDataInfo.InputMode = InputMode;
     CtrlDataInfo.Preview = Check4->isChecked() ? 1 : 0;
-    CtrlDataInfo.LateNight = int16_t(Check2->checkState());
+    // Stored 0/1/2 as unticked/ticked/greyed; Qt numbers the last two the other way round.
+    CtrlDataInfo.LateNight = Check2->checkState() == Qt::Unchecked ? 0
+                             : Check2->checkState() == Qt::Checked ? 1
+                                                                   : 2;
 }
 
 void frmCtl::SetCtrlDataInfo()
@@ -51,6 +54,8 @@ void frmCtl::SetCtrlDataInfo()
     checkRange(c.Preview);
     Check4->setChecked(c.Preview != 0);
     checkRange(c.LateNight);
-    Check2->setCheckState(Qt::CheckState(c.LateNight));
+    Check2->setCheckState(c.LateNight == 0   ? Qt::Unchecked
+                          : c.LateNight == 1 ? Qt::Checked
+                                             : Qt::PartiallyChecked);
     Frame1_DblClick(InputMode);
 }

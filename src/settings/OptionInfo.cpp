@@ -105,10 +105,11 @@ public:
         if constexpr (std::is_same_v<T, QString>) {
             const QByteArray bytes = ShiftJis::encode(v);
             if (bytes.size() > MaxTextBytes)
-                throw RkError(RkError::Overflow,
-                              QStringLiteral("設定の文字列が長すぎます（%1 バイト、最大 %2 バイト）。")
-                                  .arg(bytes.size())
-                                  .arg(MaxTextBytes));
+                throw RkError(
+                    RkError::Overflow,
+                    QStringLiteral("設定の文字列が長すぎます（%1 バイト、最大 %2 バイト）。")
+                        .arg(bytes.size())
+                        .arg(MaxTextBytes));
             putNumber(uint16_t(bytes.size()));
             out.append(bytes);
         } else {

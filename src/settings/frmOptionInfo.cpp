@@ -6,6 +6,7 @@
 #include "platform/RkError.h"
 #include "settings/widgets/ColorButton.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -14,9 +15,17 @@
 
 namespace {
 
+// Stored as 0 unticked, 1 ticked, 2 greyed; Qt numbers the last two the other way round.
 int16_t checkValue(const QCheckBox *box)
 {
-    return int16_t(box->checkState());
+    switch (box->checkState()) {
+    case Qt::Unchecked:
+        return 0;
+    case Qt::Checked:
+        return 1;
+    default:
+        return 2;
+    }
 }
 
 int16_t radioValue(const QRadioButton *button)
@@ -33,11 +42,13 @@ void setCheck(QCheckBox *box, int16_t value)
 {
     if (value < 0 || value > 2)
         throw RkError(RkError::InvalidPropertyValue);
-    box->setCheckState(Qt::CheckState(value));
+    box->setCheckState(value == 0   ? Qt::Unchecked
+                       : value == 1 ? Qt::Checked
+                                    : Qt::PartiallyChecked);
 }
 
 // Any non-zero value selects, as a true does; 0 clears the button even when it is the selected
-// one of its group, which an exclusive group would not allow.
+// one of its set, which an exclusive group would not allow.
 void setRadio(QRadioButton *button, int16_t value)
 {
     if (value != 0) {
@@ -46,10 +57,17 @@ void setRadio(QRadioButton *button, int16_t value)
     }
     if (!button->isChecked())
         return;
-    const bool exclusive = button->autoExclusive();
-    button->setAutoExclusive(false);
+    QButtonGroup *group = button->group();
+    const bool exclusive = group ? group->exclusive() : button->autoExclusive();
+    if (group)
+        group->setExclusive(false);
+    else
+        button->setAutoExclusive(false);
     button->setChecked(false);
-    button->setAutoExclusive(exclusive);
+    if (group)
+        group->setExclusive(exclusive);
+    else
+        button->setAutoExclusive(exclusive);
 }
 
 void setListIndex(QComboBox *combo, int16_t value)

@@ -26,12 +26,16 @@ QByteArray readFile(const QString &path)
 // program's own readers take them.
 TEST(SampleDataTest, RoutesAreUpToDateWithTheirSourcesAndLoad)
 {
-    for (const char *number : {"1", "2"}) {
+    // Route 0, set from an empty keypad, is made from route 1's sources.
+    const std::pair<const char *, const char *> routesAndSources[] = {
+        {"0", "1"}, {"1", "1"}, {"2", "2"}};
+    for (const auto &[number, sourceNumber] : routesAndSources) {
         SCOPED_TRACE(number);
         const QString route = QString::fromLatin1(number);
+        const QString source = QString::fromLatin1(sourceNumber);
         const QString routes = dataDir + QStringLiteral("/routes/");
-        const QString csv = routes + QStringLiteral("src/") + route + QStringLiteral(".csv");
-        const QString txt = routes + QStringLiteral("src/") + route + QStringLiteral("tp.txt");
+        const QString csv = routes + QStringLiteral("src/") + source + QStringLiteral(".csv");
+        const QString txt = routes + QStringLiteral("src/") + source + QStringLiteral("tp.txt");
         const QString hy3 = routes + route + QStringLiteral(".hy3");
         const QString tape = routes + route + QStringLiteral("tp.csv");
 

@@ -1,0 +1,47 @@
+// Settings files: any bytes decode or fail with 62, and what decodes writes back to bytes that
+// decode to the same record.
+#include "platform/RkError.h"
+#include "settings/OptionInfo.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+[[noreturn]] void fault(const char *what)
+{
+    std::fprintf(stderr, "fuzz_in4: %s\n", what);
+    std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QByteArrayView bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    SettingsFile::Record record;
+    try {
+        record = SettingsFile::decode(bytes);
+    } catch (const RkError &e) {
+        if (e.number() != RkError::InputPastEnd)
+            fault("decoding failed with something other than 62");
+        return 0;
+    }
+    if (size < size_t(SettingsFile::EmptyTextsSize))
+        fault("a record decoded from fewer bytes than the smallest file");
+    // Texts that are not code page 932 come back as substitutes once; after that, a record
+    // written and read again must be the same record.
+    try {
+        const SettingsFile::Record once = SettingsFile::decode(SettingsFile::encode(record));
+        const SettingsFile::Record twice = SettingsFile::decode(SettingsFile::encode(once));
+        if (!(once == twice))
+            fault("written and read again, the record changed");
+        if (once.DegitCount != 24)
+            fault("written count is not 24");
+    } catch (const RkError &e) {
+        // A text of 0xFFFF bytes may grow when substitutes are written for bytes it could not read.
+        if (e.number() != RkError::Overflow)
+            fault("writing a decoded record failed unexpectedly");
+    }
+    return 0;
+}

@@ -1,0 +1,413 @@
+// The settings file through the real windows: what start-up loads, what the quit saves.
+#include "IniIoBytes.h"
+#include "common/TestProgram.h"
+
+#include "app/Form1.h"
+#include "app/frmCtl.h"
+#include "app/widgets/BackColorButton.h"
+#include "app/widgets/ReversedScrollBar.h"
+#include "controls/ChimeiCtl_B.h"
+#include "controls/K_Degit.h"
+#include "settings/OptionInfo.h"
+#include "settings/frmOption.h"
+#include "settings/mdlIniIo.h"
+#include "settings/widgets/ColorButton.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace {
+
+const QString LoadModuleLine = QStringLiteral("\r\nモジュール:mdlIniIo.LoadIni()");
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+// The program's exit() at quit outlives the test and would end every later event loop at once;
+// a run of the application loop clears it.
+void clearPendingExit()
+{
+    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+}
+
+// A program on fakes whose settings-file messages are recorded. The date is 2009/12/31.
+struct IniRun
+{
+    IniRun()
+    {
+        tp.clock.setNow(QDateTime(QDate(2009, 12, 31), QTime(8, 0)));
+        tp->ini().showMessage = [this](const QString &text) { messages << text; };
+    }
+    void start()
+    {
+        tp.start();
+        tp->ctl().showMessage = [this](const frmCtl::MessageSpec &) { return ctlAnswer; };
+    }
+    frmOption &opt() { return tp->option(); }
+    frmCtl &ctl() { return tp->ctl(); }
+    Form1 &form() { return tp->form1(); }
+
+    TestProgram tp;
+    QStringList messages;
+    int ctlAnswer = QMessageBox::Yes;
+};
+
+QPoint bottomRightPlace(frmCtl &ctl)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    return screen.bottomRight() -
+           QPoint(ctl.frameGeometry().width(), ctl.frameGeometry().height()) + QPoint(1, 1);
+}
+
+TEST(IniIoWindows, FirstStartLoadsNothingAndWritesNothing)
+{
+    IniRun run;
+    run.start();
+    EXPECT_FALSE(QFile::exists(run.tp.settingsPath()));
+    EXPECT_TRUE(run.messages.isEmpty());
+
+    // The windows hold the defaults the record names.
+    run.opt().GetOptionInfo();
+    OptionInfoRecord defaults;
+    defaults.FixedDate = QStringLiteral("2009/12/31");
+    EXPECT_EQ(run.opt().OptionInfo, defaults);
+    EXPECT_EQ(run.form().Degit[1]->Value(), DegitValue(int16_t(0)));
+}
+
+TEST(IniIoWindows, QuitWithTheDefaultsWritesTheseBytes)
+{
+    IniRun run;
+    run.start();
+    const QPoint ctlPlace = run.ctl().pos();
+    EXPECT_TRUE(run.ctl().close());
+    EXPECT_TRUE(run.messages.isEmpty());
+    clearPendingExit();
+
+    IniBytes e;
+    e.str({}).str({}).i16(1).colour(0xFFFFFF).colour(0xC0FFC0).colour(0xC0FFC0).i16(0).i16(0);
+    for (int16_t v : {-1, 0, -1, 0, -1, 0, -1, 0})
+        e.i16(v);
+    e.str({}).str({}).str({}).colour(0x808080).colour(0x969696).colour(0x72D2F8);
+    for (int k = 0; k < 10; ++k)
+        e.i16(0);
+    e.colour(0x808080).colour(0x00FFFF).i16(-1).i16(0);
+    e.str({}).str({}).i16(-1).i16(0).i16(0).i16(-1).str({}).i16(0).str({}).str({}).str({});
+    e.i16(-1).i16(0).i16(-1).i16(0).str({}).str({}).str({}).str({});
+    e.i16(0).str({}).i16(-1).i16(0).i16(0).str(QStringLiteral("2009/12/31"));
+    e.i16(0).i32(1).i32(0).i16(0).i16(0).i32(ctlPlace.x() * 15).i32(ctlPlace.y() * 15);
+    e.i32(0).i32(0);
+    for (int k = 0; k < 17; ++k)
+        e.colour(0);
+    e.i16(24);
+    for (int k = 0; k < 24 * 3; ++k)
+        e.i16(0);
+
+    const QByteArray file = readFile(run.tp.settingsPath());
+    EXPECT_EQ(file.size(), 392);
+    EXPECT_EQ(file.left(10).toHex(' '), QByteArray("00 00 00 00 01 00 ff ff ff 00"));
+    EXPECT_EQ(file.toHex(' '), e.b.toHex(' '));
+}
+
+// Every setting the file keeps, changed away from its default.
+void changeEverything(IniRun &run)
+{
+    frmOption &o = run.opt();
+    o.Text2[0]->setText(QStringLiteral("/data/運賃"));
+    o.Text2[1]->setText(QStringLiteral("/data/放送"));
+    o.Check1->setCheckState(Qt::Unchecked);
+    o.Command5[0]->setBackColor(0x010203);
+    o.Command5[1]->setBackColor(0x040506);
+    o.Command5[2]->setBackColor(0x070809);
+    o.Combo2->setCurrentIndex(5);
+    o.Check2->setCheckState(Qt::Checked);
+    o.Option3[1]->setChecked(true);
+    o.Option3[6]->setChecked(true);
+    o.Option3[2]->setChecked(true);
+    o.Option3[5]->setChecked(true);
+    for (int k = 0; k < 3; ++k)
+        o.txtSelectPanel[k]->setText(QStringLiteral("/pictures/p%1.bmp").arg(k));
+    o.Command8[0]->setBackColor(0x112233);
+    o.Command8[1]->setBackColor(0x445566);
+    o.Command8[2]->setBackColor(0x778899);
+    for (int k = 0; k < 5; ++k)
+        o.Check3[k]->setCheckState(Qt::Checked);
+    for (int k = 0; k < 4; ++k)
+        o.Combo4[k]->setCurrentIndex(10 + k);
+    o.Combo4[4]->setCurrentIndex(149);
+    o.Command9[0]->setBackColor(0xAABBCC);
+    o.Command9[1]->setBackColor(0xDDEEFF);
+    o.Combo3->setCurrentIndex(1);
+    o.Check4->setCheckState(Qt::Checked);
+    for (int k : {0, 1, 3, 4, 5, 6, 7, 8, 9, 10})
+        o.txtSelectSound[k]->setText(QStringLiteral("/sounds/音%1.wav").arg(k));
+    o.Option6[0]->setChecked(true);
+    o.Option2[1]->setChecked(true);
+    o.Combo1->setCurrentIndex(42);
+    o.Option7[1]->setChecked(true);
+    o.Option2[3]->setChecked(true);
+    o.chkUseSeiriPrev->setCheckState(Qt::Checked);
+    o.txtSeiriPlgDir->setText(QStringLiteral("/plugins/ticket.4SP"));
+    o.Option4[2]->setChecked(true);
+    o.Label10->setText(QStringLiteral("2011/02/03"));
+    for (int k = 0; k < 17; ++k)
+        o.custColors[k] = 0x00100000u + uint32_t(k);
+
+    frmCtl &c = run.ctl();
+    c.move(100, 120);
+    c.HScroll1[0]->setValue(1500);
+    c.HScroll1[1]->setValue(2500);
+    c.Check2->setCheckState(Qt::Checked);
+    c.Check4->setChecked(true);
+    c.Frame1_DblClick(1);
+    c.Option4_Click(2); // ON2 at quit; a start always comes back OFF
+    c.Option4[2]->setChecked(true);
+
+    Form1 &f = run.form();
+    f.move(33, 44);
+    for (int i = 1; i <= 24; ++i) {
+        f.Degit[i]->setShift(int16_t(i % 3));
+        f.Degit[i]->setZeroMode(int16_t(i % 4));
+        f.Degit[i]->setFillZero(int16_t((i + 1) % 4));
+        f.Degit[i]->setValue(DegitValue(int16_t(120 + i)));
+    }
+}
+
+TEST(IniIoWindows, EverySettingComesBackAfterARestart)
+{
+    IniRun first;
+    first.start();
+    changeEverything(first);
+    first.opt().GetOptionInfo();
+    const OptionInfoRecord saved = first.opt().OptionInfo;
+    first.tp->ini().SaveIni();
+    ASSERT_TRUE(first.messages.isEmpty());
+
+    IniRun second;
+    writeFile(second.tp.settingsPath(), readFile(first.tp.settingsPath()));
+    second.start();
+    EXPECT_TRUE(second.messages.isEmpty());
+
+    frmOption &o = second.opt();
+    o.GetOptionInfo();
+    EXPECT_EQ(o.OptionInfo, saved);
+    EXPECT_EQ(o.OptionInfo.FareDir, QStringLiteral("/data/運賃"));
+    EXPECT_EQ(o.custColors, first.opt().custColors);
+    // Restored values keep their rules: the label group off, the per-state pictures shown.
+    EXPECT_FALSE(o.Frame3->isEnabled());
+    EXPECT_FALSE(o.Frame6[0]->isHidden());
+    EXPECT_TRUE(o.Combo4[3]->isEnabled());
+    // The preview cell shows the digit colours, and the plug-in was read again.
+    EXPECT_EQ(o.K_Degit1->BackColor(), 0x112233u);
+    EXPECT_TRUE(second.tp.resLib.plgInfoFiles.contains(QStringLiteral("/plugins/ticket.4SP")));
+
+    frmCtl &c = second.ctl();
+    EXPECT_EQ(c.pos(), QPoint(100, 120));
+    EXPECT_EQ(c.HScroll1[0]->value(), 1500);
+    EXPECT_EQ(c.HScroll1[1]->value(), 2500);
+    EXPECT_EQ(c.Label1[0]->text(), QStringLiteral("1500"));
+    EXPECT_TRUE(c.Check2->isChecked());
+    EXPECT_TRUE(c.Check4->isChecked());
+    EXPECT_EQ(c.width(), frmCtl::WideClientWidth);
+    EXPECT_EQ(c.InputMode, 1);
+    EXPECT_TRUE(c.Option4[0]->isChecked());
+
+    Form1 &f = second.form();
+    EXPECT_EQ(f.pos(), QPoint(33, 44));
+    EXPECT_EQ(f.ChimeiCtl->BackColor(), 0xAABBCCu);
+    for (int i = 1; i <= 24; ++i) {
+        EXPECT_EQ(f.Degit[i]->Shift(), i % 3) << i;
+        EXPECT_EQ(f.Degit[i]->ZeroMode(), i % 4) << i;
+        EXPECT_EQ(f.Degit[i]->FillZero(), (i + 1) % 4) << i;
+        EXPECT_EQ(f.Degit[i]->Value(), DegitValue(QStringLiteral(" "))) << i;
+        EXPECT_EQ(f.Degit[i]->BackColor(), 0x112233u) << i;
+    }
+    EXPECT_EQ(f.TimeDegit[1]->DegitForeColor(), 0x778899u);
+}
+
+// A file the windows take up to one value, which a control refuses.
+struct RefusalCase
+{
+    const char *name;
+    std::function<void(SettingsFile::Record &)> spoil;
+    int code;
+    bool laterOptionsApplied; // Check2 comes right after the style list
+    bool panelMoved;          // the control panel moves first in its own step
+};
+
+class IniIoRefusal : public ::testing::TestWithParam<RefusalCase>
+{
+};
+
+TEST_P(IniIoRefusal, LoadStopsAtTheRefusedValueKeepingWhatCameBefore)
+{
+    SettingsFile::Record r;
+    r.OptionInfo.FareDir = QStringLiteral("/fare");
+    r.OptionInfo.UseSeiriNum = 0;
+    r.OptionInfo.SeiriNumZero = 1;
+    r.OptionInfo.FixedDate = QStringLiteral("2001/01/01");
+    r.CtrlDataInfo.Left = 15 * 70;
+    r.CtrlDataInfo.Top = 15 * 80;
+    r.FormInfo = {15 * 50, 15 * 60};
+    r.DegitInfo[0].ZeroMode = 2;
+    GetParam().spoil(r);
+
+    IniRun run;
+    writeFile(run.tp.settingsPath(), SettingsFile::encode(r));
+    run.start();
+
+    ASSERT_EQ(run.messages.size(), 1);
+    EXPECT_TRUE(
+        run.messages[0].startsWith(QStringLiteral("エラー Code:%1\r\n内容:").arg(GetParam().code)))
+        << run.messages[0].toStdString();
+    EXPECT_TRUE(run.messages[0].endsWith(LoadModuleLine));
+
+    // Cells and the fields before the refusal are in place.
+    EXPECT_EQ(run.form().Degit[1]->ZeroMode(), 2);
+    EXPECT_EQ(run.form().Degit[5]->Value(), DegitValue(QStringLiteral(" ")));
+    EXPECT_EQ(run.opt().Text2[0]->text(), QStringLiteral("/fare"));
+    EXPECT_FALSE(run.opt().Check1->isChecked());
+    EXPECT_EQ(run.opt().Check2->isChecked(), GetParam().laterOptionsApplied);
+    EXPECT_EQ(run.ctl().pos() == QPoint(70, 80), GetParam().panelMoved);
+    // The display window's position and the final apply are never reached.
+    EXPECT_EQ(run.form().pos(), QPoint(0, 0));
+    EXPECT_TRUE(run.form().lblSeiriNum[1]->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , IniIoRefusal,
+    ::testing::Values(
+        RefusalCase{"StyleTwenty", [](auto &r) { r.OptionInfo.SeiriNumStyle = 20; }, 380, false,
+                    false},
+        RefusalCase{"CheckBoxThree", [](auto &r) { r.OptionInfo.InfoStop = 3; }, 380, true, false},
+        RefusalCase{"CellPastTheList", [](auto &r) { r.OptionInfo.InfoDataCell = 24; }, 380, true,
+                    false},
+        RefusalCase{"ScrollOutsideItsBar", [](auto &r) { r.CtrlDataInfo.ScrollWait = 3001; }, 380,
+                    true, true},
+        RefusalCase{"ScrollBeyondSixteenBits", [](auto &r) { r.CtrlDataInfo.ScrollSpeed = 70000; },
+                    6, true, true}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(IniIoWindows, FileThatDoesNotReadWholeChangesNothing)
+{
+    SettingsFile::Record r;
+    r.OptionInfo.FareDir = QStringLiteral("/fare");
+    r.CtrlDataInfo.Left = 15 * 70;
+    const QByteArray whole = SettingsFile::encode(r);
+    QByteArray countPastEnd = whole;
+    // The second text, after "/fare", announces 65535 bytes.
+    countPastEnd[7] = char(0xFF);
+    countPastEnd[8] = char(0xFF);
+
+    for (const QByteArray &bytes : {whole.left(whole.size() - 1), countPastEnd}) {
+        IniRun run;
+        writeFile(run.tp.settingsPath(), bytes);
+        run.start();
+        ASSERT_EQ(run.messages.size(), 1);
+        EXPECT_TRUE(run.messages[0].startsWith(QStringLiteral("エラー Code:62\r\n内容:")));
+        EXPECT_TRUE(run.messages[0].endsWith(LoadModuleLine));
+        EXPECT_TRUE(run.opt().Text2[0]->text().isEmpty());
+        EXPECT_EQ(run.form().Degit[1]->Value(), DegitValue(int16_t(0)));
+        EXPECT_EQ(run.ctl().pos(), bottomRightPlace(run.ctl()));
+    }
+}
+
+TEST(IniIoWindows, SaveIntoAFolderThatCannotBeMadeShowsTheMessageAndTheQuitGoesOn)
+{
+    // The executable's "folder" is a file, so nothing can be written beside it.
+    IniRun run;
+    const QString notAFolder = QDir(run.tp.folder()).filePath(QStringLiteral("file"));
+    writeFile(notAFolder, "x");
+    Program prog(Services{run.tp.resLib, run.tp.clock, run.tp.pictures, run.tp.shell, run.tp.media,
+                          run.tp.speech, notAFolder + QStringLiteral("/rk24")});
+    QStringList messages;
+    prog.ini().showMessage = [&](const QString &text) { messages << text; };
+    prog.start();
+    EXPECT_TRUE(messages.isEmpty());
+    prog.ctl().showMessage = [](const frmCtl::MessageSpec &) { return int(QMessageBox::Yes); };
+
+    EXPECT_TRUE(prog.ctl().close());
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("エラー Code:75\r\n内容:")));
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("に書き込めません")));
+    EXPECT_FALSE(messages[0].contains(QStringLiteral("モジュール")));
+    EXPECT_TRUE(prog.quitRequested());
+    clearPendingExit();
+}
+
+TEST(IniIoWindows, SaveThatCannotEncodeLeavesTheOldFileWhole)
+{
+    IniRun run;
+    run.start();
+    const QByteArray old("an older settings file");
+    writeFile(run.tp.settingsPath(), old);
+    // More bytes than a text's 16-bit count can announce.
+    run.opt().Label10->setText(QString(70000, QLatin1Char('9')));
+
+    run.tp->ini().SaveIni();
+    ASSERT_EQ(run.messages.size(), 1);
+    EXPECT_TRUE(run.messages[0].startsWith(QStringLiteral("エラー Code:6\r\n内容:")));
+    EXPECT_EQ(readFile(run.tp.settingsPath()), old);
+}
+
+TEST(IniIoWindows, RadioButtonLoadedAsZeroIsCleared)
+{
+    SettingsFile::Record r;
+    r.OptionInfo.PanelAuto = 0;
+    r.OptionInfo.PanelEach = 0;
+    r.OptionInfo.StepSndSync = 0;
+    r.OptionInfo.StepSndAsync = 0;
+    IniRun run;
+    writeFile(run.tp.settingsPath(), SettingsFile::encode(r));
+    run.start();
+
+    EXPECT_TRUE(run.messages.isEmpty());
+    EXPECT_FALSE(run.opt().Option3[0]->isChecked());
+    EXPECT_FALSE(run.opt().Option3[1]->isChecked());
+    EXPECT_FALSE(run.opt().Option6[0]->isChecked());
+    EXPECT_FALSE(run.opt().Option6[1]->isChecked());
+    // Without the automatic choice the per-state picture groups show.
+    EXPECT_FALSE(run.opt().Frame6[1]->isHidden());
+}
+
+TEST(IniIoWindows, FailedSaveLeavesTheOldFileWhole)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "folder permissions do not bind root";
+    IniRun run;
+    run.start();
+    const QByteArray old("an older settings file");
+    writeFile(run.tp.settingsPath(), old);
+    QFile::Permissions was = QFile::permissions(run.tp.folder());
+    QFile::setPermissions(run.tp.folder(), QFile::ReadOwner | QFile::ExeOwner);
+
+    run.tp->ini().SaveIni();
+    QFile::setPermissions(run.tp.folder(), was);
+    EXPECT_EQ(run.messages.size(), 1);
+    EXPECT_EQ(readFile(run.tp.settingsPath()), old);
+}
+
+} // namespace

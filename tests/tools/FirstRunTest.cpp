@@ -1,0 +1,57 @@
+#include "FirstRunSettings.h"
+
+#include "app/DataIo.h"
+#include "app/Program.h"
+#include "app/frmCtl.h"
+#include "app/widgets/BackColorButton.h"
+#include "common/TestProgram.h"
+#include "platform/QtResLib.h"
+#include "settings/frmOption.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QtTest/QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString SampleData = QStringLiteral(RK24_SOURCE_DIR "/data");
+
+} // namespace
+
+// A new user's first start: the settings point at the samples, so 1 and リセット show route 1.
+TEST(FirstRun, SettingsPointAtTheSamplesAndRouteOneRuns)
+{
+    QtResLib resLib; // the real plug-in host reads the sample plug-in
+    TestProgram tp(&resLib);
+    const SettingsFile::Record record =
+        firstRunSettings(SampleData, QRect(0, 0, 1920, 1080), QDate(2026, 12, 20));
+    {
+        QFile file(tp.settingsPath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(SettingsFile::encode(record));
+    }
+    tp.start();
+
+    frmOption &opt = tp->option();
+    frmCtl &ctl = tp->ctl();
+    EXPECT_TRUE(QFile::exists(opt.Text2[0]->text() + QStringLiteral("/1.hy3")));
+    EXPECT_TRUE(QFile::exists(opt.txtSelectSound[0]->text()));
+    EXPECT_EQ(opt.Label10->text(), QStringLiteral("2026/12/20"));
+    EXPECT_GT(opt.List1->count(), 5) << "the sample plug-in's capabilities are listed";
+    EXPECT_EQ(ctl.pos(), QPoint(1920 - 359, 1080 - 201));
+
+    int messages = 0;
+    ctl.showMessage = [&](const frmCtl::MessageSpec &) { return ++messages, 0; };
+    // 1 goes to the section; the empty route display sets route 0.
+    QTest::mouseClick(ctl.CommandButton1[1], Qt::LeftButton, {}, QPoint(15, 13));
+    QTest::mouseClick(ctl.Command1[1], Qt::LeftButton);
+    EXPECT_EQ(messages, 0);
+    EXPECT_GE(ctl.DataCount, 30);
+    EXPECT_EQ(ctl.DataPos, 0);
+    EXPECT_FALSE(tp->dataIo().FareTable(1).Chimei.isEmpty());
+    EXPECT_TRUE(ctl.Command2[1]->isEnabled());
+}

@@ -1,0 +1,45 @@
+#include "FirstRunSettings.h"
+
+#include <QDir>
+
+namespace {
+
+// The control panel's outer size in the narrow state: client area plus a classic dialog frame.
+constexpr int PanelOuterWidth = 359;
+constexpr int PanelOuterHeight = 173 + 6 + 22;
+constexpr int UnitsPerPixel = 15;
+
+} // namespace
+
+SettingsFile::Record firstRunSettings(const QString &dataDir, const QRect &screen, QDate today)
+{
+    const QDir data(dataDir);
+    auto path = [&](const char *relative) {
+        return QDir::toNativeSeparators(data.absoluteFilePath(QString::fromUtf8(relative)));
+    };
+
+    SettingsFile::Record r;
+    OptionInfoRecord &o = r.OptionInfo;
+    o.FareDir = path("routes");
+    o.TapeDir = path("routes");
+    o.KeitoSnd = path("sounds/keito.wav");
+    o.ResetSnd = path("sounds/key.wav");
+    o.StepSnd = path("sounds/step.wav");
+    o.StepSnd1 = path("sounds/step1.wav");
+    o.StepSnd2 = path("sounds/step2.mp3");
+    o.StepSnd3 = path("sounds/step3.mid");
+    o.TapeSnd = path("sounds/chime.mid");
+    o.TapeSnd1 = path("sounds/tape1.wav");
+    o.TapeSnd2 = path("sounds/tape2.mp3");
+    o.TapeSnd3 = path("sounds/tape3.mid");
+    o.UseSeiriPrev = 1;
+    o.SeiriPlgFile = path("plugins/barcode.4SP");
+    o.FixedDate = today.toString(QStringLiteral("yyyy/MM/dd"));
+
+    // The display at the top-left corner, the control panel at the bottom-right one.
+    r.FormInfo.Left = screen.x() * UnitsPerPixel;
+    r.FormInfo.Top = screen.y() * UnitsPerPixel;
+    r.CtrlDataInfo.Left = (screen.x() + screen.width() - PanelOuterWidth) * UnitsPerPixel;
+    r.CtrlDataInfo.Top = (screen.y() + screen.height() - PanelOuterHeight) * UnitsPerPixel;
+    return r;
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "settings/OptionInfo.h"
+
+#include <QDate>
+#include <QRect>
+#include <QString>
+
+// The settings a new user starts with: the program's defaults, with the data folders, the
+// sounds and the ticket plug-in pointing at the sample data, and both windows where the
+// program itself would put them on this screen.
+SettingsFile::Record firstRunSettings(const QString &dataDir, const QRect &screen, QDate today);

@@ -1,0 +1,48 @@
+// rk24-firstrun SETTINGS.in4 DATA_DIR
+// Writes a first settings file pointing at the sample data, unless the file exists already.
+
+#include "FirstRunSettings.h"
+
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QSaveFile>
+#include <QScreen>
+#include <QTextStream>
+
+#include "platform/RkError.h"
+
+int main(int argc, char **argv)
+{
+    // Without a display the screen size falls back to the offscreen platform's.
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QTextStream err(stderr);
+    const QStringList args = app.arguments().mid(1);
+    if (args.size() != 2 || args[0].startsWith(QLatin1Char('-'))) {
+        err << "usage: rk24-firstrun SETTINGS.in4 DATA_DIR\n";
+        return 2;
+    }
+    const QString target = args[0];
+    if (QFileInfo::exists(target))
+        return 0;
+    // An install into a staging folder writes paths of folders that do not exist yet.
+    if (!QFileInfo(args[1]).isDir())
+        err << "rk24-firstrun: warning: " << args[1] << ": no such folder yet\n";
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const QRect geometry = screen ? screen->geometry() : QRect(0, 0, 1280, 800);
+    try {
+        const QByteArray bytes =
+            SettingsFile::encode(firstRunSettings(args[1], geometry, QDate::currentDate()));
+        QSaveFile file(target);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() ||
+            !file.commit()) {
+            err << "rk24-firstrun: " << target << ": " << file.errorString() << '\n';
+            return 1;
+        }
+    } catch (const RkError &e) {
+        err << "rk24-firstrun: " << e.description() << '\n';
+        return 1;
+    }
+    return 0;
+}
