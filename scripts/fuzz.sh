@@ -53,7 +53,7 @@ for entry in $pids; do
     pid=${entry%%:*}
     target=${entry#*:}
     if wait "$pid"; then
-        echo "$target: ok ($(grep -o 'stat::number_of_executed_units: *[0-9]*' "$build/$target.log" | grep -o '[0-9]*$') runs)"
+        echo "$target: ok ($(grep -E '^#[0-9]+' "$build/$target.log" | tail -n 1 | grep -oE '^#[0-9]+' | tr -d '#') runs)"
     else
         echo "$target: FAILED, see $build/$target.log and $build/findings/$target/"
         tail -n 40 "$build/$target.log"

@@ -1,6 +1,8 @@
 #include "FirstRunSettings.h"
 
 #include "app/DataIo.h"
+#include "app/Form1.h"
+#include "controls/K_Degit.h"
 #include "app/Program.h"
 #include "app/frmCtl.h"
 #include "app/widgets/BackColorButton.h"
@@ -43,6 +45,7 @@ TEST(FirstRun, SettingsPointAtTheSamplesAndRouteOneRuns)
     EXPECT_EQ(opt.Label10->text(), QStringLiteral("2026/12/20"));
     EXPECT_GT(opt.List1->count(), 5) << "the sample plug-in's capabilities are listed";
     EXPECT_EQ(ctl.pos(), QPoint(1920 - 359, 1080 - 201));
+    EXPECT_EQ(tp->form1().Degit[24]->ZeroMode(), 2);
 
     int messages = 0;
     ctl.showMessage = [&](const frmCtl::MessageSpec &) { return ++messages, 0; };

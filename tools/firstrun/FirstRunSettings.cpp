@@ -36,6 +36,10 @@ SettingsFile::Record firstRunSettings(const QString &dataDir, const QRect &scree
     o.SeiriPlgFile = path("plugins/barcode.4SP");
     o.FixedDate = today.toString(QStringLiteral("yyyy/MM/dd"));
 
+    // Zero mode 2: a fare of 0 (ticket not issued yet) stays dark, -1 shows as 0.
+    for (DegitSet &cell : r.DegitInfo)
+        cell.ZeroMode = 2;
+
     // The display at the top-left corner, the control panel at the bottom-right one.
     r.FormInfo.Left = screen.x() * UnitsPerPixel;
     r.FormInfo.Top = screen.y() * UnitsPerPixel;
