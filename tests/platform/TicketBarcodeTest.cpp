@@ -107,7 +107,7 @@ TEST(TicketBarcodes, DrawnTicketDecodesToItsDeclaredContent)
     };
     const int scale = 4;
     for (const auto &c : cases) {
-        QImage image(230 * scale, 120 * scale, QImage::Format_RGB32);
+        QImage image(230 * scale, 116 * scale, QImage::Format_RGB32);
         image.setDevicePixelRatio(scale);
         image.fill(Qt::white);
         QString chimei = QStringLiteral("市民病院前");

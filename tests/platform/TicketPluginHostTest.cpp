@@ -37,7 +37,7 @@ TEST(TicketPluginHost, SamplesDeclareTheirCapabilities)
     };
     const Case cases[] = {
         {"plain.4SP", {0, 220, 100, 1, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0}},
-        {"barcode.4SP", {0, 230, 120, 1, 1, 1, 1, 1, 2, 999, 0, 1, 60, 0}},
+        {"barcode.4SP", {0, 230, 116, 1, 1, 1, 1, 1, 2, 999, 0, 1, 60, 0}},
         {"companies.4SP", {0, 220, 93, 1, 0, 0, 1, 0, 0, 0, 0, 0, 0, 3}},
     };
     TicketPluginHost host;
