@@ -121,9 +121,7 @@ void BM_DispData(benchmark::State &state)
     state.SetLabel(std::string(state.range(0) ? "scrolling name" : "short name") +
                    (state.range(1) ? ", ticket preview" : ", no preview"));
 }
-BENCHMARK(BM_DispData)
-    ->ArgsProduct({{0, 1}, {0, 1}})
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DispData)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMicrosecond);
 
 void BM_ReadFareFile301(benchmark::State &state)
 {

@@ -69,11 +69,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     } catch (const RkError &e) {
         // 62 must match the decoder; 6 is only for N = -32768, 9 only past row 301.
         const bool expected =
-            e.number() == RkError::InputPastEnd ? parsedError == RkError::InputPastEnd
-            : e.number() == RkError::Overflow   ? route.N == INT16_MIN
-            : e.number() == RkError::IndexOutOfRange
-                ? !parsedError && route.N > DataIo::MaxRows
-                : false;
+            e.number() == RkError::InputPastEnd      ? parsedError == RkError::InputPastEnd
+            : e.number() == RkError::Overflow        ? route.N == INT16_MIN
+            : e.number() == RkError::IndexOutOfRange ? !parsedError && route.N > DataIo::MaxRows
+                                                     : false;
         if (!expected)
             fault("file reading failed unlike the decoder");
     }

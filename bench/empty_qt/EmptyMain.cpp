@@ -20,8 +20,8 @@ protected:
         if (m_done)
             return;
         m_done = true;
-        std::printf("first paint %.1f ms\npaint_unix_ms %lld\n", double(m_since.nsecsElapsed()) / 1e6,
-                    QDateTime::currentMSecsSinceEpoch());
+        std::printf("first paint %.1f ms\npaint_unix_ms %lld\n",
+                    double(m_since.nsecsElapsed()) / 1e6, QDateTime::currentMSecsSinceEpoch());
         QApplication::quit();
     }
 

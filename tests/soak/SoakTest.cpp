@@ -17,8 +17,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
-#include <gtest/gtest.h>
 #include <cstdio>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -45,8 +45,8 @@ long residentKb()
 std::vector<FareRow> scrollingRoute()
 {
     static const QString parts[] = {
-        QStringLiteral("市立中央病院前"), QStringLiteral("県庁・市役所入口"),
-        QStringLiteral("北口バスターミナル"), QStringLiteral("総合運動公園東"),
+        QStringLiteral("市立中央病院前"),         QStringLiteral("県庁・市役所入口"),
+        QStringLiteral("北口バスターミナル"),     QStringLiteral("総合運動公園東"),
         QStringLiteral("国際空港第２ターミナル"), QStringLiteral("県立図書館・美術館前")};
     std::vector<FareRow> rows;
     for (int k = 1; k <= 40; ++k) {

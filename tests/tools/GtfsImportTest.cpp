@@ -101,7 +101,7 @@ struct Row
     std::vector<int> fares;
 };
 
-void expectRows(const QString &hy3Path, const std::vector<Row> &want)
+void expectRows(const QString &hy3Path, const std::vector<Row> &want, int notIssued = -1)
 {
     const DataIo::Hy3Route route = DataIo::parseHy3(readBytes(hy3Path));
     ASSERT_EQ(route.N, int(want.size()));
@@ -111,7 +111,7 @@ void expectRows(const QString &hy3Path, const std::vector<Row> &want)
         EXPECT_EQ(got.SeiriNum, want[r].seiri) << "row " << r + 1;
         for (int c = 1; c <= DataIo::FareColumns; ++c) {
             const int expected =
-                size_t(c) <= want[r].fares.size() ? want[r].fares[size_t(c - 1)] : -1;
+                size_t(c) <= want[r].fares.size() ? want[r].fares[size_t(c - 1)] : notIssued;
             ASSERT_EQ(got.Fare[size_t(c)], expected) << "row " << r + 1 << " column " << c;
         }
     }
@@ -163,6 +163,13 @@ TEST_F(GtfsImport, SampleRouteFromFolderAndZipGivesTheHandWorkedTable)
         EXPECT_TRUE(r.out.contains("便 12-0-0800")) << r.out.toStdString();
         expectRows(outDir() + "/12.hy3", outbound);
     }
+}
+
+TEST_F(GtfsImport, NotIssuedColumnsCanHoldZero)
+{
+    const Result r = run({sampleDir, "--route", "R12", "--not-issued", "0", "--out", outDir()});
+    ASSERT_EQ(r.rc, 0) << r.err.toStdString();
+    expectRows(outDir() + "/12.hy3", outbound, 0);
 }
 
 TEST_F(GtfsImport, DirectionTicketModeAndTripChoice)

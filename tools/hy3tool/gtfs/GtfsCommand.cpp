@@ -24,6 +24,7 @@ QString usageText()
         "        hy3tool gtfs FEED.zip|FOLDER --out DIR (--route ID [--direction 0|1] | --trip "
         "ID)\n"
         "                     [--number N] [--ticket-per-stop] [--first-ticket 0|1]\n"
+        "                     [--not-issued -1|0]\n"
         "\n"
         "GTFS-JP のデータ（ZIP か展開したフォルダー）の1便から、運賃データ DIR/<N>.hy3 と\n"
         "放送データ DIR/<N>tp.csv を作ります。\n"
@@ -37,6 +38,7 @@ QString usageText()
         "  --number N         系統番号（ファイル名）。既定は route_short_name の数字、なければ 1\n"
         "  --ticket-per-stop  停留所ごとに整理券番号を変えます（既定はゾーンが変わるごと）\n"
         "  --first-ticket 0|1 最初の整理券番号（既定 1）\n"
+        "  --not-issued -1|0  まだ発行していない整理券の列の値（既定 -1。0 なら零表示の設定 0・2 で消灯）\n"
         "\n"
         "終了コード: 0 正常, 1 データに問題あり, 2 使い方の誤り。\n");
 }
@@ -46,6 +48,7 @@ struct Arguments
     QString feed, out, route, trip, direction, number;
     bool list = false, ticketPerStop = false, help = false;
     int firstTicket = 1;
+    int16_t notIssued = -1;
 };
 
 // Throws a message for a usage error.
@@ -103,6 +106,11 @@ Arguments parseArguments(const QStringList &args)
                 throw QStringLiteral("--first-ticket は 0 か 1 です");
             a.firstTicket = v.toInt();
             haveFirstTicket = true;
+        } else if (arg == u"--not-issued") {
+            const QString v = value();
+            if (v != u"-1" && v != u"0")
+                throw QStringLiteral("--not-issued は -1 か 0 です");
+            a.notIssued = int16_t(v.toInt());
         } else if (arg.startsWith(u'-') && arg != u"-") {
             throw QStringLiteral("不明なオプション「%1」").arg(arg);
         } else if (a.feed.isEmpty()) {
@@ -222,7 +230,7 @@ int importRoute(const Feed &feed, const Arguments &a, QTextStream &out, QTextStr
 {
     const Trip &trip = chooseTrip(feed, a);
     const Route &route = *feed.route(trip.routeId);
-    ImportedRoute imported = buildRoute(feed, trip, ImportOptions{a.ticketPerStop, a.firstTicket});
+    ImportedRoute imported = buildRoute(feed, trip, ImportOptions{a.ticketPerStop, a.firstTicket, a.notIssued});
     const QByteArray hy3 = DataIo::encodeHy3(imported.rows);
     const QByteArray tape = encodeTape(imported.rows, imported.warnings);
 

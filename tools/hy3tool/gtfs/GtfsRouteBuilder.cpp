@@ -99,7 +99,7 @@ ImportedRoute buildRoute(const Feed &feed, const Trip &trip, const ImportOptions
         for (int c = 1; c <= DataIo::FareColumns; ++c) {
             const int k = c - 1;
             row.Fare[size_t(c)] =
-                k <= ticketOf[r] ? fares.fare(*issuer[size_t(k)], *stops[r]) : int16_t(-1);
+                k <= ticketOf[r] ? fares.fare(*issuer[size_t(k)], *stops[r]) : options.notIssued;
         }
         route.rows.push_back(std::move(row));
     }

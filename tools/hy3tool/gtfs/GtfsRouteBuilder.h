@@ -14,11 +14,14 @@ struct ImportOptions
 {
     bool ticketPerStop = false; // else one ticket number per run of stops in one zone
     int firstTicket = 1;        // 0 or 1
+    // What a column holds while its ticket is not issued yet: -1, or 0 so that the cells'
+    // zero modes 0 and 2 leave it dark.
+    int16_t notIssued = -1;
 };
 
 // One trip as the rows of a route fare file. Column c is the ticket issued c-th along the
 // trip, whatever number is printed on it; a column whose ticket is not issued yet at a stop
-// holds -1.
+// holds ImportOptions::notIssued.
 struct ImportedRoute
 {
     std::vector<FareRow> rows;
