@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/OptionInfo.h"
+
 #include <QImage>
 #include <QWidget>
 #include <array>
@@ -35,11 +37,7 @@ public:
     // Panel pictures of the three backlight states; never drawn themselves.
     std::array<QImage, 3> imgRes;
 
-    struct FormInfoRecord
-    {
-        int32_t Left = 0;
-        int32_t Top = 0;
-    } FormInfo;
+    SettingsFile::FormPos FormInfo;
 
     // The whole start-up order: builds the other windows, places both and loads the settings.
     void Form_Load();

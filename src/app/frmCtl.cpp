@@ -464,6 +464,12 @@ void frmCtl::Form_QueryUnload(bool &Cancel)
         Cancel = true;
         return;
     }
+    endProgram();
+}
+
+// The quit order after a Yes: blank the name, free the region, close sound and speech, save.
+void frmCtl::endProgram()
+{
     m_quitting = true;
     Form1 &form = prog.form1();
     form.ChimeiCtl->SetChimei(QString());
@@ -498,14 +504,7 @@ void frmCtl::commitDataRequested(QSessionManager &manager)
         manager.release();
     } else {
         // No question allowed: the session ends anyway, so end as a Yes would.
-        m_quitting = true;
-        Form1 &form = prog.form1();
-        form.ChimeiCtl->SetChimei(QString());
-        form.DeleteRgn();
-        prog.snd().CloseAllSnd();
-        prog.tape().TapeClose();
-        prog.ini().SaveIni();
-        prog.quit();
+        endProgram();
     }
     if (Cancel)
         manager.cancel();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/OptionInfo.h"
+
 #include <QDialog>
 #include <QString>
 #include <array>
@@ -109,20 +111,13 @@ public:
     int16_t KeyMode = 0;
 
     // Control panel state kept in the settings file.
-    struct CtrlDataRecord
-    {
-        int16_t InputMode = 0;
-        int32_t ScrollSpeed = 0;
-        int32_t ScrollWait = 0;
-        int16_t LateNight = 0;
-        int16_t Preview = 0;
-        int32_t Left = 0;
-        int32_t Top = 0;
-    } CtrlDataInfo;
+    SettingsFile::CtrlData CtrlDataInfo;
 
     // Load and quit.
     void Form_Load();
     void Form_QueryUnload(bool &Cancel);
+    // The quit order after the user said Yes; ends the program.
+    void endProgram();
 
     // Route entry and setting.
     void Command1_Click(int Index);

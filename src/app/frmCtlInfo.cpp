@@ -44,7 +44,7 @@ void frmCtl::GetCtrlDataInfo()
 
 void frmCtl::SetCtrlDataInfo()
 {
-    const CtrlDataRecord &c = CtrlDataInfo;
+    const SettingsFile::CtrlData &c = CtrlDataInfo;
     // Nearest whole pixel; a position written at another density need not divide by 15.
     move(qRound(c.Left / double(Form1::UnitsPerPixel)),
          qRound(c.Top / double(Form1::UnitsPerPixel)));

@@ -25,16 +25,6 @@ bool meansNoFile(int number)
     return number == RkError::FileNotFound || number == 52 /* bad file name */;
 }
 
-SettingsFile::CtrlData toFields(const frmCtl::CtrlDataRecord &c)
-{
-    return {c.InputMode, c.ScrollSpeed, c.ScrollWait, c.LateNight, c.Preview, c.Left, c.Top};
-}
-
-frmCtl::CtrlDataRecord toCtl(const SettingsFile::CtrlData &c)
-{
-    return {c.InputMode, c.ScrollSpeed, c.ScrollWait, c.LateNight, c.Preview, c.Left, c.Top};
-}
-
 } // namespace
 
 mdlIniIo::mdlIniIo(Program &prog) : prog(prog)
@@ -75,9 +65,9 @@ SettingsFile::Record mdlIniIo::collect()
 
     frmCtl &ctl = prog.ctl();
     ctl.GetCtrlDataInfo();
-    record.CtrlDataInfo = toFields(ctl.CtrlDataInfo);
+    record.CtrlDataInfo = ctl.CtrlDataInfo;
     form.GetFormInfo();
-    record.FormInfo = {form.FormInfo.Left, form.FormInfo.Top};
+    record.FormInfo = form.FormInfo;
     return record;
 }
 
@@ -112,11 +102,10 @@ void mdlIniIo::apply(const SettingsFile::Record &record)
     option.SetOptionInfo();
 
     frmCtl &ctl = prog.ctl();
-    ctl.CtrlDataInfo = toCtl(record.CtrlDataInfo);
+    ctl.CtrlDataInfo = record.CtrlDataInfo;
     ctl.SetCtrlDataInfo();
 
-    form.FormInfo.Left = record.FormInfo.Left;
-    form.FormInfo.Top = record.FormInfo.Top;
+    form.FormInfo = record.FormInfo;
     form.SetFormInfo();
 
     option.SetProp();
