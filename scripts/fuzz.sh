@@ -16,12 +16,11 @@ fork=""
 
 # The readers' own code is instrumented for coverage so the fuzzer is guided through it.
 instrument="-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined"
-attach=""
-grep -q 'add_subdirectory(fuzz)' CMakeLists.txt || attach="-DCMAKE_PROJECT_INCLUDE=$root/fuzz/AttachFuzz.cmake"
+
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_COMPILER=clang++ \
     -DCMAKE_CXX_FLAGS="$instrument" -DRK24_FUZZ=ON -DRK24_TESTS=OFF -DRK24_WERROR=OFF \
-    $attach >/dev/null
+    >/dev/null
 
 if [ $# -eq 0 ]; then
     set -- fuzz_hy3 fuzz_tpcsv fuzz_4sp

@@ -8,12 +8,11 @@ cd "$(dirname "$0")/.."
 root=$(pwd)
 build=${RK24_SOAK_BUILD:-$root/build-bench}
 
-attach=""
-grep -q 'soak' tests/CMakeLists.txt || attach="-DCMAKE_PROJECT_INCLUDE=$root/tests/soak/AttachSoak.cmake"
+
 if [ ! -f "$build/CMakeCache.txt" ]; then
-    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DRK24_BENCH=ON $attach >/dev/null
+    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DRK24_BENCH=ON >/dev/null
 else
-    cmake "$build" $attach >/dev/null
+    cmake "$build" >/dev/null
 fi
 cmake --build "$build" --target rk24soak
 

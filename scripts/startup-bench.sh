@@ -10,10 +10,9 @@ root=$(pwd)
 runs=${1:-10}
 build=${RK24_BENCH_BUILD:-$root/build-bench}
 
-attach=""
-grep -q 'soak' tests/CMakeLists.txt || attach="-DCMAKE_PROJECT_INCLUDE=$root/tests/soak/AttachSoak.cmake"
+
 if [ ! -f "$build/CMakeCache.txt" ]; then
-    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DRK24_BENCH=ON $attach >/dev/null
+    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DRK24_BENCH=ON >/dev/null
 fi
 cmake --build "$build" --target rk24bench >/dev/null
 cmake -S bench/empty_qt -B "$build/empty_qt" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null

@@ -199,30 +199,58 @@ void K_Degit::paintEvent(QPaintEvent *event)
     p.fillRect(event->rect(), toQColor(m_picture.back));
     if (!m_picture.drawn || m_picture.keta <= 0)
         return;
-    p.setRenderHint(QPainter::Antialiasing);
 
-    const SegmentFace face = SegmentFace::forDegitStyle(m_picture.style, m_bold);
     const CellSize &cell = m_picture.cell;
     const int advance = cell.width + m_charSpacing;
     // The face's box starts one pixel above the control, as the text is placed at y = -1.
-    auto box = [&](double x) { return QRectF(x, -1, cell.width, cell.height + 1); };
+    constexpr int top = -1;
 
     // Only the cells the update touches; a loaded Keta is not limited and may be large.
     const QRect dirty = event->rect();
     const int first = std::max(0, dirty.left() / advance);
     const int last = std::min<int>(m_picture.keta - 1, dirty.right() / advance);
-    const QColor base = toQColor(m_picture.base);
+    const QPixmap &eight = glyph(u'8', m_picture.base);
     for (int i = first; i <= last; ++i)
-        face.drawChar(p, box(double(i) * advance), u'8', base);
+        p.drawPixmap(i * advance, top, eight);
 
-    const QColor lit = toQColor(m_picture.lit);
     const QString &text = m_picture.text;
     const int left = width() - int(text.size()) * advance;
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const double x = left + double(i) * advance;
-        if (x + advance > dirty.left() && x <= dirty.right())
-            face.drawChar(p, box(x), text[i], lit);
+        const int x = left + int(i) * advance;
+        if (x + advance > dirty.left() && x <= dirty.right() && text[i] != u' ')
+            p.drawPixmap(x, top, glyph(text[i], m_picture.lit));
     }
+}
+
+const QPixmap &K_Degit::glyph(QChar c, uint32_t color)
+{
+    const CellSize &cell = m_picture.cell;
+    const QSize size(cell.width, cell.height + 1);
+    const qreal ratio = devicePixelRatioF();
+    if (m_glyphStyle != m_picture.style || m_glyphSize != size || m_glyphRatio != ratio) {
+        m_glyphs.clear();
+        m_glyphStyle = m_picture.style;
+        m_glyphSize = size;
+        m_glyphRatio = ratio;
+    }
+    const quint64 key = quint64(c.unicode()) | (quint64(color & 0x00FFFFFF) << 16);
+    auto found = m_glyphs.constFind(key);
+    if (found != m_glyphs.constEnd())
+        return *found;
+
+    QPixmap pixmap(size * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    {
+        QPainter gp(&pixmap);
+        gp.setRenderHint(QPainter::Antialiasing);
+        SegmentFace::forDegitStyle(m_picture.style, m_bold)
+            .drawChar(gp, QRectF(0, 0, size.width(), size.height()), c, toQColor(color));
+    }
+    // A cell shows a handful of characters in two colours; a runaway set is simply redrawn.
+    if (m_glyphs.size() > 256)
+        m_glyphs.clear();
+    return *m_glyphs.insert(key, pixmap);
 }
 
 void K_Degit::mouseDoubleClickEvent(QMouseEvent *event)

@@ -3,6 +3,8 @@
 #include "controls/DegitValue.h"
 
 #include <QColor>
+#include <QHash>
+#include <QPixmap>
 #include <QString>
 #include <QVariantMap>
 #include <QWidget>
@@ -90,6 +92,9 @@ protected:
 private:
     void DrawDegit();
     void resizeToCells();
+    // One character of the face in one colour, drawn once and kept: a repaint only copies
+    // pixels, so stepping a stop does not fill segment outlines for every cell again.
+    const QPixmap &glyph(QChar c, uint32_t color);
 
     // What the surface holds: the background, and the cells of the last redraw.
     struct Picture
@@ -119,4 +124,9 @@ private:
     bool m_UserSet = true;
     uint32_t m_BackColor = DefaultBackColor;
     Picture m_picture;
+    // Glyphs of the picture's face and cell size; emptied when either changes.
+    QHash<quint64, QPixmap> m_glyphs;
+    int16_t m_glyphStyle = -1;
+    QSize m_glyphSize;
+    qreal m_glyphRatio = 0;
 };
