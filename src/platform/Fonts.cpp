@@ -1,16 +1,32 @@
 #include "platform/Fonts.h"
 
 #include <QFontDatabase>
+#include <QSet>
+#include <QStringList>
 
 namespace Fonts {
 
 namespace {
 
+// Asking QFontDatabase::hasFamily for a face that is not there runs fontconfig's alias
+// substitution, which costs a quarter of the start-up; one look at the installed list does not.
+bool isInstalled(const QString &family)
+{
+    static const QSet<QString> installed = [] {
+        QSet<QString> names;
+        const QStringList families = QFontDatabase::families();
+        for (const QString &name : families)
+            names.insert(name.toCaseFolded());
+        return names;
+    }();
+    return installed.contains(family.toCaseFolded());
+}
+
 QString firstInstalled(std::initializer_list<const char16_t *> families)
 {
     for (const char16_t *family : families) {
         const QString name = QString::fromUtf16(family);
-        if (QFontDatabase::hasFamily(name))
+        if (isInstalled(name))
             return name;
     }
     return QString::fromUtf16(*std::prev(families.end()));
