@@ -133,7 +133,7 @@ frmCtl::frmCtl(Program &prog)
                            Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       prog(prog)
 {
-    showMessage = [this](const MessageSpec &spec) { return askMessage(spec); };
+    showMessage = [this](const MessageRequest &request) { return askMessage(request); };
     buildLayout();
     connectHandlers();
 }
@@ -415,24 +415,24 @@ void frmCtl::connectHandlers()
     connect(qApp, &QGuiApplication::commitDataRequest, this, &frmCtl::commitDataRequested);
 }
 
-int frmCtl::askMessage(const MessageSpec &spec)
+int frmCtl::askMessage(const MessageRequest &request)
 {
     QMessageBox box(this);
-    box.setWindowTitle(spec.title);
-    box.setText(spec.text);
-    switch (spec.icon) {
-    case MessageSpec::Question:
+    box.setWindowTitle(request.title);
+    box.setText(request.text);
+    switch (request.icon) {
+    case MessageRequest::Question:
         box.setIcon(QMessageBox::Question);
         break;
-    case MessageSpec::Critical:
+    case MessageRequest::Critical:
         box.setIcon(QMessageBox::Critical);
         break;
-    case MessageSpec::NoIcon:
+    case MessageRequest::NoIcon:
         box.setIcon(QMessageBox::NoIcon);
         break;
     }
     // Captions as a Japanese system gives them, whatever translations Qt finds.
-    if (spec.buttons == MessageSpec::YesNo) {
+    if (request.buttons == MessageRequest::YesNo) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box.setDefaultButton(QMessageBox::Yes);
         box.button(QMessageBox::Yes)->setText(QStringLiteral("はい(&Y)"));
@@ -458,8 +458,8 @@ void frmCtl::Form_Load()
 void frmCtl::Form_QueryUnload(bool &Cancel)
 {
     const int answer = showMessage({QStringLiteral("ルミカドを終了しますか？"),
-                                    QStringLiteral("ルミカドの終了確認"), MessageSpec::YesNo,
-                                    MessageSpec::Question});
+                                    QStringLiteral("ルミカドの終了確認"), MessageRequest::YesNo,
+                                    MessageRequest::Question});
     if (answer != QMessageBox::Yes) {
         Cancel = true;
         return;

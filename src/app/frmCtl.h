@@ -34,7 +34,7 @@ public:
     ~frmCtl() override;
 
     // Every message box of this window goes through showMessage, so tests can answer them.
-    struct MessageSpec
+    struct MessageRequest
     {
         enum Buttons
         {
@@ -53,7 +53,7 @@ public:
         Icon icon = NoIcon;
     };
     // Returns the QMessageBox::StandardButton pressed.
-    std::function<int(const MessageSpec &)> showMessage;
+    std::function<int(const MessageRequest &)> showMessage;
 
     // Directly on the window.
     std::array<QGroupBox *, 2> Frame1{};
@@ -179,7 +179,7 @@ private:
     void buildPreview();
     void connectHandlers();
     void commitDataRequested(QSessionManager &manager);
-    int askMessage(const MessageSpec &spec);
+    int askMessage(const MessageRequest &request);
     void showDataMessage(const QString &text);
 
     // DispData with a choice of what a late-night doubling out of 16 bits does: during a

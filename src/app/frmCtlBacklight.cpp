@@ -67,7 +67,7 @@ void frmCtl::Option4_Click(int Index)
     if (failure != 0) {
         showMessage({QStringLiteral("エラーです。\r\n\r\nエラーコード：") +
                          QString::number(failure) + pictureErrorText(failure),
-                     QStringLiteral("エラー"), MessageSpec::Ok, MessageSpec::Critical});
+                     QStringLiteral("エラー"), MessageRequest::Ok, MessageRequest::Critical});
     }
 
     const QColor text = ColorRef::toQColor(color);

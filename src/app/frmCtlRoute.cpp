@@ -94,7 +94,7 @@ void frmCtl::Frame1_DblClick(int Index)
 
 void frmCtl::showDataMessage(const QString &text)
 {
-    showMessage({text, QStringLiteral("ルミカドVer4"), MessageSpec::Ok, MessageSpec::NoIcon});
+    showMessage({text, QStringLiteral("ルミカドVer4"), MessageRequest::Ok, MessageRequest::NoIcon});
 }
 
 void frmCtl::Command1_Click(int Index)

@@ -33,7 +33,7 @@ frmOption::frmOption(Program &prog)
     setFixedSize(632, 373);
     buildLayout();
     connectHandlers();
-    showMessage = [this](const MessageSpec &spec) { return askMessage(spec); };
+    showMessage = [this](const MessageRequest &request) { return askMessage(request); };
 }
 
 frmOption::~frmOption() = default;
@@ -79,9 +79,9 @@ void frmOption::connectHandlers()
     connect(Command7, &QPushButton::clicked, this, [this] { Command7_Click(); });
 }
 
-int frmOption::askMessage(const MessageSpec &spec)
+int frmOption::askMessage(const MessageRequest &request)
 {
-    QMessageBox box(spec.icon, spec.title, spec.text, spec.buttons, this);
+    QMessageBox box(request.icon, request.title, request.text, request.buttons, this);
     return box.exec();
 }
 

@@ -39,7 +39,7 @@ public:
     ~frmOption() override;
 
     // Every message box of this window goes through showMessage, so tests can answer them.
-    struct MessageSpec
+    struct MessageRequest
     {
         QMessageBox::Icon icon = QMessageBox::NoIcon;
         QString title;
@@ -47,7 +47,7 @@ public:
         QMessageBox::StandardButtons buttons = QMessageBox::Ok;
     };
     // Returns the QMessageBox::StandardButton pressed.
-    std::function<int(const MessageSpec &)> showMessage;
+    std::function<int(const MessageRequest &)> showMessage;
 
     // The colour dialog's 17 custom colours, kept for the whole run (the settings file saves them).
     CustColors custColors{};
@@ -191,7 +191,7 @@ private:
     void buildPage4(QGroupBox *page);
     void buildPage5(QGroupBox *page);
     void connectHandlers();
-    int askMessage(const MessageSpec &spec);
+    int askMessage(const MessageRequest &request);
     // File dialog with the given (description, pattern) pairs; empty when cancelled.
     QString chooseFile(const QString &title,
                        std::initializer_list<std::pair<QString, QString>> filters);

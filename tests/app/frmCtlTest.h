@@ -42,8 +42,8 @@ protected:
         for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton})
             if (held & button)
                 QTest::mouseRelease(&ctl(), button, {}, QPoint(350, 170));
-        ctl().showMessage = [this](const frmCtl::MessageSpec &spec) {
-            messages.push_back(spec);
+        ctl().showMessage = [this](const frmCtl::MessageRequest &request) {
+            messages.push_back(request);
             return answer;
         };
     }
@@ -152,6 +152,6 @@ protected:
     }
 
     TestProgram tp;
-    std::vector<frmCtl::MessageSpec> messages;
+    std::vector<frmCtl::MessageRequest> messages;
     int answer = QMessageBox::Ok;
 };

@@ -65,7 +65,7 @@ struct IniRun
     void start()
     {
         tp.start();
-        tp->ctl().showMessage = [this](const frmCtl::MessageSpec &) { return ctlAnswer; };
+        tp->ctl().showMessage = [this](const frmCtl::MessageRequest &) { return ctlAnswer; };
     }
     frmOption &opt() { return tp->option(); }
     frmCtl &ctl() { return tp->ctl(); }
@@ -347,7 +347,7 @@ TEST(IniIoWindows, SaveIntoAFolderThatCannotBeMadeShowsTheMessageAndTheQuitGoesO
     prog.ini().showMessage = [&](const QString &text) { messages << text; };
     prog.start();
     EXPECT_TRUE(messages.isEmpty());
-    prog.ctl().showMessage = [](const frmCtl::MessageSpec &) { return int(QMessageBox::Yes); };
+    prog.ctl().showMessage = [](const frmCtl::MessageRequest &) { return int(QMessageBox::Yes); };
 
     EXPECT_TRUE(prog.ctl().close());
     ASSERT_EQ(messages.size(), 1);

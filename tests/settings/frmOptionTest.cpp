@@ -63,8 +63,8 @@ class OptionWindowTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        opt().showMessage = [this](const frmOption::MessageSpec &spec) {
-            messages.push_back(spec);
+        opt().showMessage = [this](const frmOption::MessageRequest &request) {
+            messages.push_back(request);
             return int(QMessageBox::Ok);
         };
         opt().show();
@@ -74,7 +74,7 @@ protected:
     void showPage(int k) { QTest::mouseClick(opt().Option1[k], Qt::LeftButton); }
 
     TestProgram tp;
-    std::vector<frmOption::MessageSpec> messages;
+    std::vector<frmOption::MessageRequest> messages;
 };
 
 TEST(OptionWindowLoad, FillsListsAndTodaysDate)
@@ -379,8 +379,8 @@ protected:
             form.imgRes[k] = QImage(20, 10, QImage::Format_RGB32);
             form.imgRes[k].fill(QColor::fromHsv(k * 100, 255, 255));
         }
-        ctl().showMessage = [this](const frmCtl::MessageSpec &spec) {
-            ctlMessages.push_back(spec);
+        ctl().showMessage = [this](const frmCtl::MessageRequest &request) {
+            ctlMessages.push_back(request);
             return int(QMessageBox::Ok);
         };
         ctl().Option4[2]->click();
@@ -397,7 +397,7 @@ protected:
         return tp->form1().lblSeiriNum[i]->palette().color(QPalette::WindowText);
     }
 
-    std::vector<frmCtl::MessageSpec> ctlMessages;
+    std::vector<frmCtl::MessageRequest> ctlMessages;
 };
 
 TEST_F(OkWhileOn2Test, ColoursTheLabelsAndAppliesTheOn2Picture)
