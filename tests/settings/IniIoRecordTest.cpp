@@ -99,6 +99,12 @@ struct TextCase
     qsizetype size;
 };
 
+// Keeps the test's name free of the case's raw bytes.
+void PrintTo(const TextCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class IniIoTexts : public ::testing::TestWithParam<TextCase>
 {
 };
