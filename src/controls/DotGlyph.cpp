@@ -131,9 +131,11 @@ Mask cellMask(const QString &cell, int16_t fontMode, bool bold)
 
 const Mask &Cache::get(const QString &cell, int16_t fontMode, bool bold)
 {
-    // Modes outside 1..4 draw as 0.
-    if (fontMode < 1 || fontMode > 4)
-        fontMode = 0;
+    // Modes outside 1..4 draw in the face of 0, but only 0 itself moves 申 and 山.
+    if (fontMode < 1 || fontMode > 4) {
+        const bool moves = cell == u"申" || cell == u"山";
+        fontMode = moves && fontMode != 0 ? 5 : 0;
+    }
     QString key = cell;
     key.append(QChar(u'0' + fontMode)).append(bold ? u'B' : u'R');
     auto it = m_masks.constFind(key);

@@ -148,6 +148,16 @@ TEST(ChimeiGlyphTest, CacheKeysOnModeAndBold)
     cache.get(text, 1, false);
     cache.get(text, 0, false);
     EXPECT_EQ(cache.size(), 3);
+
+    // A mode outside 0..4 draws in Gothic like 0, yet leaves 申 and 山 where they are.
+    for (const char16_t *moving : {u"申", u"山"}) {
+        const QString cell = QString::fromUtf16(moving);
+        const Mask still = DotGlyph::render(cell, {0, 0}, Face::Gothic, false);
+        EXPECT_EQ(cache.get(cell, 9, false), still) << cell.toStdString();
+        EXPECT_EQ(cache.get(cell, -1, false), still) << cell.toStdString();
+        EXPECT_EQ(cache.get(cell, 0, false), DotGlyph::cellMask(cell, 0, false));
+        EXPECT_NE(cache.get(cell, 0, false), still);
+    }
 }
 
 } // namespace
