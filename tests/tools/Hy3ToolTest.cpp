@@ -74,8 +74,8 @@ TEST_F(Hy3ToolTest, ImportThenExportGivesBackTheCsv)
     // The export form comes back byte for byte.
     const QByteArray canonical = "停留所名,整理券番号,運賃1,運賃2,運賃3\n"
                                  "ルミ駅前,1,0,-1,-1\n"
-                                 "\"港,東口\",2,180,0,-1\n"
-                                 "\"「森」\"\"前\"\"\",3,190,180,0\n";
+                                 "\"港, 東口\",2,180,0,-1\n"
+                                 "\"「森」前\"\"\",3,190,180,0\n";
     const QString in = write(QStringLiteral("c.csv"), canonical);
     ASSERT_EQ(runTool({"import", in, path("c.hy3")}).exit, 0);
     const RunResult exported = runTool({"export", path("c.hy3")});
@@ -114,7 +114,7 @@ TEST_F(Hy3ToolTest, ShiftJisCsvImportsTheSameAsItsUtf8Twin)
 {
     const QString text = QStringLiteral("停留所名,整理券番号,運賃1,運賃2\n"
                                         "センター～「ひかり」,1,0,-1\n"
-                                        "第2団地（東）,2,180,0\n");
+                                        "第12団地（東）,2,180,0\n");
     const QByteArray sjis = ShiftJis::encode(text);
     ASSERT_NE(sjis, text.toUtf8());
     ASSERT_EQ(
@@ -139,6 +139,7 @@ TEST_F(Hy3ToolTest, ImportNamesLineAndFieldOfTheFirstBadRowAndWritesNothing)
     const Case cases[] = {
         {head + "港,x,180\n", 3, 2, QStringLiteral("整理券番号「x」が整数ではありません")},
         {head + "港〜東,2,180\n", 3, 1, QStringLiteral("（U+301C）は Shift_JIS で表せません")},
+        {head + "第1団地,2,180\n", 3, 1, QStringLiteral("「団」の前の半角文字が奇数個")},
         {head + "港,2,180,32768\n", 3, 4, QStringLiteral("16ビットの範囲")},
         {head + "港,2,16384\n", 3, 3, QStringLiteral("深夜料金")},
         {head + "港,2,1.5\n", 3, 3, QStringLiteral("運賃「1.5」が整数ではありません")},

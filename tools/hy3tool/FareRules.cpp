@@ -51,6 +51,21 @@ std::optional<QString> nameProblem(const QString &name)
     }
     if (ShiftJis::encode(name).size() > std::numeric_limits<uint16_t>::max())
         return QStringLiteral("停留所名が長すぎます（65535 バイトまで）");
+    return cellProblem(name);
+}
+
+std::optional<QString> cellProblem(const QString &name)
+{
+    qsizetype offset = 0;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const qsizetype width = ShiftJis::encode(name.mid(i, 1)).size();
+        if (width == 2 && offset % 2 == 1)
+            return QStringLiteral("停留所名「%1」は「%2」の前の半角文字が奇数個なので、電光表示では"
+                                  "それ以降の文字が半マスずれて崩れます（半角文字は2つずつ並べるか、"
+                                  "全角にしてください）")
+                .arg(name, name.mid(i, 1));
+        offset += width;
+    }
     return std::nullopt;
 }
 

@@ -13,6 +13,9 @@ constexpr int MaxFareColumns = 150;
 
 std::optional<QString> stopCountProblem(int count);
 std::optional<QString> nameProblem(const QString &name);
+// The 16-dot display gives every cell two bytes of the name's Shift_JIS form, so an odd run of
+// half-width characters splits every double-byte character after it across two cells.
+std::optional<QString> cellProblem(const QString &name);
 std::optional<QString> fareProblem(int16_t fare);
 
 } // namespace FareRules

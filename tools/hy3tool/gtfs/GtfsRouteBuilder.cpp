@@ -1,5 +1,6 @@
 #include "gtfs/GtfsRouteBuilder.h"
 
+#include "FareRules.h"
 #include "gtfs/GtfsError.h"
 #include "gtfs/GtfsFares.h"
 #include "platform/ShiftJis.h"
@@ -40,6 +41,11 @@ QString displayName(const Stop &stop, QStringList &warnings, QSet<QString> &warn
             result += Geta;
             replaced << QStringLiteral("「%1」（%2）").arg(ch, codePoint(c));
         }
+    }
+    if (const auto problem = FareRules::cellProblem(result); problem && !warned.contains(stop.id)) {
+        warned.insert(stop.id);
+        warnings << place(stopsFile, stop.line, QStringLiteral("stop_name")) + QStringLiteral(": ") +
+                        *problem;
     }
     if (!replaced.isEmpty() && !warned.contains(stop.id)) {
         warned.insert(stop.id);
