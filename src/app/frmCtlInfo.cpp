@@ -1,6 +1,9 @@
 // The control panel's state in the settings file.
 #include "app/frmCtl.h"
 
+#include <QGuiApplication>
+#include <QWindow>
+
 #include "app/Form1.h"
 #include "app/widgets/ReversedScrollBar.h"
 #include "platform/RkError.h"
@@ -46,8 +49,17 @@ void frmCtl::SetCtrlDataInfo()
 {
     const SettingsFile::CtrlData &c = CtrlDataInfo;
     // Nearest whole pixel; a position written at another density need not divide by 15.
-    move(qRound(c.Left / double(Form1::UnitsPerPixel)),
-         qRound(c.Top / double(Form1::UnitsPerPixel)));
+    const QPoint outer(qRound(c.Left / double(Form1::UnitsPerPixel)),
+                       qRound(c.Top / double(Form1::UnitsPerPixel)));
+    // The stored place is the frame's, as saved from pos(). On X11, right after the window is
+    // shown, the window manager has not told us its frame yet and move() puts the client area
+    // there: the panel would creep up by a title bar at every restart. Placing the frame itself
+    // says which corner is meant.
+    QWindow *window = windowHandle();
+    if (window && window->isVisible() && QGuiApplication::platformName() == QLatin1String("xcb"))
+        window->setFramePosition(outer);
+    else
+        move(outer);
     setBarValue(HScroll1[0], c.ScrollSpeed);
     setBarValue(HScroll1[1], c.ScrollWait);
     InputMode = c.InputMode;

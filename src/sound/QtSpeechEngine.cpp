@@ -4,24 +4,46 @@
 
 #include <QTextToSpeech>
 
-QtSpeechEngine::QtSpeechEngine() = default;
+QtSpeechEngine::QtSpeechEngine()
+{
+    m_thread.setObjectName(QStringLiteral("speech"));
+}
 
-QtSpeechEngine::~QtSpeechEngine() = default;
+QtSpeechEngine::~QtSpeechEngine()
+{
+    release();
+}
 
 QStringList QtSpeechEngine::engines()
 {
     return QTextToSpeech::availableEngines();
 }
 
+void QtSpeechEngine::post(std::function<void()> work) const
+{
+    if (m_context)
+        QMetaObject::invokeMethod(m_context, std::move(work), Qt::QueuedConnection);
+}
+
+void QtSpeechEngine::runAndWait(const std::function<void()> &work) const
+{
+    if (m_context)
+        QMetaObject::invokeMethod(m_context, work, Qt::BlockingQueuedConnection);
+}
+
 bool QtSpeechEngine::start(const QString &engineName)
 {
-    if (engines().isEmpty())
+    auto *tts = engineName.isEmpty() ? new QTextToSpeech(m_context)
+                                     : new QTextToSpeech(engineName, m_context);
+    if (tts->state() == QTextToSpeech::Error) {
+        delete tts;
         return false;
-    auto tts = engineName.isEmpty() ? std::make_unique<QTextToSpeech>()
-                                    : std::make_unique<QTextToSpeech>(engineName);
-    if (tts->state() == QTextToSpeech::Error)
-        return false;
-    m_tts = std::move(tts);
+    }
+    delete m_tts;
+    m_tts = tts;
+    m_state = int(tts->state());
+    QObject::connect(tts, &QTextToSpeech::stateChanged, m_context,
+                     [this](QTextToSpeech::State state) { m_state = int(state); });
     return true;
 }
 
@@ -38,42 +60,65 @@ void QtSpeechEngine::preferJapanese()
 
 bool QtSpeechEngine::create()
 {
-    if (m_tts)
+    if (m_created)
         return true;
-    if (!start(QString()))
+    // An installed engine is enough to offer the tape; it connects in the background.
+    if (engines().isEmpty())
         return false;
-    preferJapanese();
+    m_context = new QObject;
+    m_context->moveToThread(&m_thread);
+    QObject::connect(&m_thread, &QThread::finished, m_context, &QObject::deleteLater);
+    m_thread.start();
+    m_created = true;
+    post([this] {
+        if (start(QString()))
+            preferJapanese();
+    });
     return true;
 }
 
 void QtSpeechEngine::release()
 {
-    if (m_tts)
-        m_tts->stop();
-    m_tts.reset();
+    if (!m_created)
+        return;
+    runAndWait([this] {
+        if (m_tts)
+            m_tts->stop();
+        delete m_tts;
+        m_tts = nullptr;
+    });
+    m_thread.quit();
+    m_thread.wait();
+    m_context = nullptr;
+    m_created = false;
+    m_state = 0;
 }
 
 void QtSpeechEngine::speak(const QString &text)
 {
-    if (m_tts)
-        m_tts->say(text);
+    post([this, text] {
+        if (m_tts)
+            m_tts->say(text);
+    });
 }
 
 void QtSpeechEngine::stop()
 {
-    if (m_tts)
-        m_tts->stop();
+    post([this] {
+        if (m_tts)
+            m_tts->stop();
+    });
 }
 
 int32_t QtSpeechEngine::status()
 {
     // Qt's states are small non-negative numbers: never the -1 the tape watches for.
-    return m_tts ? int32_t(m_tts->state()) : 0;
+    return m_state;
 }
 
 void QtSpeechEngine::settingsDialog(QWidget *owner, const QString &title)
 {
-    if (!m_tts)
+    if (!m_created)
         return;
     VoiceSettingsDialog dialog(*this, owner);
     dialog.setWindowTitle(title);
@@ -82,79 +127,108 @@ void QtSpeechEngine::settingsDialog(QWidget *owner, const QString &title)
 
 bool QtSpeechEngine::speaking() const
 {
-    return m_tts && m_tts->state() == QTextToSpeech::Speaking;
+    return m_state == int(QTextToSpeech::Speaking);
 }
 
 QString QtSpeechEngine::engine() const
 {
-    return m_tts ? m_tts->engine() : QString();
+    QString name;
+    runAndWait([&] { name = m_tts ? m_tts->engine() : QString(); });
+    return name;
 }
 
 bool QtSpeechEngine::setEngine(const QString &name)
 {
-    if (!m_tts)
-        return false;
-    if (name == m_tts->engine())
-        return true;
-    const double r = rate(), p = pitch(), v = volume();
-    auto previous = std::move(m_tts);
-    previous->stop();
-    if (!start(name)) {
-        m_tts = std::move(previous);
-        return false;
-    }
-    preferJapanese();
-    setRate(r);
-    setPitch(p);
-    setVolume(v);
-    return true;
+    bool ok = false;
+    runAndWait([&] {
+        if (!m_tts)
+            return;
+        if (name == m_tts->engine()) {
+            ok = true;
+            return;
+        }
+        const double r = m_tts->rate(), p = m_tts->pitch(), v = m_tts->volume();
+        m_tts->stop();
+        if (!start(name))
+            return;
+        preferJapanese();
+        m_tts->setRate(r);
+        m_tts->setPitch(p);
+        m_tts->setVolume(v);
+        ok = true;
+    });
+    return ok;
 }
 
 QList<QVoice> QtSpeechEngine::voices() const
 {
-    return m_tts ? m_tts->availableVoices() : QList<QVoice>();
+    QList<QVoice> list;
+    runAndWait([&] {
+        if (m_tts)
+            list = m_tts->availableVoices();
+    });
+    return list;
 }
 
 QVoice QtSpeechEngine::voice() const
 {
-    return m_tts ? m_tts->voice() : QVoice();
+    QVoice v;
+    runAndWait([&] {
+        if (m_tts)
+            v = m_tts->voice();
+    });
+    return v;
 }
 
 void QtSpeechEngine::setVoice(const QVoice &voice)
 {
-    if (m_tts)
-        m_tts->setVoice(voice);
+    post([this, voice] {
+        if (m_tts)
+            m_tts->setVoice(voice);
+    });
 }
 
 double QtSpeechEngine::rate() const
 {
-    return m_tts ? m_tts->rate() : 0.0;
+    double v = 0.0;
+    runAndWait([&] { v = m_tts ? m_tts->rate() : 0.0; });
+    return v;
 }
 
 void QtSpeechEngine::setRate(double rate)
 {
-    if (m_tts)
-        m_tts->setRate(rate);
+    post([this, rate] {
+        if (m_tts)
+            m_tts->setRate(rate);
+    });
 }
 
 double QtSpeechEngine::pitch() const
 {
-    return m_tts ? m_tts->pitch() : 0.0;
+    double v = 0.0;
+    runAndWait([&] { v = m_tts ? m_tts->pitch() : 0.0; });
+    return v;
 }
 
 void QtSpeechEngine::setPitch(double pitch)
 {
-    if (m_tts)
-        m_tts->setPitch(pitch);
+    post([this, pitch] {
+        if (m_tts)
+            m_tts->setPitch(pitch);
+    });
 }
 
 double QtSpeechEngine::volume() const
 {
-    return m_tts ? m_tts->volume() : 1.0;
+    double v = 1.0;
+    runAndWait([&] { v = m_tts ? m_tts->volume() : 1.0; });
+    return v;
 }
 
 void QtSpeechEngine::setVolume(double volume)
 {
-    if (m_tts)
-        m_tts->setVolume(volume);
+    post([this, volume] {
+        if (m_tts)
+            m_tts->setVolume(volume);
+    });
 }
