@@ -90,6 +90,9 @@ void Form1::buildLayout()
     const QFont numberFont = Fonts::font(QStringLiteral("K_NumC2"), 12);
     QPalette labelPalette = palette();
     labelPalette.setColor(QPalette::WindowText, Qt::white);
+    // The numbers are printed on the panel: they must not turn embossed while the window is
+    // disabled around a dialog (the classic style etches disabled text with a light shadow).
+    labelPalette.setColor(QPalette::Disabled, QPalette::Light, Qt::transparent);
 
     for (int i = 0; i <= 24; ++i) {
         auto *cell = new K_Degit(resLib, this);
@@ -236,6 +239,15 @@ void Form1::SetFormInfo()
     // Nearest whole pixel; a position written by another screen density need not divide by 15.
     move(qRound(FormInfo.Left / double(UnitsPerPixel)),
          qRound(FormInfo.Top / double(UnitsPerPixel)));
+}
+
+void Form1::setSeiriNumColor(const QColor &color)
+{
+    for (int i = 1; i <= 24; ++i) {
+        QPalette pal = lblSeiriNum[i]->palette();
+        pal.setColor(QPalette::WindowText, color);
+        lblSeiriNum[i]->setPalette(pal);
+    }
 }
 
 void Form1::setPicture(const QImage &picture)

@@ -2,6 +2,7 @@
 
 #include "settings/OptionInfo.h"
 
+#include <QColor>
 #include <QImage>
 #include <QWidget>
 #include <array>
@@ -52,6 +53,8 @@ public:
     void DeleteRgn() {}
 
     // The background picture, drawn at the top-left at its own size; the rest stays grey.
+    // Text colour of the ticket-number labels 1 to 24.
+    void setSeiriNumColor(const QColor &color);
     void setPicture(const QImage &picture);
     QImage picture() const { return m_picture; }
 

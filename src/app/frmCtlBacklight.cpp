@@ -70,11 +70,5 @@ void frmCtl::Option4_Click(int Index)
                      QStringLiteral("エラー"), MessageRequest::Ok, MessageRequest::Critical});
     }
 
-    const QColor text = ColorRef::toQColor(color);
-    for (int i = 1; i <= 24; ++i) {
-        QLabel *label = form.lblSeiriNum[i];
-        QPalette pal = label->palette();
-        pal.setColor(QPalette::WindowText, text);
-        label->setPalette(pal);
-    }
+    form.setSeiriNumColor(ColorRef::toQColor(color));
 }

@@ -299,12 +299,7 @@ void frmOption::SetProp()
                                      int16_t(Check2->checkState()));
 
     const int state = backlightState();
-    const QColor labelColor = ColorRef::toQColor(Command5[state]->BackColor());
-    for (int i = 1; i <= 24; ++i) {
-        QPalette pal = form.lblSeiriNum[i]->palette();
-        pal.setColor(QPalette::WindowText, labelColor);
-        form.lblSeiriNum[i]->setPalette(pal);
-    }
+    form.setSeiriNumColor(ColorRef::toQColor(Command5[state]->BackColor()));
 
     const uint32_t back = Command8[0]->BackColor();
     const uint32_t base = Command8[1]->BackColor();
