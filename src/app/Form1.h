@@ -52,9 +52,9 @@ public:
     // The region set at start-up belongs to the window; there is nothing to release.
     void DeleteRgn() {}
 
-    // The background picture, drawn at the top-left at its own size; the rest stays grey.
     // Text colour of the ticket-number labels 1 to 24.
     void setSeiriNumColor(const QColor &color);
+    // The background picture, drawn at the top-left at its own size; the rest stays grey.
     void setPicture(const QImage &picture);
     QImage picture() const { return m_picture; }
 
