@@ -6,10 +6,10 @@
 
 #include "app/DataIo.h"
 #include "app/Form1.h"
+#include "app/ApplicationLook.h"
 #include "app/Program.h"
 #include "app/frmCtl.h"
 #include "controls/ChimeiCtl_B.h"
-#include "platform/Fonts.h"
 #include "platform/QtClock.h"
 #include "platform/QtPictureLoader.h"
 #include "platform/QtResLib.h"
@@ -23,7 +23,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QStyleFactory>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -57,9 +56,7 @@ struct Started
 {
     Started()
     {
-        if (QStyle *style = QStyleFactory::create(QStringLiteral("Windows")))
-            QApplication::setStyle(style);
-        QApplication::setFont(Fonts::font(QStringLiteral("ＭＳ Ｐゴシック"), 9));
+        applyApplicationLook();
         program = std::make_unique<Program>(Services{resLib, clock, pictures, shell, media, speech,
                                                      QDir(dir.path()).filePath("rk24")});
         program->start();

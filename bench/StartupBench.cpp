@@ -5,9 +5,8 @@
 #include "../tests/common/FakeSpeechEngine.h"
 
 #include "app/Form1.h"
-#include "app/PanelPicture.h"
+#include "app/ApplicationLook.h"
 #include "app/Program.h"
-#include "platform/Fonts.h"
 #include "platform/QtClock.h"
 #include "platform/QtPictureLoader.h"
 #include "platform/QtResLib.h"
@@ -18,7 +17,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <benchmark/benchmark.h>
@@ -47,10 +45,7 @@ void BM_StartToFirstPaint(benchmark::State &state)
         QElapsedTimer timer;
         timer.start();
         // What main() does before the program starts.
-        if (QStyle *style = QStyleFactory::create(QStringLiteral("Windows")))
-            QApplication::setStyle(style);
-        QApplication::setFont(Fonts::font(QStringLiteral("ＭＳ Ｐゴシック"), 9));
-        QApplication::setWindowIcon(PanelPicture::appIcon());
+        applyApplicationLook();
 
         QTemporaryDir dir;
         QtResLib resLib;

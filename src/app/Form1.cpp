@@ -62,7 +62,6 @@ Form1::Form1(Program &prog) : QWidget(nullptr, Qt::Window | Qt::FramelessWindowH
 {
     setObjectName(QStringLiteral("Form1"));
     setFixedSize(ClientWidth, ClientHeight);
-    setWindowIcon(PanelPicture::appIcon());
     // The picture covers the whole client area; no background erase under it.
     setAttribute(Qt::WA_OpaquePaintEvent);
 

@@ -1,6 +1,5 @@
-#include "app/PanelPicture.h"
+#include "app/ApplicationLook.h"
 #include "app/Program.h"
-#include "platform/Fonts.h"
 #include "platform/QtClock.h"
 #include "platform/QtPictureLoader.h"
 #include "platform/QtResLib.h"
@@ -9,16 +8,11 @@
 #include "sound/QtSpeechEngine.h"
 
 #include <QApplication>
-#include <QStyleFactory>
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    // The classic 3-D frames fit the small fixed-size controls of the panels.
-    if (QStyle *style = QStyleFactory::create(QStringLiteral("Windows")))
-        QApplication::setStyle(style);
-    QApplication::setFont(Fonts::font(QStringLiteral("ＭＳ Ｐゴシック"), 9));
-    QApplication::setWindowIcon(PanelPicture::appIcon());
+    applyApplicationLook();
     // The display window has no close box; the program ends only from the control panel.
     QApplication::setQuitOnLastWindowClosed(false);
 

@@ -7,13 +7,12 @@
 #include "FakeShellOpen.h"
 #include "FakeSpeechEngine.h"
 
+#include "app/ApplicationLook.h"
 #include "app/Program.h"
-#include "platform/Fonts.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QStyle>
-#include <QStyleFactory>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -40,14 +39,8 @@ public:
     QString exePath() const { return QDir(dir.path()).filePath(QStringLiteral("rk24")); }
     QString settingsPath() const { return QDir(dir.path()).filePath(QStringLiteral("rk24.in4")); }
 
-    // The style and default font main() sets, so window tests see the same layout.
-    static void useApplicationLook()
-    {
-        if (QApplication::style()->name().compare(QStringLiteral("windows"), Qt::CaseInsensitive) !=
-            0)
-            QApplication::setStyle(QStyleFactory::create(QStringLiteral("Windows")));
-        QApplication::setFont(Fonts::font(QStringLiteral("ＭＳ Ｐゴシック"), 9));
-    }
+    // The look main() gives the program, so window tests see the same layout.
+    static void useApplicationLook() { applyApplicationLook(); }
 
     QTemporaryDir dir;
     FakeResLib resLib;
