@@ -1,10 +1,10 @@
 #include "app/Program.h"
 
-#include "app/DataIo.h"
 #include "app/Form1.h"
 #include "app/TapeHost.h"
 #include "app/frmCtl.h"
 #include "app/mdlPanelModel.h"
+#include "core/DataIo.h"
 #include "settings/frmOption.h"
 #include "settings/mdlIniIo.h"
 #include "sound/mdlK_Tape.h"

@@ -1,12 +1,12 @@
 #include "app/frmCtl.h"
 
-#include "app/DataIo.h"
 #include "app/Form1.h"
 #include "app/PictureBox.h"
 #include "app/Program.h"
 #include "app/widgets/BackColorButton.h"
 #include "app/widgets/ReversedScrollBar.h"
 #include "controls/ChimeiCtl_B.h"
+#include "core/DataIo.h"
 #include "platform/Fonts.h"
 #include "platform/IClock.h"
 #include "platform/IResLib.h"

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/OptionInfo.h"
 #include "platform/IResLib.h"
-#include "settings/OptionInfo.h"
 
 #include <QDialog>
 #include <QMessageBox>

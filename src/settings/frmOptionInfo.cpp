@@ -3,7 +3,7 @@
 
 #include "app/Program.h"
 #include "app/frmCtl.h"
-#include "platform/RkError.h"
+#include "core/RkError.h"
 #include "settings/widgets/ColorButton.h"
 
 #include <QButtonGroup>

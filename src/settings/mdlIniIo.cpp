@@ -5,8 +5,8 @@
 #include "app/frmCtl.h"
 #include "controls/ChimeiCtl_B.h"
 #include "controls/K_Degit.h"
-#include "platform/PathUtil.h"
-#include "platform/RkError.h"
+#include "core/PathUtil.h"
+#include "core/RkError.h"
 #include "settings/frmOption.h"
 
 #include <QDir>

@@ -9,7 +9,7 @@
 #include <QScreen>
 #include <QTextStream>
 
-#include "platform/RkError.h"
+#include "core/RkError.h"
 
 int main(int argc, char **argv)
 {

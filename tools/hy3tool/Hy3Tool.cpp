@@ -6,17 +6,13 @@
 #include "SourceText.h"
 #include "TapeCheck.h"
 #include "TapeSource.h"
-#include "app/DataIo.h"
-#include "platform/RkError.h"
-#include "sound/TapeFile.h"
+#include "core/DataIo.h"
+#include "core/RkError.h"
+#include "core/TapeFile.h"
+#include "gtfs/GtfsCommand.h"
 
 #include <QFileInfo>
 #include <QSaveFile>
-
-#if defined(HY3TOOL_WITH_GTFS) && __has_include("gtfs/GtfsCommand.h")
-#include "gtfs/GtfsCommand.h"
-#define HY3TOOL_HAVE_GTFS 1
-#endif
 
 namespace {
 
@@ -66,11 +62,9 @@ QString Hy3Tool::usage()
         "  hy3tool tape IN.txt OUT.csv\n"
         "      放送文の原稿（1行に 放送文,送りフラグ,サウンドフラグ）を Shift_JIS・CR LF の\n"
         "      放送データファイルにします。\n");
-#ifdef HY3TOOL_HAVE_GTFS
     text += QStringLiteral(
         "  hy3tool gtfs FEED.zip|FOLDER --out DIR ...\n"
         "      GTFS-JP のデータから運賃データと放送データを作ります（hy3tool gtfs --help）。\n");
-#endif
     text += QStringLiteral(
         "\n"
         "終了コード: 0 正常, 1 入力に問題あり, 2 使い方の誤り。\n"
@@ -219,10 +213,5 @@ int Hy3Tool::tape(const QStringList &args)
 
 int Hy3Tool::gtfs(const QStringList &args)
 {
-#ifdef HY3TOOL_HAVE_GTFS
     return runGtfsCommand(args, m_out, m_err);
-#else
-    Q_UNUSED(args);
-    return usageError(QStringLiteral("この hy3tool は GTFS の読み込みなしで作られています"));
-#endif
 }

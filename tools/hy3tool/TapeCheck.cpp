@@ -1,7 +1,7 @@
 #include "TapeCheck.h"
 
 #include "SourceText.h"
-#include "sound/TapeFile.h"
+#include "core/TapeFile.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
-#include "app/DataIo.h"
+#include "core/DataIo.h"
 
-#include "platform/RkError.h"
-#include "platform/ShiftJis.h"
+#include "core/RkError.h"
+#include "core/ShiftJis.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "sound/TapeFile.h"
-#include "platform/ShiftJis.h"
+#include "core/TapeFile.h"
+#include "core/ShiftJis.h"
 
 #include <QDir>
 #include <QFile>

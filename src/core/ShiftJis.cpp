@@ -1,4 +1,4 @@
-#include "platform/ShiftJis.h"
+#include "core/ShiftJis.h"
 
 #include <QStringDecoder>
 #include <QStringEncoder>

@@ -1,4 +1,4 @@
-#include "platform/PathUtil.h"
+#include "core/PathUtil.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ticket/TicketPlugin.h"
+#include "ticket/TicketPlugin.h"
 
 class QPainter;
 

@@ -1,6 +1,6 @@
-#include "platform/ticket/TicketPluginParser.h"
-#include "platform/RkError.h"
-#include "platform/ticket/TicketPluginHost.h"
+#include "ticket/TicketPluginParser.h"
+#include "core/RkError.h"
+#include "platform/TicketPluginHost.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ShiftJis.h"
+#include "core/ShiftJis.h"
 
 #include <QByteArray>
 #include <QString>

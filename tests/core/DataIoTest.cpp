@@ -1,6 +1,6 @@
-#include "app/DataIo.h"
-#include "platform/RkError.h"
-#include "platform/ShiftJis.h"
+#include "core/DataIo.h"
+#include "core/RkError.h"
+#include "core/ShiftJis.h"
 
 #include <QDir>
 #include <QFile>

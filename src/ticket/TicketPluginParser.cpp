@@ -1,6 +1,6 @@
-#include "platform/ticket/TicketPluginParser.h"
+#include "ticket/TicketPluginParser.h"
 
-#include "platform/RkError.h"
+#include "core/RkError.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -231,7 +231,7 @@ public:
         return QPoint(int(*x), int(*y));
     }
 
-    std::optional<QColor> color(const QString &key)
+    std::optional<TicketRgb> color(const QString &key)
     {
         static const QRegularExpression re(QStringLiteral("^#[0-9A-Fa-f]{6}$"));
         const auto v = take(key);
@@ -239,7 +239,7 @@ public:
             return std::nullopt;
         if (!re.match(*v).hasMatch())
             fail(QStringLiteral("%1 は #RRGGBB の形です").arg(key));
-        return QColor(*v);
+        return TicketRgb(v->mid(1).toUInt(nullptr, 16));
     }
 
     template <typename T>
@@ -304,7 +304,7 @@ TicketText parseText(Attributes &a)
         QStringLiteral("valign"), Qt::AlignVCenter,
         {{u"top", Qt::AlignTop}, {u"center", Qt::AlignVCenter}, {u"bottom", Qt::AlignBottom}});
     t.align = h | v;
-    t.color = a.color(QStringLiteral("color")).value_or(Qt::black);
+    t.color = a.color(QStringLiteral("color")).value_or(0x000000);
     t.content = a.content();
     return t;
 }
@@ -314,7 +314,7 @@ TicketBox parseBox(Attributes &a)
     TicketBox b;
     b.rect = a.rect();
     b.line = a.integer(QStringLiteral("line"), 1, 0, 20);
-    b.color = a.color(QStringLiteral("color")).value_or(Qt::black);
+    b.color = a.color(QStringLiteral("color")).value_or(0x000000);
     b.fill = a.color(QStringLiteral("fill"));
     a.noContent();
     return b;
@@ -329,7 +329,7 @@ TicketRule parseRule(Attributes &a)
         a.fail(QStringLiteral("罫線は縦か横だけです"));
     r.width = a.integer(QStringLiteral("width"), 1, 1, 20);
     r.dashed = a.flag(QStringLiteral("dash"));
-    r.color = a.color(QStringLiteral("color")).value_or(Qt::black);
+    r.color = a.color(QStringLiteral("color")).value_or(0x000000);
     a.noContent();
     return r;
 }
@@ -360,7 +360,7 @@ TicketBarcode parseBarcode(Attributes &a)
         b.guardStart = guard(QStringLiteral("start"));
         b.guardStop = guard(QStringLiteral("stop"));
     }
-    b.color = a.color(QStringLiteral("color")).value_or(Qt::black);
+    b.color = a.color(QStringLiteral("color")).value_or(0x000000);
     b.content = a.content();
 
     // Only numbers of a fixed width go into a code, so its size is known here.

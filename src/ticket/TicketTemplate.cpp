@@ -1,7 +1,7 @@
-#include "platform/ticket/TicketTemplate.h"
+#include "ticket/TicketTemplate.h"
 
-#include "platform/RkError.h"
-#include "platform/ticket/TicketDateTime.h"
+#include "core/RkError.h"
+#include "ticket/TicketDateTime.h"
 
 #include <algorithm>
 

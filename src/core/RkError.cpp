@@ -1,4 +1,4 @@
-#include "platform/RkError.h"
+#include "core/RkError.h"
 
 RkError::RkError(int number, QString description)
     : std::runtime_error(QString::number(number).toStdString()), m_number(number),

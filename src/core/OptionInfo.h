@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/IResLib.h"
+#include "core/ResLibRecords.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

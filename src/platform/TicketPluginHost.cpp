@@ -1,8 +1,9 @@
-#include "platform/ticket/TicketPluginHost.h"
+#include "platform/TicketPluginHost.h"
 
-#include "platform/RkError.h"
-#include "platform/ticket/TicketPluginParser.h"
-#include "platform/ticket/TicketRenderer.h"
+#include "core/RkError.h"
+#include "platform/Fonts.h"
+#include "ticket/TicketPluginParser.h"
+#include "ticket/TicketRenderer.h"
 
 #include <QComboBox>
 #include <QPainter>
@@ -54,9 +55,13 @@ void TicketPluginHost::drawSeiriken(const QString &path, QPaintDevice *device, Q
 {
     if (!device)
         return;
-    const auto plugin = tryLoad(path);
+    auto plugin = tryLoad(path);
     if (!plugin)
         return;
+    // Plug-ins name the Windows faces; each is drawn with the face that stands for it here.
+    for (TicketElement &element : plugin->elements)
+        if (auto *text = std::get_if<TicketText>(&element))
+            text->family = Fonts::resolveFamily(text->family);
     QPainter painter(device);
     if (!painter.isActive())
         return;

@@ -1,7 +1,7 @@
-#include "settings/OptionInfo.h"
+#include "core/OptionInfo.h"
 
-#include "platform/RkError.h"
-#include "platform/ShiftJis.h"
+#include "core/RkError.h"
+#include "core/ShiftJis.h"
 
 #include <QtEndian>
 #include <type_traits>

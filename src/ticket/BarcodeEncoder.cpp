@@ -1,4 +1,4 @@
-#include "platform/ticket/BarcodeEncoder.h"
+#include "ticket/BarcodeEncoder.h"
 
 #include <numeric>
 

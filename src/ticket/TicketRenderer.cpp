@@ -1,6 +1,4 @@
-#include "platform/ticket/TicketRenderer.h"
-
-#include "platform/Fonts.h"
+#include "ticket/TicketRenderer.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -12,11 +10,11 @@ void drawText(QPainter &p, const TicketText &t, const TicketValues &values)
     const QString text = t.content.expand(values);
     if (text.isEmpty())
         return;
-    QFont font(Fonts::resolveFamily(t.family));
+    QFont font(t.family);
     font.setPixelSize(t.pixelSize);
     font.setBold(t.bold);
     p.setFont(font);
-    p.setPen(t.color);
+    p.setPen(QColor(QRgb(t.color)));
     // A name too long for its place is condensed, as ticket printers do, never cut.
     const qreal advance = QFontMetricsF(font).horizontalAdvance(text);
     const qreal scale = advance > t.rect.width() ? t.rect.width() / advance : 1.0;
@@ -31,15 +29,16 @@ void drawText(QPainter &p, const TicketText &t, const TicketValues &values)
 void drawBox(QPainter &p, const TicketBox &b)
 {
     if (b.fill)
-        p.fillRect(b.rect, *b.fill);
+        p.fillRect(b.rect, QColor(QRgb(*b.fill)));
     const QRect r = b.rect;
     const int w = std::min({b.line, r.width(), r.height()});
     if (w <= 0)
         return;
-    p.fillRect(QRect(r.left(), r.top(), r.width(), w), b.color);
-    p.fillRect(QRect(r.left(), r.bottom() - w + 1, r.width(), w), b.color);
-    p.fillRect(QRect(r.left(), r.top(), w, r.height()), b.color);
-    p.fillRect(QRect(r.right() - w + 1, r.top(), w, r.height()), b.color);
+    const QColor color(QRgb(b.color));
+    p.fillRect(QRect(r.left(), r.top(), r.width(), w), color);
+    p.fillRect(QRect(r.left(), r.bottom() - w + 1, r.width(), w), color);
+    p.fillRect(QRect(r.left(), r.top(), w, r.height()), color);
+    p.fillRect(QRect(r.right() - w + 1, r.top(), w, r.height()), color);
 }
 
 void drawRule(QPainter &p, const TicketRule &r)
@@ -53,7 +52,7 @@ void drawRule(QPainter &p, const TicketRule &r)
         const int len = std::min(dash, end - at + 1);
         p.fillRect(horizontal ? QRect(at, r.from.y(), len, r.width)
                               : QRect(r.from.x(), at, r.width, len),
-                   r.color);
+                   QColor(QRgb(r.color)));
     }
 }
 
@@ -66,11 +65,12 @@ void drawBarcode(QPainter &p, const TicketPlugin &plugin, const TicketBarcode &b
     const std::vector<int> elements =
         BarcodeEncoder::encode(b.symbology, *message, b.wide, b.guardStart, b.guardStop);
     // Whole pixels only, centred, so every bar keeps its width.
+    const QColor color(QRgb(b.color));
     int x = b.rect.left() + (b.rect.width() - BarcodeEncoder::width(elements) * b.module) / 2;
     for (size_t i = 0; i < elements.size(); ++i) {
         const int w = elements[i] * b.module;
         if (i % 2 == 0)
-            p.fillRect(QRect(x, b.rect.top(), w, b.rect.height()), b.color);
+            p.fillRect(QRect(x, b.rect.top(), w, b.rect.height()), color);
         x += w;
     }
 }

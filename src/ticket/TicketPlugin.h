@@ -1,34 +1,38 @@
 #pragma once
 
-#include "platform/IResLib.h"
-#include "platform/ticket/BarcodeEncoder.h"
-#include "platform/ticket/TicketTemplate.h"
+#include "core/ResLibRecords.h"
+#include "ticket/BarcodeEncoder.h"
+#include "ticket/TicketTemplate.h"
 
-#include <QColor>
 #include <QPoint>
 #include <QRect>
 #include <QStringList>
+#include <cstdint>
+#include <optional>
 #include <variant>
 #include <vector>
+
+// A colour as the file writes it, #RRGGBB: 0xRRGGBB.
+using TicketRgb = uint32_t;
 
 // A parsed plug-in: what it declares and what it draws, in ticket pixels.
 struct TicketText
 {
     QRect rect;
     TicketTemplate content;
-    QString family; // a face name Fonts::resolveFamily understands
+    QString family; // as the plug-in names it; the host resolves it to an installed face
     int pixelSize = 12;
     bool bold = false;
     Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
-    QColor color = Qt::black;
+    TicketRgb color = 0x000000;
 };
 
 struct TicketBox
 {
     QRect rect;
     int line = 1; // 0 = no outline
-    QColor color = Qt::black;
-    std::optional<QColor> fill;
+    TicketRgb color = 0x000000;
+    std::optional<TicketRgb> fill;
 };
 
 // Horizontal or vertical; width grows right or down from the line.
@@ -37,7 +41,7 @@ struct TicketRule
     QPoint from, to;
     int width = 1;
     bool dashed = false;
-    QColor color = Qt::black;
+    TicketRgb color = 0x000000;
 };
 
 struct TicketBarcode
@@ -48,7 +52,7 @@ struct TicketBarcode
     int module = 1; // pixels per narrow unit
     int wide = 3;   // wide element, in narrow units
     QChar guardStart = u'A', guardStop = u'A';
-    QColor color = Qt::black;
+    TicketRgb color = 0x000000;
 };
 
 using TicketElement = std::variant<TicketText, TicketBox, TicketRule, TicketBarcode>;

@@ -1,4 +1,4 @@
-#include "platform/ticket/TicketDateTime.h"
+#include "ticket/TicketDateTime.h"
 
 #include <QRegularExpression>
 #include <array>

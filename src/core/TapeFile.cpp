@@ -1,6 +1,6 @@
-#include "sound/TapeFile.h"
+#include "core/TapeFile.h"
 
-#include "platform/ShiftJis.h"
+#include "core/ShiftJis.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "platform/ticket/BarcodeEncoder.h"
-#include "platform/ticket/TicketPluginHost.h"
+#include "platform/TicketPluginHost.h"
+#include "ticket/BarcodeEncoder.h"
 
 #include <QImage>
 #include <QPainter>

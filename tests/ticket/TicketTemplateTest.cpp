@@ -1,6 +1,6 @@
-#include "platform/ticket/TicketTemplate.h"
-#include "platform/RkError.h"
-#include "platform/ticket/TicketDateTime.h"
+#include "ticket/TicketTemplate.h"
+#include "core/RkError.h"
+#include "ticket/TicketDateTime.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The settings file record on bytes alone: layout, text counts, the ignored count field and
 // files that end early.
-#include "IniIoBytes.h"
+#include "core/IniIoBytes.h"
 
-#include "platform/RkError.h"
-#include "settings/OptionInfo.h"
+#include "core/OptionInfo.h"
+#include "core/RkError.h"
 
 #include <gtest/gtest.h>
 #include <string>
