@@ -1,12 +1,7 @@
 #include "settings/mdlIniIo.h"
 
-#include "app/Form1.h"
-#include "app/Program.h"
-#include "app/frmCtl.h"
-#include "controls/ChimeiCtl_B.h"
-#include "controls/K_Degit.h"
-#include "core/PathUtil.h"
 #include "core/RkError.h"
+#include "settings/ISettingsHost.h"
 #include "settings/frmOption.h"
 
 #include <QDir>
@@ -27,14 +22,10 @@ bool meansNoFile(int number)
 
 } // namespace
 
-mdlIniIo::mdlIniIo(Program &prog) : prog(prog)
+mdlIniIo::mdlIniIo(ISettingsHost &host, QString settingsPath)
+    : host(host), m_settingsPath(std::move(settingsPath))
 {
     showMessage = [this](const QString &text) { askMessage(text); };
-}
-
-QString mdlIniIo::settingsPath() const
-{
-    return PathUtil::join(prog.exeFolder(), prog.exeBaseName() + QStringLiteral(".in4"));
 }
 
 QString mdlIniIo::errorText(int number, const QString &description)
@@ -52,61 +43,31 @@ void mdlIniIo::askMessage(const QString &text)
 SettingsFile::Record mdlIniIo::collect()
 {
     SettingsFile::Record record;
-    Form1 &form = prog.form1();
-    for (int i = 1; i <= 24; ++i) {
-        const K_Degit *cell = form.Degit[i];
-        record.DegitInfo[i - 1] = {cell->Shift(), cell->ZeroMode(), cell->FillZero()};
-    }
+    record.DegitInfo = host.degitInfo();
 
-    frmOption &option = prog.option();
+    frmOption &option = host.options();
     option.GetOptionInfo();
     record.OptionInfo = option.OptionInfo;
     record.custColors = option.custColors;
 
-    frmCtl &ctl = prog.ctl();
-    ctl.GetCtrlDataInfo();
-    record.CtrlDataInfo = ctl.CtrlDataInfo;
-    form.GetFormInfo();
-    record.FormInfo = form.FormInfo;
+    record.CtrlDataInfo = host.ctrlDataInfo();
+    record.FormInfo = host.formInfo();
     return record;
 }
 
 void mdlIniIo::apply(const SettingsFile::Record &record)
 {
-    Form1 &form = prog.form1();
-    frmOption &option = prog.option();
     const OptionInfoRecord &o = record.OptionInfo;
+    frmOption &option = host.options();
     // The colour dialog's block lives for the whole run; the file only fills it.
     option.custColors = record.custColors;
-
-    const auto colourCell = [&](K_Degit *cell) {
-        cell->setBackColor(o.DegitBack);
-        cell->setBaseForeColor(o.DegitBase);
-        cell->setDegitForeColor(o.DegitFore);
-    };
-    for (int i = 1; i <= 24; ++i) {
-        K_Degit *cell = form.Degit[i];
-        const DegitSet &d = record.DegitInfo[i - 1];
-        cell->setZeroMode(d.ZeroMode);
-        cell->setShift(d.Shift);
-        cell->setFillZero(d.FillZero);
-        colourCell(cell);
-        cell->setValue(DegitValue(QStringLiteral(" "))); // blank until a route is set
-    }
-    for (K_Degit *cell : form.TimeDegit)
-        colourCell(cell);
-    form.ChimeiCtl->setBackColor(o.ChimeiBack);
-    form.ChimeiCtl->setForeColor(o.ChimeiFore);
+    host.applyDegitInfo(record.DegitInfo, o);
 
     option.OptionInfo = o;
     option.SetOptionInfo();
 
-    frmCtl &ctl = prog.ctl();
-    ctl.CtrlDataInfo = record.CtrlDataInfo;
-    ctl.SetCtrlDataInfo();
-
-    form.FormInfo = record.FormInfo;
-    form.SetFormInfo();
+    host.applyCtrlDataInfo(record.CtrlDataInfo);
+    host.applyFormInfo(record.FormInfo);
 
     option.SetProp();
 }

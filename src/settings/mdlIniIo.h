@@ -5,14 +5,15 @@
 #include <QString>
 #include <functional>
 
-class Program;
+class ISettingsHost;
 
 // The settings file next to the executable: read once at the end of start-up, written once at
 // quit. Between the two the windows' controls hold the settings.
 class mdlIniIo
 {
 public:
-    explicit mdlIniIo(Program &prog);
+    // settingsPath: <executable folder>/<executable base name>.in4
+    mdlIniIo(ISettingsHost &host, QString settingsPath);
 
     // Writes every setting. A failure shows its message and leaves the previous file whole.
     void SaveIni();
@@ -20,8 +21,7 @@ public:
     // is refused before anything is applied; a control refusing a value stops the load there.
     void LoadIni();
 
-    // <executable folder>/<executable base name>.in4
-    QString settingsPath() const;
+    QString settingsPath() const { return m_settingsPath; }
 
     // The settings as the windows hold them now, and applying a record to them (the load's
     // steps after reading). Both throw what the controls throw.
@@ -36,5 +36,6 @@ public:
 private:
     void askMessage(const QString &text);
 
-    Program &prog;
+    ISettingsHost &host;
+    QString m_settingsPath;
 };
