@@ -8,7 +8,8 @@
 #   - launch to the first viewable 集中操作盤 in the X tree, with and without a settings file,
 #     against an empty Qt Widgets program showing one 614 × 269 window;
 #   - resident memory with a route shown and sounds played, against the empty program;
-#   - CPU of the program and of the X server while a name scrolls at speeds 5 and 2000.
+#   - CPU of the program and of the X server while a name scrolls at speeds 5 and 2000, beside
+#     a bare Qt strip of the same size repainted at every frame.
 #   scripts/perf-kit.sh [runs]      (default 10; medians)
 set -eu
 cd "$(dirname "$0")/.."
@@ -144,14 +145,14 @@ printf '| rk24, route shown, %d steps with their sound played | %.1f | %+.1f MiB
 echo
 
 # CPU while a 10-cell name (stop 12 of route 0) scrolls without a pause between passes.
-echo "| name scrolling, 10 s, pause 0 | rk24 % of one core | X server % | together (goal ≤ 1.5) |"
+echo "| name scrolling, 10 s, pause 0 | program % of one core | X server % | together (goal ≤ 1.5) |"
 echo "|---|---|---|---|"
-"$build/probes/rk24_refwindow" >/dev/null 2>&1 &
+"$build/probes/rk24_refwindow" --scroll >/dev/null 2>&1 &
 ref_app=$!
 pids="$pids $ref_app"
 sleep 1
 set -- $("$probe" cpu 10 $ref_app $xvfb)
-printf '| empty Qt program, idle | %.2f | %.2f | %.2f |\n' "$1" "$2" "$(echo "$1 + $2" | bc -l)"
+printf '| bare Qt strip of 35 × 192 repainted every 16 ms | %.2f | %.2f | %.2f |\n' "$1" "$2" "$(echo "$1 + $2" | bc -l)"
 kill $ref_app; wait $ref_app 2>/dev/null || true
 for speed in 5 2000; do
     settings $speed 0
