@@ -6,7 +6,6 @@
 #include "app/frmCtl.h"
 #include "app/mdlPanelModel.h"
 #include "core/DataIo.h"
-#include "core/PathUtil.h"
 #include "settings/frmOption.h"
 #include "settings/mdlIniIo.h"
 #include "sound/mdlK_Tape.h"
@@ -22,8 +21,7 @@ Program::Program(Services services) : m_services(std::move(services))
     m_tapeHost = std::make_unique<TapeHost>(*this);
     m_tape = std::make_unique<mdlK_Tape>(m_services.resLib, m_services.speech, *m_snd, *m_tapeHost);
     m_settingsHost = std::make_unique<SettingsHost>(*this);
-    m_ini = std::make_unique<mdlIniIo>(
-        *m_settingsHost, PathUtil::join(exeFolder(), exeBaseName() + QStringLiteral(".in4")));
+    m_ini = std::make_unique<mdlIniIo>(*m_settingsHost, exeFolder(), exeBaseName());
     m_panelModel = std::make_unique<mdlPanelModel>(*this);
 }
 

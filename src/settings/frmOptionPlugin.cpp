@@ -48,8 +48,14 @@ int32_t frmOption::SetPlgin(const QString &PluginFile)
     List1->addItems(plgInfoLines(info));
 
     host.resizeTicketPreview(info.PrevWidth, info.PrevHeight);
-    if (info.CorpSwitch >= 1)
-        resLib.RK4_SetCorpAddList(PluginFile, host.companyList());
+    if (info.CorpSwitch >= 1) {
+        // A drop-down list selects its first item when filled; the drawing call must get -1
+        // until the user chooses a company.
+        QComboBox *companies = host.companyList();
+        const int chosen = companies->currentIndex();
+        resLib.RK4_SetCorpAddList(PluginFile, companies);
+        companies->setCurrentIndex(chosen);
+    }
     return 2;
 }
 

@@ -1,14 +1,15 @@
 #include "settings/mdlIniIo.h"
 
+#include "core/AtomicFile.h"
 #include "core/RkError.h"
 #include "settings/ISettingsHost.h"
+#include "settings/SettingsLocation.h"
 #include "settings/frmOption.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QSaveFile>
 
 namespace {
 
@@ -22,10 +23,15 @@ bool meansNoFile(int number)
 
 } // namespace
 
-mdlIniIo::mdlIniIo(ISettingsHost &host, QString settingsPath)
-    : host(host), m_settingsPath(std::move(settingsPath))
+mdlIniIo::mdlIniIo(ISettingsHost &host, QString exeFolder, QString exeBaseName)
+    : host(host), m_exeFolder(std::move(exeFolder)), m_exeBaseName(std::move(exeBaseName))
 {
     showMessage = [this](const QString &text) { askMessage(text); };
+}
+
+QString mdlIniIo::settingsPath() const
+{
+    return SettingsLocation::locate(m_exeFolder, m_exeBaseName).settings;
 }
 
 QString mdlIniIo::errorText(int number, const QString &description)
@@ -78,21 +84,36 @@ void mdlIniIo::SaveIni()
     try {
         const QByteArray bytes = SettingsFile::encode(collect());
         // Written beside the old file and renamed over it: a failure keeps the old one whole.
-        QSaveFile file(path);
-        const QString cannotWrite =
-            QStringLiteral("%1 に書き込めません。").arg(QDir::toNativeSeparators(path));
-        if (!file.open(QIODevice::WriteOnly))
-            throw RkError(RkError::PathFileAccess, cannotWrite);
-        if (file.write(bytes) != bytes.size() || !file.commit())
-            throw RkError(RkError::PathFileAccess, cannotWrite);
+        QString reason;
+        // The user's configuration folder may not exist before the first quit.
+        if (!QDir().mkpath(QFileInfo(path).absolutePath()) ||
+            !AtomicFile::writeWhole(path, bytes, reason))
+            throw RkError(
+                RkError::PathFileAccess,
+                QStringLiteral("%1 に書き込めません。").arg(QDir::toNativeSeparators(path)));
     } catch (const RkError &e) {
         showMessage(errorText(e.number(), e.description()));
     }
 }
 
+void mdlIniIo::keepStartPositions(SettingsFile::Record &record)
+{
+    record.FormInfo = host.formInfo();
+    const SettingsFile::CtrlData panel = host.ctrlDataInfo();
+    record.CtrlDataInfo.Left = panel.Left;
+    record.CtrlDataInfo.Top = panel.Top;
+}
+
 void mdlIniIo::LoadIni()
 {
-    const QString path = settingsPath();
+    const SettingsLocation::Paths paths =
+        SettingsLocation::locate(m_exeFolder, m_exeBaseName);
+    QString path = paths.settings;
+    // A new user of an installed copy starts from the install's defaults, with the windows
+    // where the start-up put them on this screen.
+    const bool firstStart = !QFileInfo::exists(path) && !paths.defaults.isEmpty();
+    if (firstStart)
+        path = paths.defaults;
     if (!QFileInfo::exists(path))
         return;
 
@@ -109,7 +130,10 @@ void mdlIniIo::LoadIni()
         file.close();
 
         // The whole file is decoded first: a cut file changes nothing.
-        apply(SettingsFile::decode(bytes));
+        SettingsFile::Record record = SettingsFile::decode(bytes);
+        if (firstStart)
+            keepStartPositions(record);
+        apply(record);
     } catch (const RkError &e) {
         if (meansNoFile(e.number()))
             return;

@@ -7,13 +7,13 @@
 
 class ISettingsHost;
 
-// The settings file next to the executable: read once at the end of start-up, written once at
+// The settings file (see settingsPath): read once at the end of start-up, written once at
 // quit. Between the two the windows' controls hold the settings.
 class mdlIniIo
 {
 public:
-    // settingsPath: <executable folder>/<executable base name>.in4
-    mdlIniIo(ISettingsHost &host, QString settingsPath);
+    // The settings file is found from the executable's folder and base name.
+    mdlIniIo(ISettingsHost &host, QString exeFolder, QString exeBaseName);
 
     // Writes every setting. A failure shows its message and leaves the previous file whole.
     void SaveIni();
@@ -21,7 +21,9 @@ public:
     // is refused before anything is applied; a control refusing a value stops the load there.
     void LoadIni();
 
-    QString settingsPath() const { return m_settingsPath; }
+    // <executable folder>/<executable base name>.in4, or the user's own copy for an installed
+    // program (see SettingsLocation).
+    QString settingsPath() const;
 
     // The settings as the windows hold them now, and applying a record to them (the load's
     // steps after reading). Both throw what the controls throw.
@@ -35,7 +37,10 @@ public:
 
 private:
     void askMessage(const QString &text);
+    // Gives the record the windows' present places: defaults do not know this screen.
+    void keepStartPositions(SettingsFile::Record &record);
 
     ISettingsHost &host;
-    QString m_settingsPath;
+    QString m_exeFolder;
+    QString m_exeBaseName;
 };

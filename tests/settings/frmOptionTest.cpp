@@ -440,6 +440,16 @@ TEST_F(OptionWindowTest, EscapeAndCloseRequestsLeaveTheWindowOpen)
     EXPECT_TRUE(opt().isVisible());
 }
 
+TEST_F(OptionWindowTest, EnterInATextBoxPressesOk)
+{
+    opt().Text2[0]->setFocus();
+    QTest::keyClicks(opt().Text2[0], QStringLiteral("/x"));
+    QTest::keyClick(opt().Text2[0], Qt::Key_Return);
+    EXPECT_FALSE(opt().isVisible());
+    EXPECT_EQ(opt().result(), int(QDialog::Accepted));
+    EXPECT_EQ(opt().Text2[0]->text(), QStringLiteral("/x"));
+}
+
 // ---- ticket preview page ----
 
 PlgInfo plgInfo(std::initializer_list<std::pair<int32_t PlgInfo::*, int32_t>> fields)
@@ -544,6 +554,25 @@ TEST_F(PluginPageTest, ChoosingAPluginFillsPageAndControlPanel)
     EXPECT_EQ(companies()->count(), 0);
     EXPECT_EQ(opt().List1->item(5)->text(), "社名切り替え:---> 不可");
     EXPECT_TRUE(messages.empty());
+}
+
+// The drawing call passes the list's selection: none until the user picks a company, whether
+// the list was filled by choosing the plug-in or by the settings load.
+TEST_F(PluginPageTest, CompanyListHasNoChoiceUntilTheUserMakesOne)
+{
+    offerPlugin("/plg/a.4SP", plgInfo({{&PlgInfo::CorpSwitch, 2}}), {"東西バス", "南北交通"});
+    QTest::mouseClick(opt().Command1, Qt::LeftButton);
+    ASSERT_EQ(companies()->count(), 2);
+    EXPECT_EQ(companies()->currentIndex(), -1);
+
+    companies()->clear();
+    ASSERT_EQ(opt().SetPlgin("/plg/a.4SP"), 2);
+    EXPECT_EQ(companies()->currentIndex(), -1);
+
+    // A choice made stays when the library adds names again.
+    companies()->setCurrentIndex(1);
+    ASSERT_EQ(opt().SetPlgin("/plg/a.4SP"), 2);
+    EXPECT_EQ(companies()->currentIndex(), 1);
 }
 
 TEST_F(PluginPageTest, FileThatIsNoPluginEmptiesTheCompanyListAndSaysSo)
