@@ -58,6 +58,12 @@ protected:
     void paintEvent(QPaintEvent *event) override
     {
         QPainter painter(this);
+        if (!m_owner.m_scale.isUnit()) {
+            m_owner.m_lamps.paint(painter, m_owner.m_canvas, m_owner.m_canvasTop,
+                                  m_owner.m_viewportSize, m_owner.m_scale,
+                                  toQColor(m_owner.m_backColor), toQColor(m_owner.m_foreColor));
+            return;
+        }
         const QRect exposed = event->rect();
         painter.fillRect(exposed, toQColor(m_owner.m_backColor));
         const QImage &canvas = m_owner.m_canvas;
@@ -77,7 +83,7 @@ ChimeiCtl_B::ChimeiCtl_B(IClock &clock, QWidget *parent)
     setObjectName(QStringLiteral("ChimeiCtl"));
     setFixedSize(kWidth, kHeight);
     m_viewport = new Viewport(*this);
-    m_viewport->setGeometry(0, 0, 36, kHeight);
+    m_viewport->setGeometry(QRect(QPoint(0, 0), m_viewportSize));
     m_canvas = QImage(kCanvasWidth, kHeight, QImage::Format_RGB32);
     clearCanvas();
     m_timer = new QTimer(this);
@@ -109,7 +115,8 @@ void ChimeiCtl_B::setAppearance(int16_t value)
 {
     m_appearance = value;
     clearCanvas();
-    m_viewport->resize(value != 0 ? QSize(37, 195) : QSize(35, 185));
+    m_viewportSize = value != 0 ? QSize(37, 195) : QSize(35, 185);
+    m_viewport->resize(m_scale.size(m_viewportSize));
     m_viewport->update();
 }
 
@@ -219,7 +226,18 @@ void ChimeiCtl_B::advanceScroll()
 
 int ChimeiCtl_B::viewportHeight() const
 {
-    return m_viewport->height();
+    return m_viewportSize.height();
+}
+
+void ChimeiCtl_B::setScale(double factor)
+{
+    const DisplayScale scale(factor);
+    if (scale == m_scale)
+        return;
+    m_scale = scale;
+    setFixedSize(m_scale.size(QSize(kWidth, kHeight)));
+    m_viewport->resize(m_scale.size(m_viewportSize));
+    m_viewport->update();
 }
 
 void ChimeiCtl_B::raiseZeroSpeed()
@@ -246,6 +264,11 @@ void ChimeiCtl_B::setCanvasTop(int top)
     // Repaint only when the name really moved a pixel.
     if (top == m_canvasTop)
         return;
+    // Larger, the name moves lamp by lamp: nothing to repaint until it reaches the next one.
+    if (!m_scale.isUnit() && LampMatrix::dotTop(top) == LampMatrix::dotTop(m_canvasTop)) {
+        m_canvasTop = top;
+        return;
+    }
     m_canvasTop = top;
     m_viewport->update();
 }
