@@ -1,8 +1,9 @@
 #include "app/DisplaySettings.h"
 
+#include "fileio/AtomicFile.h"
+
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSettings>
 #include <array>
 
@@ -47,11 +48,11 @@ QString DisplaySettings::save(const QString &path, const DisplaySettings &settin
             .arg(scaleText(settings.scale),
                  settings.alwaysOnTop ? QStringLiteral("true") : QStringLiteral("false"))
             .toUtf8();
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.commit())
+    QString reason;
+    if (AtomicFile::writeWhole(path, text, reason))
         return {};
     return QStringLiteral("表示の設定を %1 に保存できません。\r\n%2")
-        .arg(QDir::toNativeSeparators(path), file.errorString());
+        .arg(QDir::toNativeSeparators(path), reason);
 }
 
 QString DisplaySettings::scaleText(Scale scale)

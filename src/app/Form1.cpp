@@ -8,12 +8,14 @@
 #include "app/mdlPanelModel.h"
 #include "controls/ChimeiCtl_B.h"
 #include "controls/K_Degit.h"
+#include "fileio/AtomicFile.h"
 #include "platform/Fonts.h"
 #include "platform/IClock.h"
 #include "settings/mdlIniIo.h"
 #include "sound/mdlSndAPI.h"
 
 #include <QActionGroup>
+#include <QBuffer>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
@@ -29,7 +31,6 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QRegion>
-#include <QSaveFile>
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
@@ -471,15 +472,17 @@ void Form1::SaveImage()
         return;
     if (!path.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive))
         path += QStringLiteral(".png");
-    const QImage image = displayImage();
-    QSaveFile file(path);
-    QImageWriter writer(&file, "png");
-    if (file.open(QIODevice::WriteOnly) && writer.write(image) && file.commit())
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    QString reason;
+    if (!writer.write(displayImage()))
+        reason = writer.errorString();
+    else if (AtomicFile::writeWhole(path, png, reason))
         return;
     showMessage(QStringLiteral("画像を %1 に保存できません。\r\n%2")
-                    .arg(QDir::toNativeSeparators(path),
-                         writer.error() != QImageWriter::UnknownError ? writer.errorString()
-                                                                      : file.errorString()));
+                    .arg(QDir::toNativeSeparators(path), reason));
 }
 
 void Form1::CopyImage()

@@ -97,15 +97,25 @@ void LampMatrix::paint(QPainter &painter, const QImage &canvas, int canvasTop, Q
         m_bands.clear();
     }
 
-    painter.drawImage(0, 0, m_empty);
     const int top = dotTop(canvasTop);
     // Only the bands of the canvas rows inside the viewport.
     const int firstRow = std::max(0, -top);
     const int lastRow = std::min(canvas.height(), viewport.height() - top) - 1;
-    if (canvas.format() != QImage::Format_RGB32 || firstRow > lastRow)
+    if (canvas.format() != QImage::Format_RGB32 || firstRow > lastRow) {
+        painter.drawImage(0, 0, m_empty);
         return;
+    }
+    // The empty matrix only where the canvas leaves the viewport uncovered: a scroll step copies
+    // each pixel once.
+    const int coverTop = scale.length(top + firstRow);
+    const int coverBottom = scale.length(top + lastRow + 1);
+    if (coverTop > 0)
+        painter.drawImage(QPoint(0, 0), m_empty, QRect(0, 0, m_empty.width(), coverTop));
+    if (coverBottom < m_empty.height())
+        painter.drawImage(QPoint(0, coverBottom), m_empty,
+                          QRect(0, coverBottom, m_empty.width(), m_empty.height() - coverBottom));
     painter.save();
-    painter.setClipRect(QRect(QPoint(0, 0), scale.size(viewport)));
+    painter.setClipRect(QRect(0, coverTop, m_empty.width(), coverBottom - coverTop));
     for (int b = firstRow / kBandRows; b <= lastRow / kBandRows; ++b)
         painter.drawImage(0, scale.length(top + b * kBandRows), band(b, canvas));
     painter.restore();
