@@ -3,6 +3,7 @@
 #include "app/DisplayLayout.h"
 #include "app/PanelPicture.h"
 #include "app/Program.h"
+#include "app/ScreenPlacement.h"
 #include "app/SeiriNumLabel.h"
 #include "app/frmCtl.h"
 #include "app/mdlPanelModel.h"
@@ -184,6 +185,10 @@ void Form1::Form_Load()
     if (m_display.alwaysOnTop)
         setWindowFlag(Qt::WindowStaysOnTopHint, true);
     applyScale();
+
+    // Whatever place the settings gave, both windows start on a screen of this run.
+    ScreenPlacement::keepOnScreen(&ctl);
+    ScreenPlacement::keepOnScreen(this);
 }
 
 void Form1::placeControlPanel()
