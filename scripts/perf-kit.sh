@@ -76,6 +76,8 @@ start_route() {
     "$tmp/with/rk24" >/dev/null 2>&1 &
     app=$!
     pids="$pids $app"
+    # The control panel moves to its saved place after it shows; click once it is there.
+    sleep 1.5
     "$probe" press 集中操作盤 70 156
     sleep 3.6
 }
