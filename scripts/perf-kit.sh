@@ -26,6 +26,8 @@ cmake --build "$build/probes" >/dev/null
 probe=$build/probes/perfprobe
 
 tmp=$(mktemp -d)
+# Nothing of the user's own settings reaches the runs.
+export XDG_CONFIG_HOME="$tmp/config"
 pids=""
 started_pulse=""
 cleanup() {
