@@ -1,5 +1,8 @@
 #include "frmCtlTest.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
 #include "controls/ChimeiCtl_B.h"
 
 #include <QClipboard>
@@ -98,6 +101,8 @@ TEST_F(CtlShellTest, ScrollBarsRunTheirHandlerOnlyOnAChange)
 
 TEST_F(CtlShellTest, PreviewToggleWidensAndNarrowsKeepingTheLeftEdge)
 {
+    // Where the wide panel fits: only a screen edge moves it (see ScreenPlacementTest).
+    ctl().move(QGuiApplication::primaryScreen()->availableGeometry().topLeft() + QPoint(10, 10));
     const int left = ctl().x();
     const int border = 6; // the classic dialog border
     click(ctl().Check4);
