@@ -58,6 +58,12 @@ protected:
     void paintEvent(QPaintEvent *event) override
     {
         QPainter painter(this);
+        if (!m_owner.m_scale.isUnit()) {
+            m_owner.m_lamps.paint(painter, m_owner.m_canvas, m_owner.m_canvasTop,
+                                  m_owner.m_viewportSize, m_owner.m_scale,
+                                  toQColor(m_owner.m_backColor), toQColor(m_owner.m_foreColor));
+            return;
+        }
         const QRect exposed = event->rect();
         painter.fillRect(exposed, toQColor(m_owner.m_backColor));
         const QImage &canvas = m_owner.m_canvas;
@@ -77,7 +83,7 @@ ChimeiCtl_B::ChimeiCtl_B(IClock &clock, QWidget *parent)
     setObjectName(QStringLiteral("ChimeiCtl"));
     setFixedSize(kWidth, kHeight);
     m_viewport = new Viewport(*this);
-    m_viewport->setGeometry(0, 0, 36, kHeight);
+    m_viewport->setGeometry(QRect(QPoint(0, 0), m_viewportSize));
     m_canvas = QImage(kCanvasWidth, kHeight, QImage::Format_RGB32);
     clearCanvas();
     m_timer = new QTimer(this);
@@ -100,6 +106,18 @@ void ChimeiCtl_B::setForeColor(uint32_t color)
     m_foreColor = color;
 }
 
+void ChimeiCtl_B::setSpeed(int16_t value)
+{
+    // The steps already due are taken at the old speed; the new one counts from now on.
+    if (isScrolling())
+        m_scroll.advance(m_clock.elapsedMs());
+    m_speed = value;
+    if (isScrolling()) {
+        setCanvasTop(m_scroll.canvasTop());
+        scheduleTimer();
+    }
+}
+
 void ChimeiCtl_B::Refresh()
 {
     m_viewport->update();
@@ -109,7 +127,8 @@ void ChimeiCtl_B::setAppearance(int16_t value)
 {
     m_appearance = value;
     clearCanvas();
-    m_viewport->resize(value != 0 ? QSize(37, 195) : QSize(35, 185));
+    m_viewportSize = value != 0 ? QSize(37, 195) : QSize(35, 185);
+    m_viewport->resize(m_scale.size(m_viewportSize));
     m_viewport->update();
 }
 
@@ -219,7 +238,18 @@ void ChimeiCtl_B::advanceScroll()
 
 int ChimeiCtl_B::viewportHeight() const
 {
-    return m_viewport->height();
+    return m_viewportSize.height();
+}
+
+void ChimeiCtl_B::setScale(double factor)
+{
+    const DisplayScale scale(factor);
+    if (scale == m_scale)
+        return;
+    m_scale = scale;
+    setFixedSize(m_scale.size(QSize(kWidth, kHeight)));
+    m_viewport->resize(m_scale.size(m_viewportSize));
+    m_viewport->update();
 }
 
 void ChimeiCtl_B::raiseZeroSpeed()
@@ -243,11 +273,46 @@ void ChimeiCtl_B::resizeCanvas(int height)
 
 void ChimeiCtl_B::setCanvasTop(int top)
 {
-    // Repaint only when the name really moved a pixel.
+    // Repaint only when what is shown changes: the name moved a pixel and some of it is, or
+    // was, in view.
     if (top == m_canvasTop)
         return;
+    const bool shown =
+        shownTop(top) != shownTop(m_canvasTop) && (inView(top) || inView(m_canvasTop));
     m_canvasTop = top;
-    m_viewport->update();
+    if (shown)
+        m_viewport->update();
+}
+
+bool ChimeiCtl_B::inView(int top) const
+{
+    return top < viewportHeight() && top + m_canvas.height() > 0;
+}
+
+int ChimeiCtl_B::shownTop(int top) const
+{
+    // Larger, the name moves lamp by lamp: nothing new shows until it reaches the next one.
+    return m_scale.isUnit() ? top : LampMatrix::dotTop(top);
+}
+
+// While the name moves: whole frames until the first one that shows something new, found by
+// running a copy of the scroll ahead at the present speed; at most a second ahead, and never
+// past the start of a pause, which the timer sleeps through on its own.
+qint64 ChimeiCtl_B::msUntilShownChanges() const
+{
+    constexpr qint64 kHorizonMs = 1000;
+    ChimeiScroll ahead = m_scroll;
+    const qint64 now = m_clock.elapsedMs();
+    qint64 wait = kFrameMs;
+    for (; wait < kHorizonMs; wait += kFrameMs) {
+        ahead.advance(now + wait);
+        if (ahead.phase() != ChimeiScroll::Phase::Moving)
+            break;
+        const int top = ahead.canvasTop();
+        if (shownTop(top) != shownTop(m_canvasTop) && (inView(top) || inView(m_canvasTop)))
+            break;
+    }
+    return wait;
 }
 
 void ChimeiCtl_B::scheduleTimer()
@@ -261,10 +326,12 @@ void ChimeiCtl_B::scheduleTimer()
         m_timer->start(int(std::clamp<qint64>(m_scroll.pauseEndMs() - m_clock.elapsedMs(), 1,
                                               std::numeric_limits<int>::max())));
         break;
-    case ChimeiScroll::Phase::Moving:
-        if (!m_timer->isActive() || m_timer->interval() != kFrameMs)
-            m_timer->start(kFrameMs);
+    case ChimeiScroll::Phase::Moving: {
+        const int wait = int(msUntilShownChanges());
+        if (!m_timer->isActive() || m_timer->interval() != wait)
+            m_timer->start(wait);
         break;
+    }
     }
 }
 

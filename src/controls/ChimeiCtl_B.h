@@ -1,7 +1,9 @@
 #pragma once
 
 #include "controls/ChimeiScroll.h"
+#include "controls/DisplayScale.h"
 #include "controls/DotGlyph.h"
+#include "controls/LampMatrix.h"
 
 #include <QImage>
 #include <QString>
@@ -43,7 +45,7 @@ public:
 
     // Scroll step in 1/200 pixel; read at every step.
     int16_t Speed() const { return m_speed; }
-    void setSpeed(int16_t value) { m_speed = value; }
+    void setSpeed(int16_t value);
     // Pause before each pass, in ms; read at every pause.
     int32_t ScrollStartWait() const { return m_scrollStartWait; }
     void setScrollStartWait(int32_t value) { m_scrollStartWait = value; }
@@ -73,6 +75,13 @@ public:
     void ReadProperties(const QVariantMap &PropBag);
     // The values that differ from their defaults.
     QVariantMap WriteProperties() const;
+
+    // Drawn larger: above 1 every dot is a round lamp on the dot pitch and the name moves lamp by
+    // lamp; the canvas, the layout and the scroll stay in the control's own pixels.
+    void setScale(double factor);
+    double scale() const { return m_scale.factor(); }
+    // The viewport's size in the control's own pixels, whatever the scale.
+    QSize viewportSize() const { return m_viewportSize; }
 
     // Inspection, for the display window and tests.
     QWidget *viewport() const { return m_viewport; }
@@ -104,6 +113,10 @@ private:
     void clearCanvas();
     void resizeCanvas(int height);
     void setCanvasTop(int top);
+    bool inView(int top) const;
+    // The canvas top as the viewport shows it.
+    int shownTop(int top) const;
+    qint64 msUntilShownChanges() const;
     void scheduleTimer();
     void stopScroll();
 
@@ -114,6 +127,9 @@ private:
     int m_canvasTop = 0;
     ChimeiScroll m_scroll;
     DotGlyph::Cache m_glyphs;
+    DisplayScale m_scale;
+    QSize m_viewportSize{36, kHeight};
+    LampMatrix m_lamps;
 
     uint32_t m_backColor = 0x00404040;
     uint32_t m_foreColor = 0x0080C0FF;
