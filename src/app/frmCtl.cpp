@@ -470,16 +470,18 @@ void frmCtl::Form_QueryUnload(bool &Cancel)
     endProgram();
 }
 
-// The quit order after a Yes: blank the name, free the region, close sound and speech, save.
+// The quit order after a Yes: blank the name, free the region, save, close sound and speech.
+// The settings are written before sound and speech are let go, so a back end that hangs on
+// the way out cannot cost the user's settings.
 void frmCtl::endProgram()
 {
     m_quitting = true;
     Form1 &form = prog.form1();
     form.ChimeiCtl->SetChimei(QString());
     form.DeleteRgn();
+    prog.ini().SaveIni();
     prog.snd().CloseAllSnd();
     prog.tape().TapeClose();
-    prog.ini().SaveIni();
     prog.quit();
 }
 

@@ -56,7 +56,11 @@ TEST_F(CtlShellTest, QuitAnsweredYesClosesTheSoundsReleasesTheVoiceAndEnds)
 {
     answer = QMessageBox::Yes;
     tp.media.log.clear();
+    // The settings are on disk before the engine is let go, which may hang.
+    bool savedBeforeRelease = false;
+    tp.speech.onRelease = [&] { savedBeforeRelease = QFile::exists(tp.settingsPath()); };
     EXPECT_TRUE(ctl().close());
+    EXPECT_TRUE(savedBeforeRelease);
     EXPECT_TRUE(tp->quitRequested());
     EXPECT_EQ(tp.media.log.filter(QStringLiteral("close ")).size(), 4);
     EXPECT_TRUE(tp.speech.log.contains(QStringLiteral("release")));
