@@ -222,6 +222,8 @@ std::vector<OptionBinding> frmOption::optionBindings()
 
 void frmOption::GetOptionInfo()
 {
+    // A fresh record: a field without a control would show as its default.
+    OptionInfo = {};
     for (const OptionBinding &binding : m_bindings)
         if (binding.collect)
             binding.collect(OptionInfo);
