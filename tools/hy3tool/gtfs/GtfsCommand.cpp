@@ -23,8 +23,10 @@ QString usageText()
         "使い方: hy3tool gtfs FEED.zip|FOLDER --list [--route ID]\n"
         "        hy3tool gtfs FEED.zip|FOLDER --out DIR (--route ID [--direction 0|1] | --trip "
         "ID)\n"
-        "                     [--number N] [--ticket-per-stop] [--first-ticket 0|1]\n"
-        "                     [--not-issued -1|0]\n"
+        "                     [--number N] [--ticket-per-stop|--ticket-per-zone]\n"
+        "                     [--first-ticket 0|1] [--not-issued 0|-1] [--missing-fare "
+        "0|-1|error]\n"
+        "                     [--keep-half-width] [--parent-name]\n"
         "\n"
         "GTFS-JP のデータ（ZIP か展開したフォルダー）の1便から、運賃データ DIR/<N>.hy3 と\n"
         "放送データ DIR/<N>tp.csv を作ります。\n"
@@ -36,9 +38,16 @@ QString usageText()
         "  --trip ID          便（trip_id）をじかに選びます\n"
         "  --out DIR          書き出すフォルダー（なければ作ります）\n"
         "  --number N         系統番号（ファイル名）。既定は route_short_name の数字、なければ 1\n"
-        "  --ticket-per-stop  停留所ごとに整理券番号を変えます（既定はゾーンが変わるごと）\n"
+        "  --ticket-per-stop  停留所ごとに整理券番号を変えます（既定は先の運賃が変わるごと）\n"
+        "  --ticket-per-zone  zone_id が変わるごとに整理券番号を変えます\n"
         "  --first-ticket 0|1 最初の整理券番号（既定 1）\n"
-        "  --not-issued -1|0  まだ発行していない整理券の列の値（既定 -1。0 なら零表示の設定 0・2 で消灯）\n"
+        "  --not-issued 0|-1  まだ発行していない整理券の列の値（既定 0。零表示の設定 0・2 "
+        "で消灯）\n"
+        "  --missing-fare 0|-1|error\n"
+        "                     fare_rules.txt に運賃のない区間の欄（既定 0 で消灯。error "
+        "なら中止）\n"
+        "  --keep-half-width  半角の英数字・カナを全角にせずそのまま使います\n"
+        "  --parent-name      のりばの名前でなく親の停留所（parent_station）の名前を使います\n"
         "\n"
         "終了コード: 0 正常, 1 データに問題あり, 2 使い方の誤り。\n");
 }
@@ -46,9 +55,9 @@ QString usageText()
 struct Arguments
 {
     QString feed, out, route, trip, direction, number;
-    bool list = false, ticketPerStop = false, help = false;
+    bool list = false, help = false;
     int firstTicket = 1;
-    int16_t notIssued = -1;
+    ImportOptions import;
 };
 
 // Throws a message for a usage error.
@@ -56,7 +65,7 @@ Arguments parseArguments(const QStringList &args)
 {
     Arguments a;
     bool haveOut = false, haveRoute = false, haveTrip = false, haveNumber = false,
-         haveFirstTicket = false;
+         haveFirstTicket = false, haveTicketMode = false;
     for (qsizetype i = 0; i < args.size(); ++i) {
         QString arg = args[i];
         std::optional<QString> inlineValue;
@@ -81,9 +90,27 @@ Arguments parseArguments(const QStringList &args)
         } else if (arg == u"--list") {
             flag();
             a.list = true;
-        } else if (arg == u"--ticket-per-stop") {
+        } else if (arg == u"--ticket-per-stop" || arg == u"--ticket-per-zone") {
             flag();
-            a.ticketPerStop = true;
+            if (haveTicketMode)
+                throw QStringLiteral("--ticket-per-stop と --ticket-per-zone はどちらか1つです");
+            haveTicketMode = true;
+            a.import.tickets =
+                arg == u"--ticket-per-stop" ? TicketNumbers::PerStop : TicketNumbers::PerZone;
+        } else if (arg == u"--keep-half-width") {
+            flag();
+            a.import.keepHalfWidth = true;
+        } else if (arg == u"--parent-name") {
+            flag();
+            a.import.parentNames = true;
+        } else if (arg == u"--missing-fare") {
+            const QString v = value();
+            if (v == u"error")
+                a.import.missingFare.reset();
+            else if (v == u"0" || v == u"-1")
+                a.import.missingFare = int16_t(v.toInt());
+            else
+                throw QStringLiteral("--missing-fare は 0、-1 か error です");
         } else if (arg == u"--out") {
             a.out = value();
             haveOut = true;
@@ -110,7 +137,7 @@ Arguments parseArguments(const QStringList &args)
             const QString v = value();
             if (v != u"-1" && v != u"0")
                 throw QStringLiteral("--not-issued は -1 か 0 です");
-            a.notIssued = int16_t(v.toInt());
+            a.import.notIssued = int16_t(v.toInt());
         } else if (arg.startsWith(u'-') && arg != u"-") {
             throw QStringLiteral("不明なオプション「%1」").arg(arg);
         } else if (a.feed.isEmpty()) {
@@ -127,7 +154,7 @@ Arguments parseArguments(const QStringList &args)
         (haveOut && a.out.isEmpty()))
         throw QStringLiteral("空の値は使えません");
     if (a.list) {
-        if (haveOut || haveTrip || haveNumber || !a.direction.isEmpty() || a.ticketPerStop ||
+        if (haveOut || haveTrip || haveNumber || !a.direction.isEmpty() || haveTicketMode ||
             haveFirstTicket)
             throw QStringLiteral("--list と一緒に使えるのは --route だけです");
         return a;
@@ -230,7 +257,9 @@ int importRoute(const Feed &feed, const Arguments &a, QTextStream &out, QTextStr
 {
     const Trip &trip = chooseTrip(feed, a);
     const Route &route = *feed.route(trip.routeId);
-    ImportedRoute imported = buildRoute(feed, trip, ImportOptions{a.ticketPerStop, a.firstTicket, a.notIssued});
+    ImportOptions options = a.import;
+    options.firstTicket = a.firstTicket;
+    ImportedRoute imported = buildRoute(feed, trip, options);
     const QByteArray hy3 = DataIo::encodeHy3(imported.rows);
     const QByteArray tape = encodeTape(imported.rows, imported.warnings);
 

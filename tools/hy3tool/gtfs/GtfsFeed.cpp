@@ -4,7 +4,10 @@
 #include "gtfs/GtfsError.h"
 #include "gtfs/GtfsSource.h"
 
+#include "FareRules.h"
+
 #include <algorithm>
+#include <limits>
 
 namespace Gtfs {
 
@@ -41,11 +44,12 @@ Feed Feed::load(const FeedSource &source)
         const int id = t.requireColumn(QStringLiteral("stop_id"));
         const int name = t.requireColumn(QStringLiteral("stop_name"));
         const int zone = t.column(QStringLiteral("zone_id"));
+        const int parent = t.column(QStringLiteral("parent_station"));
         QHash<QString, int> seen;
         while (t.next()) {
             checkUnique(t, QStringLiteral("stop_id"), t.value(id), seen);
-            feed.stops.insert(t.value(id),
-                              Stop{t.value(id), t.value(name), t.value(zone), t.line()});
+            feed.stops.insert(t.value(id), Stop{t.value(id), t.value(name), t.value(zone),
+                                                t.value(parent).trimmed(), t.line()});
         }
     }
     {
@@ -100,6 +104,7 @@ Feed Feed::load(const FeedSource &source)
         feed.fareAttributes.emplace();
         while (t.next()) {
             checkUnique(t, QStringLiteral("fare_id"), t.value(id), seen);
+            feed.m_fareIndex.insert(t.value(id), int(feed.fareAttributes->size()));
             feed.fareAttributes->push_back(
                 FareAttribute{t.value(id), t.value(price), t.value(currency), t.line()});
         }
@@ -112,10 +117,18 @@ Feed Feed::load(const FeedSource &source)
         const int destination = t.column(QStringLiteral("destination_id"));
         const int contains = t.column(QStringLiteral("contains_id"));
         feed.fareRules.emplace();
-        while (t.next())
-            feed.fareRules->push_back(FareRule{t.value(fare), t.value(route), t.value(origin),
-                                               t.value(destination), t.value(contains), t.line()});
+        while (t.next()) {
+            const int index = int(feed.fareRules->size());
+            FareRule rule{t.value(fare),        t.value(route),    t.value(origin),
+                          t.value(destination), t.value(contains), t.line()};
+            feed.m_rulesByRoute[rule.routeId].push_back(index);
+            feed.m_rulesByKey[rule.routeId + u'\x1F' + rule.originId + u'\x1F' + rule.destinationId]
+                .push_back(index);
+            feed.fareRules->push_back(std::move(rule));
+        }
     }
+    if (feed.fareAttributes)
+        feed.m_prices.resize(feed.fareAttributes->size());
     return feed;
 }
 
@@ -131,13 +144,58 @@ const Trip *Feed::trip(const QString &id) const
     return it == m_tripIndex.constEnd() ? nullptr : &trips[*it];
 }
 
-const FareAttribute *Feed::fareAttribute(const QString &id) const
+int Feed::fareAttributeIndex(const QString &id) const
 {
-    if (!fareAttributes)
-        return nullptr;
-    const auto it = std::find_if(fareAttributes->begin(), fareAttributes->end(),
-                                 [&](const FareAttribute &f) { return f.id == id; });
-    return it == fareAttributes->end() ? nullptr : &*it;
+    return m_fareIndex.value(id, -1);
+}
+
+int16_t Feed::price(int attribute) const
+{
+    if (const std::optional<int16_t> known = m_prices[size_t(attribute)])
+        return *known;
+    const FareAttribute &fare = (*fareAttributes)[size_t(attribute)];
+    // Whole yen, written as digits with an optional all-zero decimal part ("210", "210.00").
+    const QString text = fare.price.trimmed();
+    const qsizetype dot = text.indexOf(u'.');
+    const QString whole = dot < 0 ? text : text.left(dot);
+    const bool digitsOnly =
+        !whole.isEmpty() &&
+        std::all_of(whole.begin(), whole.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    const bool zeroFraction = dot < 0 || std::all_of(text.begin() + dot + 1, text.end(),
+                                                     [](QChar c) { return c == u'0'; });
+    if (!digitsOnly || !zeroFraction)
+        fail(RkError::TypeMismatch, fareAttributesFile, fare.line, QStringLiteral("price"),
+             QStringLiteral("「%1」は円単位の0以上の整数ではありません").arg(shown(fare.price)));
+    if (fare.currency.trimmed() != u"JPY")
+        fail(RkError::TypeMismatch, fareAttributesFile, fare.line, QStringLiteral("currency_type"),
+             QStringLiteral("「%1」は円（JPY）ではありません").arg(shown(fare.currency)));
+    QString digits = whole;
+    while (digits.size() > 1 && digits.startsWith(u'0'))
+        digits.remove(0, 1);
+    const int yen = digits.size() > 5 ? std::numeric_limits<int>::max() : digits.toInt();
+    if (yen > std::numeric_limits<int16_t>::max())
+        fail(RkError::Overflow, fareAttributesFile, fare.line, QStringLiteral("price"),
+             QStringLiteral("%1 円は運賃データに入りません（32767 円まで）").arg(shown(digits)));
+    // The display doubles every fare at late night in 16 bits; check refuses such a file too.
+    if (const std::optional<QString> problem = FareRules::fareProblem(int16_t(yen)))
+        fail(RkError::Overflow, fareAttributesFile, fare.line, QStringLiteral("price"), *problem);
+    m_prices[size_t(attribute)] = int16_t(yen);
+    return int16_t(yen);
+}
+
+const std::vector<int> &Feed::rulesOfRoute(const QString &routeId) const
+{
+    static const std::vector<int> none;
+    const auto it = m_rulesByRoute.constFind(routeId);
+    return it == m_rulesByRoute.constEnd() ? none : *it;
+}
+
+const std::vector<int> &Feed::rulesFor(const QString &routeId, const QString &origin,
+                                       const QString &destination) const
+{
+    static const std::vector<int> none;
+    const auto it = m_rulesByKey.constFind(routeId + u'\x1F' + origin + u'\x1F' + destination);
+    return it == m_rulesByKey.constEnd() ? none : *it;
 }
 
 QHash<QString, int> Feed::stopCounts() const

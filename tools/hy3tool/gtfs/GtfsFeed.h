@@ -13,7 +13,7 @@ class FeedSource;
 // The rows of the tables the import uses, each with the line it came from for messages.
 struct Stop
 {
-    QString id, name, zone;
+    QString id, name, zone, parent;
     int line = 0;
 };
 
@@ -62,7 +62,16 @@ public:
 
     const Route *route(const QString &id) const;
     const Trip *trip(const QString &id) const;
-    const FareAttribute *fareAttribute(const QString &id) const;
+    // The row of fare_attributes.txt with this fare_id, -1 when none.
+    int fareAttributeIndex(const QString &id) const;
+    // The price of that row in yen, checked the first time it is asked for. Throws RkError for
+    // a price that is no whole yen amount, not JPY, or beyond what the display can double.
+    int16_t price(int attribute) const;
+    // The rows of fare_rules.txt for a route ("" for the rules without route_id), and those
+    // naming exactly this route, origin and destination ("" for a field left open).
+    const std::vector<int> &rulesOfRoute(const QString &routeId) const;
+    const std::vector<int> &rulesFor(const QString &routeId, const QString &origin,
+                                     const QString &destination) const;
 
     // Stop count of every trip that has stop times.
     QHash<QString, int> stopCounts() const;
@@ -72,6 +81,10 @@ public:
 private:
     QByteArray m_stopTimes;
     QHash<QString, size_t> m_routeIndex, m_tripIndex;
+    QHash<QString, int> m_fareIndex;
+    QHash<QString, std::vector<int>> m_rulesByRoute;
+    QHash<QString, std::vector<int>> m_rulesByKey; // route, origin, destination joined by \x1F
+    mutable std::vector<std::optional<int16_t>> m_prices;
 };
 
 } // namespace Gtfs
