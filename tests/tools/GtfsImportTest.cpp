@@ -247,16 +247,6 @@ TEST_F(GtfsImport, AnnouncementsStepAfterTheFirstLineAndEndAtTheTerminus)
     EXPECT_EQ(tape.lines[4].SndFlag, 1);
 }
 
-TEST_F(GtfsImport, ListShowsTripsWithDirectionHeadsignAndStopCount)
-{
-    const Result r = run({sampleDir, "--list"});
-    ASSERT_EQ(r.rc, 0) << r.err.toStdString();
-    EXPECT_TRUE(r.out.contains("系統 R12  番号「12」"));
-    EXPECT_TRUE(r.out.contains("便 12-0-1700  方向 0  行先「学園通り」  停留所 7\n"));
-    EXPECT_TRUE(r.out.contains("便 12-1-1000  方向 1  行先「ルミカド駅前」  停留所 6\n"));
-    EXPECT_TRUE(wroteNothing());
-}
-
 TEST_F(GtfsImport, FaresFollowTheRulesThatFitBest)
 {
     struct Case
@@ -764,6 +754,125 @@ TEST_F(GtfsImport, PlatformsCanTakeTheirStationsName)
                {{"川端駅", 1, {100}}, {"本町", 1, {100}}, {"川端駅", 1, {100}}});
     EXPECT_EQ(TapeFile::parse(readBytes(outDir() + "/1tp.csv")).lines[2].TapeText,
               "終点、川端駅です。");
+}
+
+// Route R1 runs A-B-C on weekday_1, weekday_2 and weekday_10 and once A-B-C-D (weekday_0).
+Files patternFeed()
+{
+    Files feed = miniFeed();
+    feed["stops.txt"] = "stop_id,stop_name\nA,甲\nB,乙\nC,丙\nD,丁\n";
+    feed["trips.txt"] =
+        "route_id,trip_id\nR1,weekday_10\nR1,weekday_2\nR1,weekday_1\nR1,weekday_0\n";
+    QByteArray times = "trip_id,stop_id,stop_sequence\n";
+    for (const char *trip : {"weekday_10", "weekday_2", "weekday_1"})
+        times += QByteArray(trip) + ",A,1\n" + trip + ",B,2\n" + trip + ",C,3\n";
+    times += "weekday_0,A,1\nweekday_0,B,2\nweekday_0,C,3\nweekday_0,D,4\n";
+    feed["stop_times.txt"] = times;
+    feed["fare_rules.txt"] = "fare_id,route_id,origin_id,destination_id\nF1,,,\n";
+    return feed;
+}
+
+TEST_F(GtfsImport, ListShowsStopPatternsMainFirstInNaturalOrder)
+{
+    const QString dir = feedDir(patternFeed());
+    const Result r = run({dir, "--list"});
+    ASSERT_EQ(r.rc, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains("系統 R1  番号「1」"));
+    EXPECT_TRUE(r.out.contains("  パターン 1: 停留所 3  「甲」→「丙」  便 3 本（weekday_1 ほか）"))
+        << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains("  パターン 2: 停留所 4  「甲」→「丁」  便 1 本（weekday_0）"));
+    EXPECT_TRUE(wroteNothing());
+
+    // The import takes the main pattern, not the longer variant, and says which trip.
+    const Result imported = run({dir, "--route", "R1", "--out", outDir()});
+    ASSERT_EQ(imported.rc, 0) << imported.err.toStdString();
+    EXPECT_TRUE(imported.out.startsWith("便 weekday_1（")) << imported.out.toStdString();
+    EXPECT_TRUE(imported.out.contains("パターン 1/2, 同じパターンの便 3 本"));
+    EXPECT_EQ(DataIo::parseHy3(readBytes(outDir() + "/1.hy3")).N, 3);
+    ASSERT_EQ(run({dir, "--route", "R1", "--pattern", "2", "--out", outDir()}).rc, 0);
+    EXPECT_EQ(DataIo::parseHy3(readBytes(outDir() + "/1.hy3")).N, 4);
+}
+
+TEST_F(GtfsImport, FilesAreNumberedByRouteAndNotOverwrittenByAnother)
+{
+    // No short names: the numbers come from the route ids, one file each.
+    Files feed = miniFeed();
+    feed["routes.txt"] = "route_id,route_short_name\nbus-101,\nbus-102,\n";
+    feed["fare_rules.txt"] = "fare_id,route_id,origin_id,destination_id\nF1,,,\n";
+    feed["trips.txt"] = "route_id,trip_id\nbus-101,T1\nbus-102,T2\n";
+    feed["stop_times.txt"] = "trip_id,stop_id,stop_sequence\nT1,A,1\nT1,B,2\nT2,B,1\nT2,C,2\n";
+    const QString dir = feedDir(feed);
+    for (const char *route : {"bus-101", "bus-102", "bus-101"}) {
+        const Result r = run({dir, "--route", route, "--out", outDir()});
+        ASSERT_EQ(r.rc, 0) << r.err.toStdString();
+        EXPECT_TRUE(r.out.contains(QString("route_id「%1」から").arg(route)));
+    }
+    EXPECT_EQ(DataIo::parseHy3(readBytes(outDir() + "/101.hy3")).rows[0].Chimei, "甲");
+    EXPECT_EQ(DataIo::parseHy3(readBytes(outDir() + "/102.hy3")).rows[0].Chimei, "乙");
+
+    // Another route into a taken number needs --force; so does a file made by other means.
+    const QByteArray before = readBytes(outDir() + "/101.hy3");
+    const Result clash = run({dir, "--route", "bus-102", "--number", "101", "--out", outDir()});
+    EXPECT_EQ(clash.rc, 1);
+    EXPECT_TRUE(clash.err.contains("系統「bus-101」から作ったファイルなので置き換えません"))
+        << clash.err.toStdString();
+    EXPECT_EQ(readBytes(outDir() + "/101.hy3"), before);
+    writeBytes(outDir() + "/7.hy3", "hand");
+    EXPECT_EQ(run({dir, "--route", "bus-102", "--number", "7", "--out", outDir()}).rc, 1);
+    EXPECT_EQ(readBytes(outDir() + "/7.hy3"), "hand");
+    ASSERT_EQ(run({dir, "--route", "bus-102", "--number", "101", "--force", "--out", outDir()}).rc,
+              0);
+    EXPECT_EQ(DataIo::parseHy3(readBytes(outDir() + "/101.hy3")).rows[0].Chimei, "乙");
+}
+
+TEST_F(GtfsImport, AllRoutesGetNumbersThatNeverCollideAndAnIndex)
+{
+    Files feed = patternFeed();
+    feed["routes.txt"] = "route_id,route_short_name\nR1,1\nR2,急行1\nR3,\n";
+    feed["trips.txt"] += "R2,X1\nR3,Y1\n";
+    feed["stop_times.txt"] += "X1,C,1\nX1,D,2\nY1,D,1\nY1,A,2\n";
+    const QString dir = feedDir(feed);
+    const Result r = run({dir, "--all", "--out", outDir()});
+    ASSERT_EQ(r.rc, 0) << r.err.toStdString();
+    const QByteArray index = readBytes(outDir() + "/gtfs-index.csv");
+    EXPECT_EQ(index, "number,route_id,route_short_name,pattern,trip_id,stops,first_stop,last_stop\n"
+                     "1,R1,1,1,weekday_1,3,甲,丙\n"
+                     "2,R2,急行1,1,X1,2,丙,丁\n"
+                     "3,R3,,1,Y1,2,丁,甲\n");
+    EXPECT_EQ(DataIo::parseHy3(readBytes(outDir() + "/2.hy3")).rows[0].Chimei, "丙");
+
+    // Again with every pattern: the routes keep their numbers, the variant takes a free one.
+    const Result every = run({dir, "--all", "--patterns", "--out", outDir()});
+    ASSERT_EQ(every.rc, 0) << every.err.toStdString();
+    EXPECT_EQ(readBytes(outDir() + "/gtfs-index.csv"), index + "4,R1,1,2,weekday_0,4,甲,丁\n");
+}
+
+TEST_F(GtfsImport, UnusedFilesBzip2AndLongFieldsAreReported)
+{
+    Files feed = miniFeed();
+    feed["calendar.txt"] = "service_id\nS\n";
+    const Result r = run({feedDir(feed), "--route", "R1", "--out", outDir()});
+    ASSERT_EQ(r.rc, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains("使わなかったファイル: calendar.txt\n")) << r.out.toStdString();
+
+    // A bzip2 entry (method 12) is named as such, not taken for a broken zip.
+    QByteArray zip = readBytes(feedZip(miniFeed()));
+    for (qsizetype at = zip.indexOf("PK\x03\x04"); at >= 0; at = zip.indexOf("PK\x03\x04", at + 4))
+        zip[at + 8] = 12;
+    for (qsizetype at = zip.indexOf("PK\x01\x02"); at >= 0; at = zip.indexOf("PK\x01\x02", at + 4))
+        zip[at + 10] = 12;
+    writeBytes(tmp.filePath("bzip2.zip"), zip);
+    const Result bz = run({tmp.filePath("bzip2.zip"), "--route", "R1", "--out", outDir()});
+    EXPECT_EQ(bz.rc, 1);
+    EXPECT_TRUE(bz.err.contains("未対応の圧縮方式（bzip2）")) << bz.err.toStdString();
+
+    // A megabyte field is cut short in the message.
+    feed["stop_times.txt"] =
+        "trip_id,stop_id,stop_sequence\nT1,A,1\nT1," + QByteArray(1 << 20, 'X') + ",2\n";
+    const Result huge = run({feedDir(feed), "--route", "R1", "--out", outDir() + "2"});
+    EXPECT_EQ(huge.rc, 1);
+    EXPECT_TRUE(huge.err.contains("…（1048576 文字）")) << huge.err.left(200).toStdString();
+    EXPECT_LT(huge.err.size(), 400);
 }
 
 } // namespace

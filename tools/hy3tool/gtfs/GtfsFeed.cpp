@@ -6,6 +6,8 @@
 
 #include "FareRules.h"
 
+#include <QCollator>
+#include <QLocale>
 #include <algorithm>
 #include <limits>
 
@@ -87,13 +89,6 @@ Feed Feed::load(const FeedSource &source)
         }
     }
     feed.m_stopTimes = source.read(stopTimesFile);
-    // Read once here so that a broken file fails before anything else is done.
-    CsvTable check(stopTimesFile, feed.m_stopTimes);
-    check.requireColumn(QStringLiteral("trip_id"));
-    check.requireColumn(QStringLiteral("stop_id"));
-    check.requireColumn(QStringLiteral("stop_sequence"));
-    while (check.next()) {
-    }
 
     if (source.has(fareAttributesFile)) {
         CsvTable t(fareAttributesFile, source.read(fareAttributesFile));
@@ -198,47 +193,95 @@ const std::vector<int> &Feed::rulesFor(const QString &routeId, const QString &or
     return it == m_rulesByKey.constEnd() ? none : *it;
 }
 
-QHash<QString, int> Feed::stopCounts() const
+bool naturalLess(const QString &a, const QString &b)
 {
-    QHash<QString, int> counts;
-    CsvTable t(stopTimesFile, m_stopTimes);
-    const int trip = t.requireColumn(QStringLiteral("trip_id"));
-    while (t.next())
-        ++counts[t.value(trip)];
-    return counts;
+    static const QCollator collator = [] {
+        QCollator c{QLocale::c()};
+        c.setNumericMode(true);
+        return c;
+    }();
+    const int order = collator.compare(a, b);
+    return order != 0 ? order < 0 : a < b;
 }
 
-std::vector<StopTime> Feed::stopTimes(const QString &tripId) const
+QHash<QString, std::vector<Pattern>> Feed::patterns(const QString &routeId) const
 {
-    std::vector<StopTime> times;
     CsvTable t(stopTimesFile, m_stopTimes);
-    const int trip = t.requireColumn(QStringLiteral("trip_id"));
-    const int stop = t.requireColumn(QStringLiteral("stop_id"));
-    const int sequence = t.requireColumn(QStringLiteral("stop_sequence"));
+    const int tripColumn = t.requireColumn(QStringLiteral("trip_id"));
+    const int stopColumn = t.requireColumn(QStringLiteral("stop_id"));
+    const int sequenceColumn = t.requireColumn(QStringLiteral("stop_sequence"));
+    QHash<int, std::vector<StopTime>> byTrip;
+    QByteArray lastTrip;
+    std::vector<StopTime> *current = nullptr;
+    bool first = true;
     while (t.next()) {
-        if (t.value(trip) != tripId)
+        // Feeds keep a trip's rows together: look the trip up only when it changes.
+        const QByteArrayView tripBytes = t.bytes(tripColumn);
+        if (first || tripBytes != lastTrip) {
+            first = false;
+            lastTrip = tripBytes.toByteArray();
+            const auto found = m_tripIndex.constFind(QString::fromUtf8(tripBytes));
+            current = found != m_tripIndex.constEnd() &&
+                              (routeId.isEmpty() || trips[*found].routeId == routeId)
+                          ? &byTrip[int(*found)]
+                          : nullptr;
+        }
+        if (!current)
             continue;
         bool ok = false;
-        const qint64 seq = t.value(sequence).trimmed().toLongLong(&ok);
+        const qint64 seq = t.bytes(sequenceColumn).trimmed().toLongLong(&ok);
         if (!ok || seq < 0)
             fail(RkError::TypeMismatch, t.fileName(), t.line(), QStringLiteral("stop_sequence"),
-                 QStringLiteral("「%1」は 0 以上の整数ではありません").arg(t.value(sequence)));
-        if (!stops.contains(t.value(stop)))
+                 QStringLiteral("「%1」は 0 以上の整数ではありません")
+                     .arg(shown(t.value(sequenceColumn))));
+        const auto stop = stops.constFind(t.value(stopColumn));
+        if (stop == stops.constEnd())
             fail(RkError::TypeMismatch, t.fileName(), t.line(), QStringLiteral("stop_id"),
-                 QStringLiteral("「%1」は stops.txt にありません").arg(t.value(stop)));
-        times.push_back(StopTime{t.value(stop), seq, t.line()});
+                 QStringLiteral("「%1」は stops.txt にありません").arg(shown(t.value(stopColumn))));
+        current->push_back(StopTime{&*stop, seq, t.line()});
     }
-    std::stable_sort(times.begin(), times.end(),
-                     [](const StopTime &a, const StopTime &b) { return a.sequence < b.sequence; });
-    for (size_t i = 1; i < times.size(); ++i) {
-        if (times[i].sequence == times[i - 1].sequence)
-            fail(RkError::TypeMismatch, stopTimesFile, times[i].line,
-                 QStringLiteral("stop_sequence"),
-                 QStringLiteral("%1 は %2 行目と同じ順番です")
-                     .arg(times[i].sequence)
-                     .arg(times[i - 1].line));
+
+    QHash<QString, std::vector<Pattern>> result;
+    QHash<QString, QHash<QList<const Stop *>, size_t>> seen;
+    std::vector<int> tripOrder(byTrip.keyBegin(), byTrip.keyEnd());
+    std::sort(tripOrder.begin(), tripOrder.end(),
+              [&](int a, int b) { return naturalLess(trips[size_t(a)].id, trips[size_t(b)].id); });
+    for (const int tripIndex : tripOrder) {
+        std::vector<StopTime> &times = byTrip[tripIndex];
+        std::stable_sort(times.begin(), times.end(), [](const StopTime &a, const StopTime &b) {
+            return a.sequence < b.sequence;
+        });
+        for (size_t i = 1; i < times.size(); ++i) {
+            if (times[i].sequence == times[i - 1].sequence)
+                fail(RkError::TypeMismatch, stopTimesFile, times[i].line,
+                     QStringLiteral("stop_sequence"),
+                     QStringLiteral("%1 は %2 行目と同じ順番です")
+                         .arg(times[i].sequence)
+                         .arg(times[i - 1].line));
+        }
+        const Trip &trip = trips[size_t(tripIndex)];
+        QList<const Stop *> key;
+        for (const StopTime &st : times)
+            key << st.stop;
+        std::vector<Pattern> &routePatterns = result[trip.routeId];
+        QHash<QList<const Stop *>, size_t> &known = seen[trip.routeId];
+        const auto found = known.constFind(key);
+        if (found != known.constEnd()) {
+            routePatterns[*found].trips.push_back(&trip);
+            continue;
+        }
+        known.insert(key, routePatterns.size());
+        routePatterns.push_back(Pattern{std::move(times), {&trip}});
     }
-    return times;
+    for (std::vector<Pattern> &routePatterns : result) {
+        std::stable_sort(routePatterns.begin(), routePatterns.end(),
+                         [](const Pattern &a, const Pattern &b) {
+                             if (a.trips.size() != b.trips.size())
+                                 return a.trips.size() > b.trips.size();
+                             return a.times.size() > b.times.size();
+                         });
+    }
+    return result;
 }
 
 } // namespace Gtfs

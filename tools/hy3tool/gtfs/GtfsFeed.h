@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <optional>
 #include <vector>
 
@@ -31,9 +32,16 @@ struct Trip
 
 struct StopTime
 {
-    QString stopId;
+    const Stop *stop = nullptr;
     qint64 sequence = 0;
     int line = 0;
+};
+
+// The trips of a route that serve the same stops in the same order.
+struct Pattern
+{
+    std::vector<StopTime> times;     // of its first trip
+    std::vector<const Trip *> trips; // in natural order (weekday_2 before weekday_10)
 };
 
 struct FareAttribute
@@ -49,6 +57,9 @@ struct FareRule
 };
 
 // stops, routes, trips and the fare tables of a feed; stop_times is scanned on demand.
+// Text order that reads digits as numbers: "weekday_2" before "weekday_10".
+bool naturalLess(const QString &a, const QString &b);
+
 class Feed
 {
 public:
@@ -73,10 +84,10 @@ public:
     const std::vector<int> &rulesFor(const QString &routeId, const QString &origin,
                                      const QString &destination) const;
 
-    // Stop count of every trip that has stop times.
-    QHash<QString, int> stopCounts() const;
-    // The trip's stops by stop_sequence, numerically; each stop_id must be in stops.txt.
-    std::vector<StopTime> stopTimes(const QString &tripId) const;
+    // The distinct stop patterns of every route (of routeId's only when given), from one pass
+    // over stop_times.txt: stops by stop_sequence, numerically, each stop_id in stops.txt. The
+    // main pattern first: most trips, then most stops, then the first trip in natural order.
+    QHash<QString, std::vector<Pattern>> patterns(const QString &routeId = {}) const;
 
 private:
     QByteArray m_stopTimes;

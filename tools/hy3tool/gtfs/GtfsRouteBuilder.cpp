@@ -86,9 +86,9 @@ QString toFullWidth(const QString &name)
     return out;
 }
 
-ImportedRoute buildRoute(const Feed &feed, const Trip &trip, const ImportOptions &options)
+ImportedRoute buildRoute(const Feed &feed, const Trip &trip, const std::vector<StopTime> &times,
+                         const ImportOptions &options)
 {
-    const std::vector<StopTime> times = feed.stopTimes(trip.id);
     if (times.size() < 2)
         fail(RkError::TypeMismatch, stopTimesFile, times.empty() ? 0 : times.front().line,
              QStringLiteral("trip_id"),
@@ -105,7 +105,7 @@ ImportedRoute buildRoute(const Feed &feed, const Trip &trip, const ImportOptions
 
     std::vector<const Stop *> stops;
     for (const StopTime &t : times)
-        stops.push_back(&*feed.stops.constFind(t.stopId));
+        stops.push_back(t.stop);
     const size_t n = stops.size();
 
     ImportedRoute route;
@@ -207,25 +207,6 @@ ImportedRoute buildRoute(const Feed &feed, const Trip &trip, const ImportOptions
                               .arg(shown(trip.id))
                               .arg(route.ticketCount);
     return route;
-}
-
-const Trip *representativeTrip(const Feed &feed, const QHash<QString, int> &stopCounts,
-                               const QString &routeId, const QString &directionId)
-{
-    const Trip *best = nullptr;
-    int bestCount = 0;
-    for (const Trip &trip : feed.trips) {
-        if (trip.routeId != routeId || (!directionId.isEmpty() && trip.directionId != directionId))
-            continue;
-        const int count = stopCounts.value(trip.id);
-        if (count == 0)
-            continue;
-        if (!best || count > bestCount || (count == bestCount && trip.id < best->id)) {
-            best = &trip;
-            bestCount = count;
-        }
-    }
-    return best;
 }
 
 QByteArray encodeTape(const std::vector<FareRow> &rows, QStringList &warnings)

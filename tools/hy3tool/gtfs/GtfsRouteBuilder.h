@@ -41,21 +41,16 @@ struct ImportedRoute
     QStringList warnings; // names changed to fit Shift_JIS, fares that overflow at late night
 };
 
-ImportedRoute buildRoute(const Feed &feed, const Trip &trip, const ImportOptions &options);
+// times: the trip's stops in order (a Pattern's).
+ImportedRoute buildRoute(const Feed &feed, const Trip &trip, const std::vector<StopTime> &times,
+                         const ImportOptions &options);
 
-// The trip with most stops among the route's trips (of one direction when given), the
-// smallest trip_id on ties; null when there is none.
-const Trip *representativeTrip(const Feed &feed, const QHash<QString, int> &stopCounts,
-                               const QString &routeId, const QString &directionId);
-
-// The announcement file: "次は、<stop>です。" a stop, "終点、<stop>です。" last; every line but
-// the first steps the display; every line rings chime 1. Shift_JIS, CR LF.
 // Half-width ASCII and kana as their full-width forms, so no name splits the display's cells.
 QString toFullWidth(const QString &name);
 
 QByteArray encodeTape(const std::vector<FareRow> &rows, QStringList &warnings);
 
-// The route number from a short name: its digits without leading zeros, at most five.
+// The route number from a short name or id: its digits without leading zeros, at most five.
 std::optional<int> routeNumberFromName(const QString &shortName);
 
 } // namespace Gtfs
