@@ -122,7 +122,6 @@ void frmCtl::Command1_Click(int Index)
     // N as read; DataCount itself follows the table in use, so a refused route leaves it alone.
     int16_t readCount = DataCount;
     try {
-        prog.tape().TapeLoad(tapeFolder, route);
         const DataIo::ReadOutcome outcome = prog.dataIo().ReadFareFile(
             fareFolder + route + QStringLiteral(".hy3"), KukanNo, readCount);
         switch (outcome) {
@@ -142,6 +141,9 @@ void frmCtl::Command1_Click(int Index)
         }
         DataCount = readCount;
         DataPos = static_cast<int16_t>(KukanNo - 1);
+        // Only an accepted route brings its announcements: a refused one keeps the tape of the
+        // route still on the display.
+        prog.tape().TapeLoad(tapeFolder, route);
 
         Form1 &form = prog.form1();
         form.ChimeiCtl->SetChimei(QStringLiteral("系統選別中"));

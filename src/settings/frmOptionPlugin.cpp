@@ -53,8 +53,13 @@ int32_t frmOption::SetPlgin(const QString &PluginFile)
 
     frmCtl &ctl = prog.ctl();
     ctl.picSeirikenPrev->resizeImage(info.PrevWidth, info.PrevHeight);
-    if (info.CorpSwitch >= 1)
+    if (info.CorpSwitch >= 1) {
+        // A drop-down list selects its first item when filled; the drawing call must get -1
+        // until the user chooses a company.
+        const int chosen = ctl.Combo1->currentIndex();
         resLib.RK4_SetCorpAddList(PluginFile, ctl.Combo1);
+        ctl.Combo1->setCurrentIndex(chosen);
+    }
     return 2;
 }
 

@@ -5,6 +5,7 @@
 #include "app/frmCtl.h"
 #include "controls/ChimeiCtl_B.h"
 #include "controls/K_Degit.h"
+#include "fileio/AtomicFile.h"
 #include "platform/PathUtil.h"
 #include "platform/RkError.h"
 #include "settings/frmOption.h"
@@ -13,7 +14,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QSaveFile>
 
 namespace {
 
@@ -117,13 +117,11 @@ void mdlIniIo::SaveIni()
     try {
         const QByteArray bytes = SettingsFile::encode(collect());
         // Written beside the old file and renamed over it: a failure keeps the old one whole.
-        QSaveFile file(path);
-        const QString cannotWrite =
-            QStringLiteral("%1 に書き込めません。").arg(QDir::toNativeSeparators(path));
-        if (!file.open(QIODevice::WriteOnly))
-            throw RkError(RkError::PathFileAccess, cannotWrite);
-        if (file.write(bytes) != bytes.size() || !file.commit())
-            throw RkError(RkError::PathFileAccess, cannotWrite);
+        QString reason;
+        if (!AtomicFile::writeWhole(path, bytes, reason))
+            throw RkError(
+                RkError::PathFileAccess,
+                QStringLiteral("%1 に書き込めません。").arg(QDir::toNativeSeparators(path)));
     } catch (const RkError &e) {
         showMessage(errorText(e.number(), e.description()));
     }

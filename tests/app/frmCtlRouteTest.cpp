@@ -136,9 +136,15 @@ TEST_F(CtlRouteTest, RefusedRoutesShowTheirMessageAndKeepThePreviousRoute)
         {path("nowhere"), "1", "1", readerError(path("nowhere/1.hy3"))},
         {tp.folder(), "4", "1", readerError(path("4.hy3"))},
     };
+    // Route 1's announcements; route 3 has its own, the others none.
+    opt().Text2[1]->setText(tp.folder());
+    writeFile(QStringLiteral("1tp.csv"), ShiftJis::encode(QStringLiteral("一,0,0\r\n二,0,0\r\n")));
+    writeFile(QStringLiteral("3tp.csv"), ShiftJis::encode(QStringLiteral("三,0,0\r\n")));
     setRoute(QStringLiteral("1"), QStringLiteral("2"));
     click(ctl().Command2[1]);
     ASSERT_TRUE(messages.empty());
+    ASSERT_TRUE(ctl().grpK_Tape->isEnabled());
+    ASSERT_EQ(tp->tape().GetTapeCount(), 2);
 
     for (const Case &c : cases) {
         messages.clear();
@@ -153,6 +159,9 @@ TEST_F(CtlRouteTest, RefusedRoutesShowTheirMessageAndKeepThePreviousRoute)
         EXPECT_EQ(ctl().DataPos, 2);
         EXPECT_EQ(ctl().DataCount, 4);
         EXPECT_EQ(cells(2, 3), (std::vector<int>{302, 303}));
+        // So does the tape: a refused route brings no announcements.
+        EXPECT_TRUE(ctl().grpK_Tape->isEnabled()) << c.route.toStdString();
+        EXPECT_EQ(tp->tape().GetTapeCount(), 2) << c.route.toStdString();
     }
     // Stepping stays within the four stored rows.
     messages.clear();

@@ -1,5 +1,6 @@
 // The settings file through the real windows: what start-up loads, what the quit saves.
 #include "IniIoBytes.h"
+#include "common/FullDisk.h"
 #include "common/TestProgram.h"
 
 #include "app/Form1.h"
@@ -354,6 +355,39 @@ TEST(IniIoWindows, SaveIntoAFolderThatCannotBeMadeShowsTheMessageAndTheQuitGoesO
     EXPECT_TRUE(messages[0].startsWith(QStringLiteral("エラー Code:75\r\n内容:")));
     EXPECT_TRUE(messages[0].contains(QStringLiteral("に書き込めません")));
     EXPECT_FALSE(messages[0].contains(QStringLiteral("モジュール")));
+    EXPECT_TRUE(prog.quitRequested());
+    clearPendingExit();
+}
+
+// The quit's save on a full disk: the settings file of the last run survives byte for byte,
+// no temporary file is left, the message names the file and the quit goes on.
+TEST(IniIoWindows, QuitOnAFullDiskKeepsTheOldFileAndSaysSo)
+{
+    IniRun run;
+    FullDisk disk;
+    const QString exe = disk.path(QStringLiteral("rk24"));
+    SettingsFile::Record last;
+    last.OptionInfo.FareDir = QStringLiteral("/srv/routes");
+    last.OptionInfo.FixedDate = QStringLiteral("2009/12/31");
+    const QByteArray old = SettingsFile::encode(last);
+    disk.put(QStringLiteral("rk24.in4"), old);
+    Program prog(Services{run.tp.resLib, run.tp.clock, run.tp.pictures, run.tp.shell, run.tp.media,
+                          run.tp.speech, exe});
+    QStringList messages;
+    prog.ini().showMessage = [&](const QString &text) { messages << text; };
+    prog.start();
+    ASSERT_TRUE(messages.isEmpty());
+    prog.option().Text2[0]->setText(QStringLiteral("/srv/other-routes"));
+    prog.ctl().showMessage = [](const frmCtl::MessageRequest &) { return int(QMessageBox::Yes); };
+
+    disk.fill();
+    EXPECT_TRUE(prog.ctl().close());
+    disk.release();
+    EXPECT_EQ(messages, QStringList{QStringLiteral("エラー Code:75\r\n内容:") +
+                                    disk.path(QStringLiteral("rk24.in4")) +
+                                    QStringLiteral(" に書き込めません。")});
+    EXPECT_EQ(readFile(disk.path(QStringLiteral("rk24.in4"))), old);
+    EXPECT_EQ(disk.entries(), QStringList{QStringLiteral("rk24.in4")});
     EXPECT_TRUE(prog.quitRequested());
     clearPendingExit();
 }

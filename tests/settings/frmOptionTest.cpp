@@ -546,6 +546,25 @@ TEST_F(PluginPageTest, ChoosingAPluginFillsPageAndControlPanel)
     EXPECT_TRUE(messages.empty());
 }
 
+// The drawing call passes the list's selection: none until the user picks a company, whether
+// the list was filled by choosing the plug-in or by the settings load.
+TEST_F(PluginPageTest, CompanyListHasNoChoiceUntilTheUserMakesOne)
+{
+    offerPlugin("/plg/a.4SP", plgInfo({{&PlgInfo::CorpSwitch, 2}}), {"東西バス", "南北交通"});
+    QTest::mouseClick(opt().Command1, Qt::LeftButton);
+    ASSERT_EQ(companies()->count(), 2);
+    EXPECT_EQ(companies()->currentIndex(), -1);
+
+    companies()->clear();
+    ASSERT_EQ(opt().SetPlgin("/plg/a.4SP"), 2);
+    EXPECT_EQ(companies()->currentIndex(), -1);
+
+    // A choice made stays when the library adds names again.
+    companies()->setCurrentIndex(1);
+    ASSERT_EQ(opt().SetPlgin("/plg/a.4SP"), 2);
+    EXPECT_EQ(companies()->currentIndex(), 1);
+}
+
 TEST_F(PluginPageTest, FileThatIsNoPluginEmptiesTheCompanyListAndSaysSo)
 {
     offerPlugin("/plg/a.4SP", plgInfo({{&PlgInfo::PrevWidth, 90}, {&PlgInfo::CorpSwitch, 2}}),

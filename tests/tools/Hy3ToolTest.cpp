@@ -5,6 +5,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QtEndian>
@@ -279,6 +281,136 @@ TEST_F(Hy3ToolTest, UsageErrorsExitTwoAndHelpExitsZero)
     }
     // A missing input is a problem with the input, not with the command line.
     EXPECT_EQ(runTool({"check", path("missing.hy3")}).exit, 1);
+}
+
+// The real executable, for what only a process shows: standard streams and exit codes.
+struct ProcessResult
+{
+    int exit = -1;
+    QByteArray out;
+    QString err;
+};
+
+ProcessResult runProcess(const QStringList &args, const QByteArray &input = {},
+                         const QString &stdoutFile = {})
+{
+    QProcess p;
+    if (!stdoutFile.isEmpty())
+        p.setStandardOutputFile(stdoutFile);
+    p.start(QStringLiteral(HY3TOOL_PATH), args);
+    EXPECT_TRUE(p.waitForStarted());
+    p.write(input);
+    p.closeWriteChannel();
+    EXPECT_TRUE(p.waitForFinished(30000));
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
+            QString::fromUtf8(p.readAllStandardError())};
+}
+
+TEST_F(Hy3ToolTest, VersionAndEveryCommandsHelpGoToStandardOutputAndExitZero)
+{
+    const ProcessResult version = runProcess({"--version"});
+    EXPECT_EQ(version.exit, 0);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^hy3tool \\d+\\.\\d+\\.\\d+\\n$"))
+                    .match(QString::fromUtf8(version.out))
+                    .hasMatch())
+        << version.out.toStdString();
+    EXPECT_TRUE(version.err.isEmpty());
+
+    for (const char *command : {"import", "export", "check", "tape", "gtfs"}) {
+        for (const char *help : {"--help", "-h"}) {
+            SCOPED_TRACE(std::string(command) + " " + help);
+            const ProcessResult r = runProcess({command, help});
+            EXPECT_EQ(r.exit, 0);
+            EXPECT_TRUE(QString::fromUtf8(r.out).contains(QStringLiteral("hy3tool ") + command))
+                << r.out.toStdString();
+            EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+        }
+    }
+    // The exit codes are part of the help.
+    const QString help = QString::fromUtf8(runProcess({"--help"}).out);
+    EXPECT_TRUE(help.contains(QStringLiteral("終了コード: 0 正常, 1 入力に問題あり")));
+    EXPECT_TRUE(help.contains(QStringLiteral("2 使い方の誤り")));
+}
+
+TEST_F(Hy3ToolTest, DashIsStandardInputAndStandardOutput)
+{
+    const QByteArray csv = "駅前,1,0\n本町,2,150\n";
+    const QString csvFile = write(QStringLiteral("r.csv"), csv);
+    ASSERT_EQ(runTool({"import", csvFile, path("r.hy3")}).exit, 0);
+    const QByteArray hy3 = read(path("r.hy3"));
+
+    const ProcessResult imported = runProcess({"import", "-", "-"}, csv);
+    EXPECT_EQ(imported.exit, 0) << imported.err.toStdString();
+    EXPECT_EQ(imported.out, hy3);
+    EXPECT_FALSE(QFile::exists(QStringLiteral("-")));
+
+    const ProcessResult exported = runProcess({"export", "-", "-"}, hy3);
+    EXPECT_EQ(exported.exit, 0) << exported.err.toStdString();
+    EXPECT_EQ(exported.out, runProcess({"export", path("r.hy3")}).out);
+    EXPECT_TRUE(exported.out.contains("\n駅前,1,0\n"));
+
+    const ProcessResult taped = runProcess({"tape", "-", "-"}, "次は、本町です。,1,1\n");
+    EXPECT_EQ(taped.exit, 0) << taped.err.toStdString();
+    EXPECT_EQ(taped.out, ShiftJis::encode(QStringLiteral("次は、本町です。,1,1\r\n")));
+
+    // check names the kind of "-" with --hy3 or --tape.
+    const ProcessResult checked = runProcess({"check", "--hy3", "-"}, hy3.left(5));
+    EXPECT_EQ(checked.exit, 1);
+    EXPECT_TRUE(checked.err.startsWith(QStringLiteral("hy3tool: (標準入力): record 1")))
+        << checked.err.toStdString();
+    EXPECT_EQ(runProcess({"check", "--tape", "-"}, taped.out).exit, 0);
+    EXPECT_EQ(runProcess({"check", "-"}, hy3).exit, 2);
+}
+
+TEST_F(Hy3ToolTest, StandardOutputThatCannotBeWrittenIsAnError)
+{
+    if (!QFile::exists(QStringLiteral("/dev/full")))
+        GTEST_SKIP() << "no /dev/full";
+    write(QStringLiteral("r.csv"), "駅前,1,0\n本町,2,150\n");
+    ASSERT_EQ(runTool({"import", path("r.csv"), path("r.hy3")}).exit, 0);
+    for (const QStringList &args : {QStringList{"export", path("r.hy3")},
+                                    QStringList{"import", path("r.csv"), "-"}}) {
+        SCOPED_TRACE(args.join(' ').toStdString());
+        const ProcessResult r = runProcess(args, {}, QStringLiteral("/dev/full"));
+        EXPECT_EQ(r.exit, 1);
+        EXPECT_TRUE(r.err.contains(QStringLiteral("(標準出力)"))) << r.err.toStdString();
+    }
+}
+
+TEST_F(Hy3ToolTest, CheckNamesEveryProblemUpToTheCapAndCountsTheRest)
+{
+    // Tape: errors on lines 2, 4 and 5 and a slip on line 3; the tape stops at the first error.
+    const QByteArray tape = "a,1,1\r\nb,1,x\r\nc,1,1\n\"d,1,1\r\ne,0,99999\r\n";
+    const RunResult t = runTool({"check", write(QStringLiteral("7tp.csv"), tape)});
+    EXPECT_EQ(t.exit, 1);
+    const QStringList expected = {
+        QStringLiteral("7tp.csv:2: field 3: フラグが整数ではありません"),
+        QStringLiteral("7tp.csv:3: 改行が CR LF ではありません"),
+        QStringLiteral("7tp.csv:4: field 1: 引用符が閉じていません"),
+        QStringLiteral("7tp.csv:5: field 3: フラグが範囲"),
+    };
+    const QStringList tapeLines = t.err.trimmed().split(QLatin1Char('\n'));
+    ASSERT_EQ(tapeLines.size(), expected.size()) << t.err.toStdString();
+    for (qsizetype i = 0; i < expected.size(); ++i)
+        EXPECT_TRUE(tapeLines[i].contains(expected[i])) << tapeLines[i].toStdString();
+
+    // Hy3: 3 stops of 150 fares each out of range (450 problems) and a cut fourth record.
+    std::vector<FareRow> rows(3);
+    for (FareRow &r : rows) {
+        r.Chimei = QStringLiteral("ab");
+        r.Fare.fill(20000);
+    }
+    QByteArray hy3 = DataIo::encodeHy3(rows);
+    qToLittleEndian<int16_t>(4, hy3.data());
+    const RunResult h = runTool({"check", write(QStringLiteral("8.hy3"), hy3)});
+    EXPECT_EQ(h.exit, 1);
+    const QStringList lines = h.err.trimmed().split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 100 + 2) << h.err.toStdString();
+    EXPECT_TRUE(lines[99].contains(QStringLiteral("運賃 20000")));
+    EXPECT_TRUE(lines[100].contains(QStringLiteral("record 4, offset 920: field 1: 停留所名の長さ")))
+        << lines[100].toStdString();
+    EXPECT_TRUE(lines[101].endsWith(QStringLiteral("ほかに 350 件の問題があります（最初の 100 件を示しました）")))
+        << lines[101].toStdString();
 }
 
 } // namespace

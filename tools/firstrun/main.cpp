@@ -5,10 +5,10 @@
 
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QSaveFile>
 #include <QScreen>
 #include <QTextStream>
 
+#include "fileio/AtomicFile.h"
 #include "platform/RkError.h"
 
 int main(int argc, char **argv)
@@ -34,10 +34,9 @@ int main(int argc, char **argv)
     try {
         const QByteArray bytes =
             SettingsFile::encode(firstRunSettings(args[1], geometry, QDate::currentDate()));
-        QSaveFile file(target);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() ||
-            !file.commit()) {
-            err << "rk24-firstrun: " << target << ": " << file.errorString() << '\n';
+        QString reason;
+        if (!AtomicFile::writeWhole(target, bytes, reason)) {
+            err << "rk24-firstrun: " << target << ": " << reason << '\n';
             return 1;
         }
     } catch (const RkError &e) {

@@ -17,7 +17,7 @@ public:
     {
         if (b.size() < 2) {
             report(0, 0, 0, QStringLiteral("ファイルが短すぎて停留所の数（2バイト）を読めません"));
-            return problems;
+            return finish();
         }
         const int16_t N = int16At(0);
         if (const auto problem = FareRules::stopCountProblem(N))
@@ -25,7 +25,7 @@ public:
         pos = 2;
         for (int r = 1; r <= N; ++r) {
             if (!walkRecord(r))
-                return problems;
+                return finish();
         }
         if (N >= 0 && pos < b.size())
             report(0, pos, 0,
@@ -33,7 +33,7 @@ public:
                        "停留所 %1 件の後ろに余分な %2 バイトがあります（停留所の数が違いませんか）")
                        .arg(N)
                        .arg(b.size() - pos));
-        return problems;
+        return finish();
     }
 
 private:
@@ -70,7 +70,8 @@ private:
     // The file ends where `what` should be: `need` bytes from `at`.
     bool cut(int r, qint64 at, int field, qint64 need, const QString &what)
     {
-        report(r, at, field,
+        // Where the file ends is named even past the cap: it is the one a reader stops at.
+        report(r, at, field, true,
                QStringLiteral("%1 の位置でファイルが切れています（%2 バイト必要、残り %3 バイト）")
                    .arg(what)
                    .arg(need)
@@ -80,11 +81,22 @@ private:
 
     void report(int record, qint64 at, int field, const QString &message)
     {
-        if (problems.size() < Hy3Check::MaxProblems)
+        report(record, at, field, false, message);
+    }
+
+    void report(int record, qint64 at, int field, bool always, const QString &message)
+    {
+        if (always || problems.size() < Hy3Check::MaxProblems)
             problems.push_back(Diagnostic{file, 0, record, at, field, message});
-        else if (problems.size() == Hy3Check::MaxProblems)
-            problems.push_back(
-                Diagnostic{file, 0, 0, -1, 0, QStringLiteral("以降の指摘は省略します")});
+        else
+            ++omitted;
+    }
+
+    std::vector<Diagnostic> finish()
+    {
+        if (omitted > 0)
+            problems.push_back(Hy3Check::omittedNote(file, omitted));
+        return std::move(problems);
     }
 
     int16_t int16At(qint64 at) const { return qFromLittleEndian<int16_t>(b.data() + at); }
@@ -93,6 +105,7 @@ private:
     QString file;
     qint64 pos = 0;
     std::vector<Diagnostic> problems;
+    qint64 omitted = 0;
 };
 
 } // namespace
@@ -100,4 +113,16 @@ private:
 std::vector<Diagnostic> Hy3Check::check(QByteArrayView bytes, const QString &fileName)
 {
     return Walker(bytes, fileName).run();
+}
+
+Diagnostic Hy3Check::omittedNote(const QString &fileName, qint64 omitted)
+{
+    return Diagnostic{fileName,
+                      0,
+                      0,
+                      -1,
+                      0,
+                      QStringLiteral("ほかに %1 件の問題があります（最初の %2 件を示しました）")
+                          .arg(omitted)
+                          .arg(MaxProblems)};
 }

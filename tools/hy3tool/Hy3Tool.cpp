@@ -7,11 +7,14 @@
 #include "TapeCheck.h"
 #include "TapeSource.h"
 #include "app/DataIo.h"
+#include "fileio/AtomicFile.h"
 #include "platform/RkError.h"
 #include "sound/TapeFile.h"
 
+#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <algorithm>
+#include <cstdio>
 
 #if defined(HY3TOOL_WITH_GTFS) && __has_include("gtfs/GtfsCommand.h")
 #include "gtfs/GtfsCommand.h"
@@ -32,10 +35,10 @@ bool isOption(const QString &arg)
 // Written whole or not at all: a failed write leaves the old file as it was.
 void writeFileAtomically(const QString &path, const QByteArray &bytes)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw ToolError(Diagnostic{path, 0, 0, -1, 0,
-                                   QStringLiteral("書き込めません（%1）").arg(file.errorString())});
+    QString reason;
+    if (!AtomicFile::writeWhole(path, bytes, reason))
+        throw ToolError(
+            Diagnostic{path, 0, 0, -1, 0, QStringLiteral("書き込めません（%1）").arg(reason)});
 }
 
 bool isTapeFileName(const QString &path)
@@ -48,34 +51,121 @@ bool isHy3FileName(const QString &path)
     return QFileInfo(path).fileName().endsWith(QLatin1String(".hy3"), Qt::CaseInsensitive);
 }
 
+bool isStdStream(const QString &path)
+{
+    return path == QLatin1String("-");
+}
+
+// How messages name "-".
+QString shownName(const QString &path)
+{
+    return isStdStream(path) ? QStringLiteral("(標準入力)") : path;
+}
+
+// A file, or standard input for "-": never more than maxBytes.
+QByteArray readInput(const QString &path, qint64 maxBytes)
+{
+    if (!isStdStream(path))
+        return readInputFile(path, maxBytes);
+    QFile in;
+    if (!in.open(stdin, QIODevice::ReadOnly))
+        throw ToolError(Diagnostic{shownName(path), 0, 0, -1, 0,
+                                   QStringLiteral("読み込めません（%1）").arg(in.errorString())});
+    QByteArray bytes;
+    while (bytes.size() <= maxBytes) {
+        const QByteArray chunk = in.read(std::min<qint64>(64 * 1024, maxBytes + 1 - bytes.size()));
+        if (chunk.isEmpty())
+            break;
+        bytes += chunk;
+    }
+    if (in.error() != QFileDevice::NoError)
+        throw ToolError(Diagnostic{shownName(path), 0, 0, -1, 0,
+                                   QStringLiteral("読み込めません（%1）").arg(in.errorString())});
+    if (bytes.size() > maxBytes)
+        throw ToolError(
+            Diagnostic{shownName(path), 0, 0, -1, 0,
+                       QStringLiteral("ファイルが大きすぎます（%1 バイトまで）").arg(maxBytes)});
+    return bytes;
+}
+
+void writeStdout(const QByteArray &bytes)
+{
+    QFile out;
+    if (!out.open(stdout, QIODevice::WriteOnly | QIODevice::Unbuffered) ||
+        out.write(bytes) != bytes.size() || !out.flush() || ::fflush(stdout) != 0)
+        throw ToolError(Diagnostic{QStringLiteral("(標準出力)"), 0, 0, -1, 0,
+                                   QStringLiteral("書き込めません（%1）").arg(out.errorString())});
+}
+
+// A file, or standard output for "-".
+void writeOutput(const QString &path, const QByteArray &bytes)
+{
+    if (isStdStream(path))
+        writeStdout(bytes);
+    else
+        writeFileAtomically(path, bytes);
+}
+
+bool asksForHelp(const QStringList &args)
+{
+    return args.contains(QLatin1String("--help")) || args.contains(QLatin1String("-h"));
+}
+
+const QString exitCodes =
+    QStringLiteral("終了コード: 0 正常, 1 入力に問題あり・読み書きできない, 2 使い方の誤り。\n");
+
 } // namespace
+
+QString Hy3Tool::commandHelp(const QString &command)
+{
+    if (command == QLatin1String("import"))
+        return QStringLiteral(
+            "  hy3tool import IN.csv OUT.hy3\n"
+            "      CSV（UTF-8 または Shift_JIS）から運賃データファイルを作ります。1行に1停留所:\n"
+            "      停留所名, 整理券番号, 運賃1, 運賃2, ... (150列まで)。空欄の運賃は 0。\n"
+            "      1行目の整理券番号が整数でなければ見出し行とみなします。\n"
+            "      IN に - で標準入力、OUT に - で標準出力。\n");
+    if (command == QLatin1String("export"))
+        return QStringLiteral(
+            "  hy3tool export IN.hy3 [OUT.csv]\n"
+            "      運賃データファイルを CSV（UTF-8）に戻します。OUT を省くか - で標準出力へ。\n"
+            "      IN に - で標準入力。\n");
+    if (command == QLatin1String("check"))
+        return QStringLiteral(
+            "  hy3tool check FILE...\n"
+            "      運賃データファイル（*.hy3）と放送データファイル（*tp.csv）を検査し、問題を\n"
+            "      すべて挙げます（1ファイルにつき最初の 100 件と、残りの件数）。\n"
+            "      - は標準入力で、種類は --hy3 か --tape で指定します。\n");
+    if (command == QLatin1String("tape"))
+        return QStringLiteral(
+            "  hy3tool tape IN.txt OUT.csv\n"
+            "      放送文の原稿（1行に 放送文,送りフラグ,サウンドフラグ）を Shift_JIS・CR LF の\n"
+            "      放送データファイルにします。IN に - で標準入力、OUT に - で標準出力。\n");
+    return {};
+}
 
 QString Hy3Tool::usage()
 {
-    QString text = QStringLiteral(
-        "使い方: hy3tool COMMAND ...\n"
-        "\n"
-        "  hy3tool import IN.csv OUT.hy3\n"
-        "      CSV（UTF-8 または Shift_JIS）から運賃データファイルを作ります。1行に1停留所:\n"
-        "      停留所名, 整理券番号, 運賃1, 運賃2, ... (150列まで)。空欄の運賃は 0。\n"
-        "      1行目の整理券番号が整数でなければ見出し行とみなします。\n"
-        "  hy3tool export IN.hy3 [OUT.csv]\n"
-        "      運賃データファイルを CSV（UTF-8）に戻します。OUT を省くと標準出力へ。\n"
-        "  hy3tool check FILE...\n"
-        "      運賃データファイル（*.hy3）と放送データファイル（*tp.csv）を検査します。\n"
-        "  hy3tool tape IN.txt OUT.csv\n"
-        "      放送文の原稿（1行に 放送文,送りフラグ,サウンドフラグ）を Shift_JIS・CR LF の\n"
-        "      放送データファイルにします。\n");
+    QString text = QStringLiteral("使い方: hy3tool COMMAND ...\n"
+                                  "        hy3tool --version | --help | COMMAND --help\n"
+                                  "\n");
+    for (const char *command : {"import", "export", "check", "tape"})
+        text += commandHelp(QString::fromLatin1(command));
 #ifdef HY3TOOL_HAVE_GTFS
     text += QStringLiteral(
         "  hy3tool gtfs FEED.zip|FOLDER --out DIR ...\n"
         "      GTFS-JP のデータから運賃データと放送データを作ります（hy3tool gtfs --help）。\n");
 #endif
-    text += QStringLiteral(
-        "\n"
-        "終了コード: 0 正常, 1 入力に問題あり, 2 使い方の誤り。\n"
-        "メッセージは標準エラーへ \"hy3tool: FILE:LINE: field N: ...\" の形で出ます。\n");
+    text += QStringLiteral("\n") + exitCodes +
+            QStringLiteral(
+                "メッセージは標準エラーへ \"hy3tool: FILE:LINE: field N: ...\" の形で出ます。\n"
+                "出力ファイルは全部書けたときだけ置き換わり、失敗すると元のままです。\n");
     return text;
+}
+
+QString Hy3Tool::version()
+{
+    return QStringLiteral("hy3tool " HY3TOOL_VERSION "\n");
 }
 
 int Hy3Tool::run(const QStringList &args)
@@ -87,6 +177,16 @@ int Hy3Tool::run(const QStringList &args)
     if (command == QLatin1String("--help") || command == QLatin1String("-h") ||
         command == QLatin1String("help")) {
         m_out << usage();
+        m_out.flush();
+        return Ok;
+    }
+    if (command == QLatin1String("--version")) {
+        m_out << version();
+        m_out.flush();
+        return Ok;
+    }
+    if (const QString help = commandHelp(command); !help.isEmpty() && asksForHelp(rest)) {
+        m_out << QStringLiteral("使い方:\n") << help << QStringLiteral("\n") << exitCodes;
         m_out.flush();
         return Ok;
     }
@@ -123,9 +223,9 @@ int Hy3Tool::importCsv(const QStringList &args)
         return usageError(QStringLiteral("使い方: hy3tool import IN.csv OUT.hy3"));
     const QString &in = args[0];
     const QString &outPath = args[1];
-    const SourceText source = SourceText::decode(readInputFile(in, MaxCsvBytes), in);
-    const std::vector<FareRow> rows = FareCsv::parse(source.text, in);
-    writeFileAtomically(outPath, DataIo::encodeHy3(rows));
+    const SourceText source = SourceText::decode(readInput(in, MaxCsvBytes), shownName(in));
+    const std::vector<FareRow> rows = FareCsv::parse(source.text, shownName(in));
+    writeOutput(outPath, DataIo::encodeHy3(rows));
     return Ok;
 }
 
@@ -134,16 +234,18 @@ int Hy3Tool::exportCsv(const QStringList &args)
     if (args.isEmpty() || args.size() > 2 || isOption(args[0]) ||
         (args.size() == 2 && isOption(args[1])))
         return usageError(QStringLiteral("使い方: hy3tool export IN.hy3 [OUT.csv]"));
-    const QString &in = args[0];
-    const QByteArray bytes = readInputFile(in, MaxHy3Bytes);
+    const QString in = shownName(args[0]);
+    const QByteArray bytes = readInput(args[0], MaxHy3Bytes);
     DataIo::Hy3Route route;
     try {
         route = DataIo::parseHy3(bytes);
     } catch (const RkError &e) {
-        // The check knows the record and offset where the file is cut.
+        // The check knows the record and offset where the file is cut: its last placed problem.
         const std::vector<Diagnostic> problems = Hy3Check::check(bytes, in);
-        throw ToolError(problems.empty() ? Diagnostic{in, 0, 0, -1, 0, e.description()}
-                                         : problems.back());
+        const auto placed = std::find_if(problems.rbegin(), problems.rend(),
+                                         [](const Diagnostic &d) { return d.offset >= 0; });
+        throw ToolError(placed == problems.rend() ? Diagnostic{in, 0, 0, -1, 0, e.description()}
+                                                  : *placed);
     }
     if (route.N > DataIo::MaxRows)
         m_err << Diagnostic{in,
@@ -158,35 +260,61 @@ int Hy3Tool::exportCsv(const QStringList &args)
                      .format()
               << '\n';
     const QByteArray csv = FareCsv::write(route.rows).toUtf8();
-    if (args.size() == 2) {
+    if (args.size() == 2 && !isStdStream(args[1])) {
         writeFileAtomically(args[1], csv);
     } else {
         m_out << QString::fromUtf8(csv);
         m_out.flush();
+        if (m_out.status() != QTextStream::Ok)
+            throw ToolError(Diagnostic{QStringLiteral("(標準出力)"), 0, 0, -1, 0,
+                                       QStringLiteral("書き込めません")});
     }
     return Ok;
 }
 
 int Hy3Tool::check(const QStringList &args)
 {
-    if (args.isEmpty())
-        return usageError(QStringLiteral("使い方: hy3tool check FILE..."));
-    for (const QString &path : args) {
-        if (isOption(path))
-            return usageError(QStringLiteral("不明なオプション「%1」").arg(path));
-        if (!isHy3FileName(path) && !isTapeFileName(path))
+    // --hy3 / --tape name the kind of the files after them whose names do not tell it ("-").
+    enum class Kind
+    {
+        ByName,
+        Hy3,
+        Tape
+    };
+    std::vector<std::pair<QString, Kind>> files;
+    Kind given = Kind::ByName;
+    for (const QString &arg : args) {
+        if (arg == QLatin1String("--hy3")) {
+            given = Kind::Hy3;
+            continue;
+        }
+        if (arg == QLatin1String("--tape")) {
+            given = Kind::Tape;
+            continue;
+        }
+        if (isOption(arg))
+            return usageError(QStringLiteral("不明なオプション「%1」").arg(arg));
+        Kind kind = given;
+        if (kind == Kind::ByName)
+            kind = isHy3FileName(arg) ? Kind::Hy3 : isTapeFileName(arg) ? Kind::Tape : Kind::ByName;
+        if (kind == Kind::ByName)
             return usageError(
-                QStringLiteral("「%1」の種類がわかりません（*.hy3 か *tp.csv を指定してください）")
-                    .arg(path));
+                QStringLiteral("「%1」の種類がわかりません（*.hy3 か *tp.csv、または --hy3 / "
+                               "--tape を前に付けてください）")
+                    .arg(arg));
+        files.emplace_back(arg, kind);
     }
+    if (files.empty())
+        return usageError(QStringLiteral("使い方: hy3tool check FILE..."));
     bool clean = true;
-    for (const QString &path : args) {
+    for (const auto &[path, kind] : files) {
         std::vector<Diagnostic> problems;
         try {
-            if (isHy3FileName(path))
-                problems = Hy3Check::check(readInputFile(path, MaxHy3Bytes), path);
+            const QString name = shownName(path);
+            if (kind == Kind::Hy3)
+                problems = Hy3Check::check(readInput(path, MaxHy3Bytes), name);
             else
-                problems = TapeCheck::check(readInputFile(path, TapeFile::maxFileBytes), path);
+                problems = TapeCheck::check(readInput(path, TapeFile::maxFileBytes), name);
         } catch (const ToolError &e) {
             problems.push_back(e.diagnostic);
         }
@@ -202,8 +330,8 @@ int Hy3Tool::tape(const QStringList &args)
 {
     if (args.size() != 2 || isOption(args[0]) || isOption(args[1]))
         return usageError(QStringLiteral("使い方: hy3tool tape IN.txt OUT.csv"));
-    const QString &in = args[0];
-    const SourceText source = SourceText::decode(readInputFile(in, TapeFile::maxFileBytes), in);
+    const QString in = shownName(args[0]);
+    const SourceText source = SourceText::decode(readInput(args[0], TapeFile::maxFileBytes), in);
     const QByteArray bytes = TapeSource::toTapeCsv(source.text, in);
     // Lines of the result are the lines of the source, so the check's places fit both.
     const std::vector<Diagnostic> problems = TapeCheck::check(bytes, in);
@@ -213,7 +341,7 @@ int Hy3Tool::tape(const QStringList &args)
         m_err.flush();
         return Problems;
     }
-    writeFileAtomically(args[1], bytes);
+    writeOutput(args[1], bytes);
     return Ok;
 }
 

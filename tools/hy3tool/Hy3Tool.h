@@ -6,6 +6,7 @@
 
 // The hy3tool command line: import, export, check, tape and gtfs. Exit codes as a Unix tool:
 // 0 done, 1 problems found in the input (or it could not be read or written), 2 usage error.
+// "-" is standard input where a file is read and standard output where one is written.
 class Hy3Tool
 {
 public:
@@ -22,6 +23,9 @@ public:
     int run(const QStringList &args);
 
     static QString usage();
+    static QString version();
+    // One command's part of the usage; empty for a command without one here.
+    static QString commandHelp(const QString &command);
 
 private:
     int importCsv(const QStringList &args);

@@ -1,5 +1,6 @@
 #include "TapeCheck.h"
 
+#include "Hy3Check.h"
 #include "SourceText.h"
 #include "sound/TapeFile.h"
 
@@ -16,6 +17,22 @@ bool isAscii(QByteArrayView bytes)
     return true;
 }
 
+// Byte offset where line `line` (from 1) begins; lines end in CR LF, a lone CR or a lone LF,
+// as the tape counts them.
+qsizetype startOfLine(QByteArrayView b, int line)
+{
+    qsizetype i = 0;
+    for (int l = 1; l < line && i < b.size(); ++l) {
+        while (i < b.size() && b[i] != '\r' && b[i] != '\n')
+            ++i;
+        if (i < b.size() && b[i] == '\r' && i + 1 < b.size() && b[i + 1] == '\n')
+            i += 2;
+        else if (i < b.size())
+            ++i;
+    }
+    return i;
+}
+
 } // namespace
 
 std::vector<Diagnostic> TapeCheck::check(QByteArrayView bytes, const QString &fileName)
@@ -28,15 +45,35 @@ std::vector<Diagnostic> TapeCheck::check(QByteArrayView bytes, const QString &fi
                        QStringLiteral("UTF-8 で保存されています（Shift_JIS "
                                       "で保存してください。hy3tool tape で変換できます）")});
     }
-    const TapeParse parse = TapeFile::parse(bytes);
-    auto add = [&](const TapeProblem &p) {
-        problems.push_back(Diagnostic{fileName, p.line, 0, -1, p.field, p.message});
-    };
-    for (const TapeProblem &w : parse.warnings)
-        add(w);
-    if (parse.error)
+    // The tape stops at its first error; the check reads on from the next line, so one run
+    // names every problem.
+    int lineBase = 0;
+    QByteArrayView rest = bytes;
+    while (true) {
+        const TapeParse parse = TapeFile::parse(rest);
+        auto add = [&](const TapeProblem &p) {
+            problems.push_back(Diagnostic{fileName, p.line > 0 ? p.line + lineBase : 0, 0, -1,
+                                          p.field, p.message});
+        };
+        for (const TapeProblem &w : parse.warnings)
+            add(w);
+        if (!parse.error)
+            break;
         add(*parse.error);
+        if (parse.error->line <= 0)
+            break;
+        const qsizetype next = startOfLine(rest, parse.error->line + 1);
+        if (next >= rest.size())
+            break;
+        rest = rest.sliced(next);
+        lineBase += parse.error->line;
+    }
     std::stable_sort(problems.begin(), problems.end(),
                      [](const Diagnostic &a, const Diagnostic &b) { return a.line < b.line; });
+    if (problems.size() > Hy3Check::MaxProblems) {
+        const qint64 omitted = qint64(problems.size() - Hy3Check::MaxProblems);
+        problems.resize(Hy3Check::MaxProblems);
+        problems.push_back(Hy3Check::omittedNote(fileName, omitted));
+    }
     return problems;
 }

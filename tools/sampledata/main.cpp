@@ -1,9 +1,9 @@
 // Writes the sample sounds into a folder: rk24sounds OUTDIR
 #include "SampleSounds.h"
+#include "fileio/AtomicFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QSaveFile>
 #include <QTextStream>
 
 int main(int argc, char *argv[])
@@ -31,10 +31,9 @@ int main(int argc, char *argv[])
             status = 1;
             continue;
         }
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(*bytes) != bytes->size() ||
-            !file.commit()) {
-            err << "rk24sounds: " << path << ": " << file.errorString() << '\n';
+        QString reason;
+        if (!AtomicFile::writeWhole(path, *bytes, reason)) {
+            err << "rk24sounds: " << path << ": " << reason << '\n';
             status = 1;
             continue;
         }

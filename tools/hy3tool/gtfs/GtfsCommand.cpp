@@ -1,5 +1,6 @@
 #include "gtfs/GtfsCommand.h"
 
+#include "fileio/AtomicFile.h"
 #include "gtfs/GtfsError.h"
 #include "gtfs/GtfsFeed.h"
 #include "gtfs/GtfsRouteBuilder.h"
@@ -9,7 +10,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <map>
 #include <memory>
 #include <optional>
@@ -337,17 +337,17 @@ void writeOutputs(const QString &dir, const QList<QPair<QString, QByteArray>> &f
 {
     if (!QDir().mkpath(dir))
         fail(RkError::PathNotFound, dir, 0, {}, QStringLiteral("フォルダーを作れません"));
-    std::vector<std::unique_ptr<QSaveFile>> saves;
+    std::vector<std::unique_ptr<AtomicFile>> saves;
     for (const auto &[name, bytes] : files) {
-        auto save = std::make_unique<QSaveFile>(QDir(dir).filePath(name));
-        if (!save->open(QIODevice::WriteOnly) || save->write(bytes) != bytes.size())
-            fail(RkError::PathFileAccess, save->fileName(), 0, {},
+        auto save = std::make_unique<AtomicFile>(QDir(dir).filePath(name));
+        if (!save->open() || !save->write(bytes) || !save->finish())
+            fail(RkError::PathFileAccess, save->path(), 0, {},
                  QStringLiteral("書き込めません（%1）").arg(save->errorString()));
         saves.push_back(std::move(save));
     }
     for (const auto &save : saves) {
         if (!save->commit())
-            fail(RkError::PathFileAccess, save->fileName(), 0, {},
+            fail(RkError::PathFileAccess, save->path(), 0, {},
                  QStringLiteral("書き込めません（%1）").arg(save->errorString()));
     }
 }

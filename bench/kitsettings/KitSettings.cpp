@@ -1,0 +1,34 @@
+// rk24-kitsettings SETTINGS.in4 DATA_DIR SPEED WAIT [quiet]
+// The first-start settings (sample data, sounds on) with the given scroll speed and pause, for
+// the measurements of scripts/perf-kit.sh; "quiet" leaves the step sound out. Overwrites the
+// file.
+#include "FirstRunSettings.h"
+
+#include <QGuiApplication>
+#include <QSaveFile>
+#include <QScreen>
+#include <cstdio>
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    if (args.size() != 4 && !(args.size() == 5 && args[4] == QLatin1String("quiet"))) {
+        std::fputs("usage: rk24-kitsettings SETTINGS.in4 DATA_DIR SPEED WAIT [quiet]\n", stderr);
+        return 2;
+    }
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    SettingsFile::Record record = firstRunSettings(
+        args[1], screen ? screen->geometry() : QRect(0, 0, 1280, 1024), QDate::currentDate());
+    record.CtrlDataInfo.ScrollSpeed = args[2].toInt();
+    record.CtrlDataInfo.ScrollWait = args[3].toInt();
+    if (args.size() == 5)
+        record.OptionInfo.StepSnd.clear();
+    const QByteArray bytes = SettingsFile::encode(record);
+    QSaveFile file(args[0]);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        std::fprintf(stderr, "rk24-kitsettings: %s\n", qPrintable(file.errorString()));
+        return 1;
+    }
+    return 0;
+}

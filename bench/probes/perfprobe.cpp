@@ -1,0 +1,337 @@
+// perfprobe: measures a program from outside, as its user meets it, on an X server.
+//
+//   perfprobe first-window TITLE -- COMMAND [ARGS...]
+//       Starts COMMAND and prints the milliseconds until a viewable window named TITLE is in
+//       the X tree; then kills COMMAND.
+//   perfprobe click RUNS TITLE X1 Y1 X2 Y2 VIEW RX RY RW RH
+//       Clicks alternately at (X1, Y1) and (X2, Y2) of window TITLE with XTest and prints, per
+//       click, the milliseconds from the press until the pixels of the rectangle (RX, RY, RW, RH)
+//       of window VIEW change.
+//   perfprobe press TITLE X Y [TIMES]
+//       Clicks at (X, Y) of window TITLE, TIMES times (default 1), 150 ms apart.
+//   perfprobe cpu SECONDS PID...
+//       Prints the share of one core (percent) each process spends over SECONDS.
+//
+// Window coordinates are those of the window's own area, without the frame.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <X11/extensions/XTest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double msSince(Clock::time_point t0)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+}
+
+void sleepMs(double ms)
+{
+    std::this_thread::sleep_for(std::chrono::microseconds(long(ms * 1000)));
+}
+
+[[noreturn]] void fail(const std::string &what)
+{
+    std::fprintf(stderr, "perfprobe: %s\n", what.c_str());
+    std::exit(1);
+}
+
+int toInt(const char *text)
+{
+    char *end = nullptr;
+    const long value = std::strtol(text, &end, 10);
+    if (!end || *end)
+        fail(std::string("not a number: ") + text);
+    return int(value);
+}
+
+// A window that errors out (it went away while we looked) is simply skipped.
+int ignoreErrors(Display *, XErrorEvent *)
+{
+    return 0;
+}
+
+std::string windowName(Display *dpy, Window w)
+{
+    static const Atom netName = XInternAtom(dpy, "_NET_WM_NAME", False);
+    static const Atom utf8 = XInternAtom(dpy, "UTF8_STRING", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char *data = nullptr;
+    std::string name;
+    if (XGetWindowProperty(dpy, w, netName, 0, 256, False, utf8, &type, &format, &count, &after,
+                           &data) == Success &&
+        data) {
+        name.assign(reinterpret_cast<char *>(data), count);
+        XFree(data);
+    }
+    return name;
+}
+
+// Depth-first search of the tree for a viewable window with the name; None when absent.
+Window findViewable(Display *dpy, Window parent, const std::string &title, int depth = 0)
+{
+    Window root = 0, up = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(dpy, parent, &root, &up, &children, &count))
+        return None;
+    Window found = None;
+    for (unsigned int i = 0; i < count && found == None; ++i) {
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(dpy, children[i], &attributes) ||
+            attributes.map_state != IsViewable)
+            continue;
+        if (windowName(dpy, children[i]) == title)
+            found = children[i];
+        else if (depth < 3)
+            found = findViewable(dpy, children[i], title, depth + 1);
+    }
+    if (children)
+        XFree(children);
+    return found;
+}
+
+Window waitForWindow(Display *dpy, const std::string &title, double timeoutMs)
+{
+    const auto t0 = Clock::now();
+    while (msSince(t0) < timeoutMs) {
+        if (const Window w = findViewable(dpy, DefaultRootWindow(dpy), title))
+            return w;
+        sleepMs(0.5);
+    }
+    fail("no viewable window named " + title);
+}
+
+// Root coordinates of a point of the window's area.
+void toRoot(Display *dpy, Window w, int x, int y, int &rx, int &ry)
+{
+    Window child = 0;
+    XTranslateCoordinates(dpy, w, DefaultRootWindow(dpy), x, y, &rx, &ry, &child);
+}
+
+int firstWindow(int argc, char **argv)
+{
+    if (argc < 5 || std::strcmp(argv[3], "--") != 0)
+        fail("usage: first-window TITLE -- COMMAND [ARGS...]");
+    const std::string title = argv[2];
+    Display *dpy = XOpenDisplay(nullptr);
+    if (!dpy)
+        fail("no X display");
+    const auto t0 = Clock::now();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        execvp(argv[4], argv + 4);
+        _exit(127);
+    }
+    double ms = -1;
+    while (msSince(t0) < 20000) {
+        if (findViewable(dpy, DefaultRootWindow(dpy), title)) {
+            ms = msSince(t0);
+            break;
+        }
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) == pid)
+            fail("the program ended before its window showed");
+        sleepMs(0.25);
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    if (ms < 0)
+        fail("no viewable window named " + title);
+    std::printf("%.1f\n", ms);
+    return 0;
+}
+
+void clickAt(Display *dpy, Window w, int x, int y)
+{
+    int rx = 0, ry = 0;
+    toRoot(dpy, w, x, y, rx, ry);
+    XTestFakeMotionEvent(dpy, -1, rx, ry, CurrentTime);
+    XTestFakeButtonEvent(dpy, 1, True, CurrentTime);
+    XTestFakeButtonEvent(dpy, 1, False, CurrentTime);
+    XFlush(dpy);
+}
+
+int press(int argc, char **argv)
+{
+    if (argc < 5)
+        fail("usage: press TITLE X Y [TIMES]");
+    Display *dpy = XOpenDisplay(nullptr);
+    if (!dpy)
+        fail("no X display");
+    XSetErrorHandler(ignoreErrors);
+    const Window w = waitForWindow(dpy, argv[2], 10000);
+    const int times = argc > 5 ? toInt(argv[5]) : 1;
+    for (int i = 0; i < times; ++i) {
+        if (i)
+            sleepMs(150);
+        clickAt(dpy, w, toInt(argv[3]), toInt(argv[4]));
+    }
+    XSync(dpy, False);
+    return 0;
+}
+
+// The pixels of a rectangle of the root window, read through shared memory.
+class Grabber
+{
+public:
+    Grabber(Display *dpy, int width, int height) : m_dpy(dpy)
+    {
+        const int screen = DefaultScreen(dpy);
+        m_image = XShmCreateImage(dpy, DefaultVisual(dpy, screen), DefaultDepth(dpy, screen),
+                                  ZPixmap, nullptr, &m_shm, width, height);
+        if (!m_image)
+            fail("no shared-memory image");
+        m_shm.shmid = shmget(IPC_PRIVATE, size_t(m_image->bytes_per_line) * height,
+                             IPC_CREAT | 0600);
+        m_shm.shmaddr = m_image->data = static_cast<char *>(shmat(m_shm.shmid, nullptr, 0));
+        m_shm.readOnly = False;
+        XShmAttach(dpy, &m_shm);
+        XSync(dpy, False);
+        shmctl(m_shm.shmid, IPC_RMID, nullptr);
+    }
+    ~Grabber()
+    {
+        XShmDetach(m_dpy, &m_shm);
+        XDestroyImage(m_image);
+        shmdt(m_shm.shmaddr);
+    }
+    std::string grab(int x, int y)
+    {
+        XShmGetImage(m_dpy, DefaultRootWindow(m_dpy), m_image, x, y, AllPlanes);
+        return std::string(m_image->data, size_t(m_image->bytes_per_line) * m_image->height);
+    }
+
+private:
+    Display *m_dpy;
+    XShmSegmentInfo m_shm{};
+    XImage *m_image = nullptr;
+};
+
+int click(int argc, char **argv)
+{
+    if (argc < 13)
+        fail("usage: click RUNS TITLE X1 Y1 X2 Y2 VIEW RX RY RW RH");
+    const int runs = toInt(argv[2]);
+    Display *dpy = XOpenDisplay(nullptr);
+    if (!dpy)
+        fail("no X display");
+    XSetErrorHandler(ignoreErrors);
+    const Window target = waitForWindow(dpy, argv[3], 10000);
+    const Window view = waitForWindow(dpy, argv[8], 10000);
+    const int points[2][2] = {{toInt(argv[4]), toInt(argv[5])}, {toInt(argv[6]), toInt(argv[7])}};
+    int rx = 0, ry = 0;
+    toRoot(dpy, view, toInt(argv[9]), toInt(argv[10]), rx, ry);
+    Grabber grabber(dpy, toInt(argv[11]), toInt(argv[12]));
+    for (int i = 0; i < runs; ++i) {
+        const int *point = points[i % 2];
+        int px = 0, py = 0;
+        toRoot(dpy, target, point[0], point[1], px, py);
+        // The pointer arrives first, so a hover effect is not taken for the answer.
+        XTestFakeMotionEvent(dpy, -1, px, py, CurrentTime);
+        XSync(dpy, False);
+        sleepMs(150);
+        const std::string before = grabber.grab(rx, ry);
+        const auto t0 = Clock::now();
+        XTestFakeButtonEvent(dpy, 1, True, CurrentTime);
+        XTestFakeButtonEvent(dpy, 1, False, CurrentTime);
+        XFlush(dpy);
+        double ms = -1;
+        while (msSince(t0) < 3000) {
+            if (grabber.grab(rx, ry) != before) {
+                ms = msSince(t0);
+                break;
+            }
+        }
+        if (ms < 0)
+            fail("the region did not change within 3 s");
+        std::printf("%.2f\n", ms);
+        std::fflush(stdout);
+        // Lets a sound of the step end and the program settle before the next click.
+        sleepMs(350);
+    }
+    return 0;
+}
+
+std::optional<double> cpuSeconds(int pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto close = text.rfind(')');
+    if (close == std::string::npos)
+        return std::nullopt;
+    std::istringstream fields(text.substr(close + 2));
+    std::string field;
+    double utime = 0, stime = 0;
+    // Fields 3.. after the name; utime and stime are fields 14 and 15.
+    for (int n = 3; n <= 15 && fields >> field; ++n) {
+        if (n == 14)
+            utime = std::stod(field);
+        if (n == 15)
+            stime = std::stod(field);
+    }
+    return (utime + stime) / double(sysconf(_SC_CLK_TCK));
+}
+
+int cpu(int argc, char **argv)
+{
+    if (argc < 4)
+        fail("usage: cpu SECONDS PID...");
+    const double seconds = std::stod(argv[2]);
+    std::vector<int> pids;
+    std::vector<double> before;
+    for (int i = 3; i < argc; ++i) {
+        pids.push_back(toInt(argv[i]));
+        before.push_back(cpuSeconds(pids.back()).value_or(0));
+    }
+    const auto t0 = Clock::now();
+    sleepMs(seconds * 1000);
+    const double wall = msSince(t0) / 1000;
+    for (size_t i = 0; i < pids.size(); ++i) {
+        const auto after = cpuSeconds(pids[i]);
+        if (!after)
+            fail("process " + std::to_string(pids[i]) + " ended");
+        std::printf("%s%.3f", i ? " " : "", (*after - before[i]) / wall * 100);
+    }
+    std::printf("\n");
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc < 2)
+        fail("usage: perfprobe first-window|click|press|cpu ...");
+    const std::string command = argv[1];
+    if (command == "first-window")
+        return firstWindow(argc, argv);
+    if (command == "click")
+        return click(argc, argv);
+    if (command == "press")
+        return press(argc, argv);
+    if (command == "cpu")
+        return cpu(argc, argv);
+    fail("unknown command " + command);
+}
