@@ -593,7 +593,8 @@ int runGtfsCommand(const QStringList &args, QTextStream &out, QTextStream &err)
     int rc = Ok;
     try {
         const FeedSource source(a.feed);
-        const Feed feed = Feed::load(source);
+        // One route asked for by id: the others' trips and rules need not be kept.
+        const Feed feed = Feed::load(source, a.all || !a.trip.isEmpty() ? QString() : a.route);
         if (a.list)
             listFeed(feed, a.route, out);
         else if (a.all)

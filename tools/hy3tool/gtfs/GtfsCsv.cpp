@@ -49,13 +49,14 @@ CsvTable::CsvTable(const QString &fileName, const QByteArray &bytes)
 {
     if (m_text.startsWith("\xEF\xBB\xBF"))
         m_pos = 3;
-    QStringList header;
-    std::vector<QByteArray> fields;
+    std::vector<QByteArrayView> fields;
+    std::vector<QByteArray> buffers;
     qsizetype count = 0;
-    if (!readRecord(fields, count, MaxColumns, true))
+    if (!readRecord(fields, buffers, count, MaxColumns, true))
         failAt(0, QStringLiteral("空のファイルです（見出し行がありません）"));
     for (qsizetype i = 0; i < count; ++i) {
         m_header << QString::fromUtf8(fields[size_t(i)]).trimmed();
+        // The views point into buffers that go now.
         if (m_header.indexOf(m_header[i]) < i)
             failAt(1, QStringLiteral("列「%1」が2回あります").arg(shown(m_header[i])));
     }
@@ -76,7 +77,7 @@ int CsvTable::requireColumn(const QString &name) const
 
 bool CsvTable::next()
 {
-    if (!readRecord(m_fields, m_count, m_header.size(), false))
+    if (!readRecord(m_fields, m_buffers, m_count, m_header.size(), false))
         return false;
     if (m_count < m_header.size()) {
         failAt(m_recordLine, QStringLiteral("項目が %1 個しかありません（見出しは %2 個）%3")
@@ -97,8 +98,7 @@ QString CsvTable::value(int column) const
 
 QByteArrayView CsvTable::bytes(int column) const
 {
-    return column >= 0 && column < m_count ? QByteArrayView(m_fields[size_t(column)])
-                                           : QByteArrayView();
+    return column >= 0 && column < m_count ? m_fields[size_t(column)] : QByteArrayView();
 }
 
 void CsvTable::failAt(int line, const QString &message) const
@@ -106,8 +106,8 @@ void CsvTable::failAt(int line, const QString &message) const
     fail(RkError::InputPastEnd, m_fileName, line, QString(), message);
 }
 
-bool CsvTable::readRecord(std::vector<QByteArray> &fields, qsizetype &count, qsizetype maxFields,
-                          bool header)
+bool CsvTable::readRecord(std::vector<QByteArrayView> &fields, std::vector<QByteArray> &buffers,
+                          qsizetype &count, qsizetype maxFields, bool header)
 {
     const char *text = m_text.constData();
     const qsizetype n = m_text.size();
@@ -127,11 +127,15 @@ bool CsvTable::readRecord(std::vector<QByteArray> &fields, qsizetype &count, qsi
     m_recordLine = m_line;
 
     while (true) {
-        if (size_t(count) == fields.size())
+        if (size_t(count) == fields.size()) {
             fields.emplace_back();
-        QByteArray &field = fields[size_t(count)];
-        field.clear();
+            buffers.emplace_back();
+        }
+        QByteArrayView &view = fields[size_t(count)];
         if (at(m_pos) == '"') {
+            // Only a quoted field can differ from its bytes ("" inside): it gets a copy.
+            QByteArray &field = buffers[size_t(count)];
+            field.resize(0);
             const int openLine = m_line;
             ++m_pos;
             while (true) {
@@ -156,6 +160,7 @@ bool CsvTable::readRecord(std::vector<QByteArray> &fields, qsizetype &count, qsi
             }
             if (m_pos < n && at(m_pos) != ',' && !isLineEnd(m_pos))
                 failAt(m_line, QStringLiteral("閉じ引用符の後ろにカンマか改行がありません"));
+            view = field;
         } else {
             const qsizetype start = m_pos;
             while (m_pos < n) {
@@ -172,9 +177,9 @@ bool CsvTable::readRecord(std::vector<QByteArray> &fields, qsizetype &count, qsi
                 }
                 ++m_pos;
             }
-            field.append(text + start, m_pos - start);
+            view = QByteArrayView(text + start, m_pos - start);
         }
-        if (!isValidUtf8(field.constData(), field.size()))
+        if (!isValidUtf8(view.data(), view.size()))
             failAt(
                 m_recordLine,
                 QStringLiteral("UTF-8 として読めません（Shift_JIS など別の文字コードのファイルは "

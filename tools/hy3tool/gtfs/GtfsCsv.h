@@ -37,8 +37,8 @@ public:
     QByteArrayView bytes(int column) const;
 
 private:
-    bool readRecord(std::vector<QByteArray> &fields, qsizetype &count, qsizetype maxFields,
-                    bool header);
+    bool readRecord(std::vector<QByteArrayView> &fields, std::vector<QByteArray> &unquoted,
+                    qsizetype &count, qsizetype maxFields, bool header);
     [[noreturn]] void failAt(int line, const QString &message) const;
 
     QString m_fileName;
@@ -47,7 +47,9 @@ private:
     int m_line = 1;
     int m_recordLine = 0;
     QStringList m_header;
-    std::vector<QByteArray> m_fields; // reused record to record
+    // The current record: views into the file, or into m_buffers for quoted fields.
+    std::vector<QByteArrayView> m_fields;
+    std::vector<QByteArray> m_buffers; // reused record to record
     qsizetype m_count = 0;
 };
 

@@ -38,7 +38,7 @@ void checkUnique(const CsvTable &table, const QString &field, const QString &id,
 
 } // namespace
 
-Feed Feed::load(const FeedSource &source)
+Feed Feed::load(const FeedSource &source, const QString &onlyRoute)
 {
     Feed feed;
     {
@@ -83,6 +83,8 @@ Feed Feed::load(const FeedSource &source)
             if (!dir.isEmpty() && dir != u"0" && dir != u"1")
                 fail(RkError::TypeMismatch, t.fileName(), t.line(), QStringLiteral("direction_id"),
                      QStringLiteral("「%1」は 0 でも 1 でもありません").arg(dir));
+            if (!onlyRoute.isEmpty() && t.value(route) != onlyRoute)
+                continue;
             feed.m_tripIndex.insert(t.value(id), feed.trips.size());
             feed.trips.push_back(
                 Trip{t.value(id), t.value(route), dir, t.value(headsign), t.line()});
@@ -116,6 +118,8 @@ Feed Feed::load(const FeedSource &source)
             const int index = int(feed.fareRules->size());
             FareRule rule{t.value(fare),        t.value(route),    t.value(origin),
                           t.value(destination), t.value(contains), t.line()};
+            if (!onlyRoute.isEmpty() && !rule.routeId.isEmpty() && rule.routeId != onlyRoute)
+                continue;
             feed.m_rulesByRoute[rule.routeId].push_back(index);
             feed.m_rulesByKey[rule.routeId + u'\x1F' + rule.originId + u'\x1F' + rule.destinationId]
                 .push_back(index);

@@ -63,7 +63,8 @@ bool naturalLess(const QString &a, const QString &b);
 class Feed
 {
 public:
-    static Feed load(const FeedSource &source);
+    // With onlyRoute, the trips and fare rules of other routes are checked but not kept.
+    static Feed load(const FeedSource &source, const QString &onlyRoute = {});
 
     std::vector<Route> routes;
     std::vector<Trip> trips;
