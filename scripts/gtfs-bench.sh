@@ -14,8 +14,11 @@ for rows in 250000 500000 1000000; do
     table=$(unzip -p "$feed" stop_times.txt | wc -c)
     best_unzip=999999; best_gtfs=999999; peak=0
     for run in 1 2 3; do
-        u=$( { /usr/bin/time -f '%e' unzip -p "$feed" >/dev/null; } 2>&1 )
-        g=$( { /usr/bin/time -f '%e %M' "$tool" gtfs "$feed" --route R1 --out "$scratch/out" --force >/dev/null 2>/dev/null; } 2>&1 | tail -n 1)
+        /usr/bin/time -o "$scratch/t" -f '%e' unzip -p "$feed" >/dev/null
+        u=$(tail -n 1 "$scratch/t")
+        /usr/bin/time -o "$scratch/t" -f '%e %M' "$tool" gtfs "$feed" --route R1 \
+            --out "$scratch/out" --force >/dev/null 2>&1
+        g=$(tail -n 1 "$scratch/t")
         best_unzip=$(echo "$u $best_unzip" | awk '{print ($1 < $2) ? $1 : $2}')
         best_gtfs=$(echo "${g% *} $best_gtfs" | awk '{print ($1 < $2) ? $1 : $2}')
         peak=${g#* }
