@@ -14,23 +14,82 @@ foreach(sub routes sounds plugins gtfs)
     endif()
 endforeach()
 
-# A first settings file next to the installed program, pointing at the installed samples.
+# The first-start defaults of every user, in the data folder (the program finds it from its own
+# folder: <prefix>/bin -> <prefix>/share/rk24). Each user's own copy goes to ~/.config/rk24 at
+# the first quit. The window places in it are not used: the program puts the windows itself.
 install(CODE "execute_process(COMMAND \"$<TARGET_FILE:rk24-firstrun>\"
-    \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/rk24.in4\"
+    \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${RK24_DATA_INSTALL_DIR}/rk24.in4\"
     \"\${CMAKE_INSTALL_PREFIX}/${RK24_DATA_INSTALL_DIR}\" COMMAND_ERROR_IS_FATAL ANY)")
 
-install(FILES data/desktop/rk24.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# The desktop entry names the installed program by its full path, so it starts whatever the
+# prefix. Menus look in /usr/share and /usr/local/share only; other prefixes are told how to
+# add it.
+install(CODE "
+    set(prefix \"\${CMAKE_INSTALL_PREFIX}\")
+    file(READ \"${CMAKE_SOURCE_DIR}/data/desktop/rk24.desktop\" entry)
+    if(prefix STREQUAL \"/usr\" OR prefix STREQUAL \"/usr/local\")
+        set(icon rk24)
+    else()
+        set(icon \"\${prefix}/${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps/rk24.svg\")
+    endif()
+    string(REPLACE \"Exec=rk24\" \"Exec=\${prefix}/${CMAKE_INSTALL_BINDIR}/rk24\" entry \"\${entry}\")
+    string(REPLACE \"Icon=rk24\" \"Icon=\${icon}\" entry \"\${entry}\")
+    set(dest \"\$ENV{DESTDIR}\${prefix}/${CMAKE_INSTALL_DATADIR}/applications\")
+    file(MAKE_DIRECTORY \"\${dest}\")
+    file(WRITE \"\${dest}/rk24.desktop\" \"\${entry}\")
+    message(STATUS \"Installing: \${dest}/rk24.desktop\")
+    if(NOT icon STREQUAL rk24 AND NOT DEFINED ENV{DESTDIR})
+        message(STATUS \"To show ルミカド in the menu: xdg-desktop-menu install --novendor \${dest}/rk24.desktop\")
+    endif()")
+
 install(FILES data/desktop/rk24.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+foreach(size 16 22 24 32 48 64 128 256)
+    install(FILES data/desktop/icons/${size}x${size}/rk24.png
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+endforeach()
+
+# Manual pages and the package's documents, compressed as Debian wants them (gzip -9n: no name,
+# no time stamp, so the package builds the same every time).
+set(RK24_GZ_DIR ${CMAKE_BINARY_DIR}/packaging)
+set(RK24_GZ_FILES)
+foreach(pair "packaging/man/rk24.1:rk24.1.gz" "packaging/man/hy3tool.1:hy3tool.1.gz"
+        "packaging/changelog:changelog.Debian.gz")
+    string(REPLACE ":" ";" pair "${pair}")
+    list(GET pair 0 source)
+    list(GET pair 1 target)
+    add_custom_command(OUTPUT ${RK24_GZ_DIR}/${target}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${RK24_GZ_DIR}
+        COMMAND gzip -9nc ${CMAKE_SOURCE_DIR}/${source} > ${RK24_GZ_DIR}/${target}
+        DEPENDS ${CMAKE_SOURCE_DIR}/${source} VERBATIM)
+    list(APPEND RK24_GZ_FILES ${RK24_GZ_DIR}/${target})
+endforeach()
+add_custom_target(rk24-docs ALL DEPENDS ${RK24_GZ_FILES})
+install(FILES ${RK24_GZ_DIR}/rk24.1.gz ${RK24_GZ_DIR}/hy3tool.1.gz
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES packaging/copyright ${RK24_GZ_DIR}/changelog.Debian.gz
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES packaging/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+        RENAME rk24)
 
 set(CPACK_PACKAGE_NAME rk24)
 set(CPACK_PACKAGE_VENDOR "ルミカド developers")
 set(CPACK_PACKAGE_CONTACT "ルミカド developers <rk24@example.invalid>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Fare display simulator of a Japanese route bus")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "fare display simulator of a Japanese route bus")
+set(CPACK_PACKAGE_DESCRIPTION
+    "ルミカド simulates the fare display (運賃表示器) at the front of a Japanese route bus: the 24 seven-segment fare cells with their ticket numbers, the scrolling 16-dot stop name, the backlight, the chimes, spoken announcements and the printed ticket.\n\nPick a route and a start section on the control panel and step the route stop by stop. Sample routes, sounds and a ticket plug-in are included; hy3tool makes route fare files from CSV or from a GTFS-JP feed and checks them.\n\nIt is meant for hobbyists, drivers in training and people who make route data.")
 set(CPACK_GENERATOR DEB)
-set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_SECTION education)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://rk24.example.invalid/")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "fonts-ipafont-gothic, fonts-ipafont-mincho, gstreamer1.0-plugins-good, gstreamer1.0-plugins-ugly, gstreamer1.0-plugins-bad, fluid-soundfont-gm, qt6-speech-speechd-plugin")
+# Announcements are spoken through speech-dispatcher; without it they silently do nothing.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "speech-dispatcher, speech-dispatcher-espeak-ng")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+# Stripped binaries; their debug symbols go to a separate rk24-dbgsym package.
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_DEBUGINFO_PACKAGE ON)
 include(CPack)

@@ -12,7 +12,7 @@ fonts-ipafont-gothic fonts-ipafont-mincho
 gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
 gstreamer1.0-plugins-ugly gstreamer1.0-libav fluid-soundfont-gm
 pulseaudio pulseaudio-utils
-xvfb xauth openbox wmctrl imagemagick x11-utils libxtst-dev bc
+xvfb xauth openbox wmctrl xdotool imagemagick x11-utils libxtst-dev bc python3
 zbar-tools libminizip-dev zlib1g-dev libmp3lame-dev
 clang libclang-rt-14-dev
 "

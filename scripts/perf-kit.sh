@@ -26,6 +26,8 @@ cmake --build "$build/probes" >/dev/null
 probe=$build/probes/perfprobe
 
 tmp=$(mktemp -d)
+# Nothing of the user's own settings reaches the runs.
+export XDG_CONFIG_HOME="$tmp/config"
 pids=""
 started_pulse=""
 cleanup() {
@@ -76,6 +78,8 @@ start_route() {
     "$tmp/with/rk24" >/dev/null 2>&1 &
     app=$!
     pids="$pids $app"
+    # The control panel moves to its saved place after it shows; click once it is there.
+    sleep 1.5
     "$probe" press 集中操作盤 70 156
     sleep 3.6
 }

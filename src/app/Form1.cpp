@@ -2,6 +2,7 @@
 
 #include "app/PanelPicture.h"
 #include "app/Program.h"
+#include "app/ScreenPlacement.h"
 #include "app/frmCtl.h"
 #include "app/mdlPanelModel.h"
 #include "controls/ChimeiCtl_B.h"
@@ -163,6 +164,9 @@ void Form1::Form_Load()
     update();
 
     prog.ini().LoadIni();
+    // Whatever place the settings gave, both windows start on a screen of this run.
+    ScreenPlacement::keepOnScreen(&ctl);
+    ScreenPlacement::keepOnScreen(this);
 }
 
 void Form1::placeControlPanel()

@@ -41,6 +41,11 @@ void TapeHost::setTapeGroupEnabled(bool enabled)
     prog.ctl().grpK_Tape->setEnabled(enabled);
 }
 
+void TapeHost::setTapeGroupToolTip(const QString &text)
+{
+    prog.ctl().grpK_Tape->setToolTip(text);
+}
+
 void TapeHost::setTapeButtonsEnabled(bool enabled)
 {
     frmCtl &ctl = prog.ctl();

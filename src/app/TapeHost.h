@@ -16,6 +16,7 @@ public:
     QString soundPath(int index) override;
     void setTapeGroup(bool enabled, const QString &caption) override;
     void setTapeGroupEnabled(bool enabled) override;
+    void setTapeGroupToolTip(const QString &text) override;
     void setTapeButtonsEnabled(bool enabled) override;
     QWidget *dialogOwner() override;
 

@@ -4,6 +4,7 @@
 #include "app/Form1.h"
 #include "app/PictureBox.h"
 #include "app/Program.h"
+#include "app/ScreenPlacement.h"
 #include "app/widgets/BackColorButton.h"
 #include "app/widgets/ReversedScrollBar.h"
 #include "controls/ChimeiCtl_B.h"
@@ -23,6 +24,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -136,6 +138,7 @@ frmCtl::frmCtl(Program &prog)
     showMessage = [this](const MessageRequest &request) { return askMessage(request); };
     buildLayout();
     connectHandlers();
+    setupKeyboard();
 }
 
 frmCtl::~frmCtl() = default;
@@ -467,16 +470,18 @@ void frmCtl::Form_QueryUnload(bool &Cancel)
     endProgram();
 }
 
-// The quit order after a Yes: blank the name, free the region, close sound and speech, save.
+// The quit order after a Yes: blank the name, free the region, save, close sound and speech.
+// The settings are written before sound and speech are let go, so a back end that hangs on
+// the way out cannot cost the user's settings.
 void frmCtl::endProgram()
 {
     m_quitting = true;
     Form1 &form = prog.form1();
     form.ChimeiCtl->SetChimei(QString());
     form.DeleteRgn();
+    prog.ini().SaveIni();
     prog.snd().CloseAllSnd();
     prog.tape().TapeClose();
-    prog.ini().SaveIni();
     prog.quit();
 }
 
@@ -555,6 +560,11 @@ void frmCtl::HScroll1_Change(int Index)
 
 bool frmCtl::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() == Qt::Key_Left || key->key() == Qt::Key_Right) && panelKey(key))
+            return true;
+    }
     if (event->type() == QEvent::MouseButtonDblClick) {
         for (int i = 0; i < 2; ++i) {
             if (watched == Frame1[i]) {
@@ -573,6 +583,9 @@ void frmCtl::Check4_Click()
     Check4->setText(wide ? QStringLiteral("<<") : QStringLiteral(">>"));
     Check4->setToolTip(wide ? QStringLiteral("整理券プレビューを隠します")
                             : QStringLiteral("整理券プレビューを開きます"));
+    // The left edge stays unless the wider window would leave the screen.
+    if (isVisible())
+        ScreenPlacement::keepOnScreen(this);
 }
 
 void frmCtl::picSeirikenPrev_MouseDown(int Button, int, int X, int Y)

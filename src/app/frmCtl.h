@@ -21,6 +21,7 @@ class QLabel;
 class QListWidget;
 class QMenu;
 class QPushButton;
+class QKeyEvent;
 class QSessionManager;
 
 // The control panel "集中操作盤": route entry, stepping, erase, backlight, scroll settings,
@@ -167,6 +168,7 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -178,6 +180,12 @@ private:
     void buildTapeGroup();
     void buildPreview();
     void connectHandlers();
+    // Keyboard operation: tooltips with their keys, access keys, the focus order.
+    void setupKeyboard();
+    void updateEntryFocus();
+    // A key of the panel presses its button; false when the key is not one of them.
+    bool panelKey(const QKeyEvent *event);
+    void eraseLastDigit();
     void commitDataRequested(QSessionManager &manager);
     int askMessage(const MessageRequest &request);
     void showDataMessage(const QString &text);

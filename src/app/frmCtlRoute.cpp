@@ -90,6 +90,7 @@ void frmCtl::Frame1_DblClick(int Index)
         return;
     InputMode = static_cast<int16_t>(Index);
     Frame1[Index]->lower();
+    updateEntryFocus();
 }
 
 void frmCtl::showDataMessage(const QString &text)

@@ -8,6 +8,8 @@
 #include "sound/QtSpeechEngine.h"
 
 #include <QApplication>
+#include <cstdio>
+#include <cstdlib>
 
 int main(int argc, char **argv)
 {
@@ -28,5 +30,13 @@ int main(int argc, char **argv)
     program.start();
     if (program.quitRequested())
         return 0;
-    return app.exec();
+    const int status = app.exec();
+    if (speech.abandoned()) {
+        // The speech thread hangs inside the server's library, holding its locks: end here,
+        // before any destructor or a flush of every stream could wait on it.
+        std::fflush(stdout);
+        std::fflush(stderr);
+        std::_Exit(status);
+    }
+    return status;
 }

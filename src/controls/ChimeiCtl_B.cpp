@@ -100,6 +100,18 @@ void ChimeiCtl_B::setForeColor(uint32_t color)
     m_foreColor = color;
 }
 
+void ChimeiCtl_B::setSpeed(int16_t value)
+{
+    // The steps already due are taken at the old speed; the new one counts from now on.
+    if (isScrolling())
+        m_scroll.advance(m_clock.elapsedMs());
+    m_speed = value;
+    if (isScrolling()) {
+        setCanvasTop(m_scroll.canvasTop());
+        scheduleTimer();
+    }
+}
+
 void ChimeiCtl_B::Refresh()
 {
     m_viewport->update();
@@ -243,11 +255,39 @@ void ChimeiCtl_B::resizeCanvas(int height)
 
 void ChimeiCtl_B::setCanvasTop(int top)
 {
-    // Repaint only when the name really moved a pixel.
+    // Repaint only when what is shown changes: the name moved a pixel and some of it is, or
+    // was, in view.
     if (top == m_canvasTop)
         return;
+    const bool shown = inView(top) || inView(m_canvasTop);
     m_canvasTop = top;
-    m_viewport->update();
+    if (shown)
+        m_viewport->update();
+}
+
+bool ChimeiCtl_B::inView(int top) const
+{
+    return top < m_viewport->height() && top + m_canvas.height() > 0;
+}
+
+// While the name moves: whole frames until the first one that shows something new, found by
+// running a copy of the scroll ahead at the present speed; at most a second ahead, and never
+// past the start of a pause, which the timer sleeps through on its own.
+qint64 ChimeiCtl_B::msUntilShownChanges() const
+{
+    constexpr qint64 kHorizonMs = 1000;
+    ChimeiScroll ahead = m_scroll;
+    const qint64 now = m_clock.elapsedMs();
+    qint64 wait = kFrameMs;
+    for (; wait < kHorizonMs; wait += kFrameMs) {
+        ahead.advance(now + wait);
+        if (ahead.phase() != ChimeiScroll::Phase::Moving)
+            break;
+        const int top = ahead.canvasTop();
+        if (top != m_canvasTop && (inView(top) || inView(m_canvasTop)))
+            break;
+    }
+    return wait;
 }
 
 void ChimeiCtl_B::scheduleTimer()
@@ -261,10 +301,12 @@ void ChimeiCtl_B::scheduleTimer()
         m_timer->start(int(std::clamp<qint64>(m_scroll.pauseEndMs() - m_clock.elapsedMs(), 1,
                                               std::numeric_limits<int>::max())));
         break;
-    case ChimeiScroll::Phase::Moving:
-        if (!m_timer->isActive() || m_timer->interval() != kFrameMs)
-            m_timer->start(kFrameMs);
+    case ChimeiScroll::Phase::Moving: {
+        const int wait = int(msUntilShownChanges());
+        if (!m_timer->isActive() || m_timer->interval() != wait)
+            m_timer->start(wait);
         break;
+    }
     }
 }
 

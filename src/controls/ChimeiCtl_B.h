@@ -43,7 +43,7 @@ public:
 
     // Scroll step in 1/200 pixel; read at every step.
     int16_t Speed() const { return m_speed; }
-    void setSpeed(int16_t value) { m_speed = value; }
+    void setSpeed(int16_t value);
     // Pause before each pass, in ms; read at every pause.
     int32_t ScrollStartWait() const { return m_scrollStartWait; }
     void setScrollStartWait(int32_t value) { m_scrollStartWait = value; }
@@ -104,6 +104,8 @@ private:
     void clearCanvas();
     void resizeCanvas(int height);
     void setCanvasTop(int top);
+    bool inView(int top) const;
+    qint64 msUntilShownChanges() const;
     void scheduleTimer();
     void stopScroll();
 

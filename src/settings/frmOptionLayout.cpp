@@ -168,6 +168,9 @@ void frmOption::buildLayout()
         Frame1[k]->setAutoFillBackground(true);
     }
     Command4 = button(this, QStringLiteral("Command4"), QStringLiteral("OK"), 533, 343, 92, 25);
+    // Enter anywhere in the window means OK, the only way out.
+    Command4->setDefault(true);
+    Command4->setToolTip(QStringLiteral("設定を反映して閉じます（Enter）"));
 
     buildPage0(Frame1[0]);
     buildPage1(Frame1[1]);

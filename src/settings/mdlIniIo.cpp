@@ -6,8 +6,8 @@
 #include "controls/ChimeiCtl_B.h"
 #include "controls/K_Degit.h"
 #include "fileio/AtomicFile.h"
-#include "platform/PathUtil.h"
 #include "platform/RkError.h"
+#include "settings/SettingsLocation.h"
 #include "settings/frmOption.h"
 
 #include <QDir>
@@ -34,7 +34,7 @@ mdlIniIo::mdlIniIo(Program &prog) : prog(prog)
 
 QString mdlIniIo::settingsPath() const
 {
-    return PathUtil::join(prog.exeFolder(), prog.exeBaseName() + QStringLiteral(".in4"));
+    return SettingsLocation::locate(prog.exeFolder(), prog.exeBaseName()).settings;
 }
 
 QString mdlIniIo::errorText(int number, const QString &description)
@@ -118,7 +118,9 @@ void mdlIniIo::SaveIni()
         const QByteArray bytes = SettingsFile::encode(collect());
         // Written beside the old file and renamed over it: a failure keeps the old one whole.
         QString reason;
-        if (!AtomicFile::writeWhole(path, bytes, reason))
+        // The user's configuration folder may not exist before the first quit.
+        if (!QDir().mkpath(QFileInfo(path).absolutePath()) ||
+            !AtomicFile::writeWhole(path, bytes, reason))
             throw RkError(
                 RkError::PathFileAccess,
                 QStringLiteral("%1 に書き込めません。").arg(QDir::toNativeSeparators(path)));
@@ -127,9 +129,27 @@ void mdlIniIo::SaveIni()
     }
 }
 
+void mdlIniIo::keepStartPositions(SettingsFile::Record &record)
+{
+    Form1 &form = prog.form1();
+    form.GetFormInfo();
+    record.FormInfo = form.FormInfo;
+    frmCtl &ctl = prog.ctl();
+    ctl.GetCtrlDataInfo();
+    record.CtrlDataInfo.Left = ctl.CtrlDataInfo.Left;
+    record.CtrlDataInfo.Top = ctl.CtrlDataInfo.Top;
+}
+
 void mdlIniIo::LoadIni()
 {
-    const QString path = settingsPath();
+    const SettingsLocation::Paths paths =
+        SettingsLocation::locate(prog.exeFolder(), prog.exeBaseName());
+    QString path = paths.settings;
+    // A new user of an installed copy starts from the install's defaults, with the windows
+    // where the start-up put them on this screen.
+    const bool firstStart = !QFileInfo::exists(path) && !paths.defaults.isEmpty();
+    if (firstStart)
+        path = paths.defaults;
     if (!QFileInfo::exists(path))
         return;
 
@@ -146,7 +166,10 @@ void mdlIniIo::LoadIni()
         file.close();
 
         // The whole file is decoded first: a cut file changes nothing.
-        apply(SettingsFile::decode(bytes));
+        SettingsFile::Record record = SettingsFile::decode(bytes);
+        if (firstStart)
+            keepStartPositions(record);
+        apply(record);
     } catch (const RkError &e) {
         if (meansNoFile(e.number()))
             return;

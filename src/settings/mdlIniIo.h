@@ -7,7 +7,7 @@
 
 class Program;
 
-// The settings file next to the executable: read once at the end of start-up, written once at
+// The settings file (see settingsPath): read once at the end of start-up, written once at
 // quit. Between the two the windows' controls hold the settings.
 class mdlIniIo
 {
@@ -20,7 +20,8 @@ public:
     // is refused before anything is applied; a control refusing a value stops the load there.
     void LoadIni();
 
-    // <executable folder>/<executable base name>.in4
+    // <executable folder>/<executable base name>.in4, or the user's own copy for an installed
+    // program (see SettingsLocation).
     QString settingsPath() const;
 
     // The settings as the windows hold them now, and applying a record to them (the load's
@@ -35,6 +36,8 @@ public:
 
 private:
     void askMessage(const QString &text);
+    // Gives the record the windows' present places: defaults do not know this screen.
+    void keepStartPositions(SettingsFile::Record &record);
 
     Program &prog;
 };

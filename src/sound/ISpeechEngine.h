@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 
 class QWidget;
 
@@ -25,4 +26,21 @@ public:
     virtual void settingsDialog(QWidget *owner, const QString &title) = 0;
     // True while speech is in progress.
     virtual bool speaking() const = 0;
+
+    // Called when the engine turns out to be unreachable after create() succeeded: it failed
+    // to start or stopped answering. Every later call then does nothing.
+    void setUnavailableHandler(std::function<void()> handler)
+    {
+        m_onUnavailable = std::move(handler);
+    }
+
+protected:
+    void reportUnavailable()
+    {
+        if (m_onUnavailable)
+            m_onUnavailable();
+    }
+
+private:
+    std::function<void()> m_onUnavailable;
 };

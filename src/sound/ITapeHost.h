@@ -23,6 +23,8 @@ public:
     virtual void setTapeGroup(bool enabled, const QString &caption) = 0;
     // Enables or disables the tape group box, caption unchanged.
     virtual void setTapeGroupEnabled(bool enabled) = 0;
+    // The tooltip of the tape group box; empty for none.
+    virtual void setTapeGroupToolTip(const QString &text) = 0;
     // Enables or disables the four tape buttons.
     virtual void setTapeButtonsEnabled(bool enabled) = 0;
     // The window that owns the voice settings dialog (the control panel).

@@ -2,11 +2,52 @@
 
 #include "sound/VoiceSettingsDialog.h"
 
+#include <QSemaphore>
 #include <QTextToSpeech>
+#include <QThread>
+#include <atomic>
+
+struct QtSpeechEngine::Core
+{
+    QObject *context = nullptr;
+    QTextToSpeech *tts = nullptr;
+    std::atomic<int> state{0};
+    // Set by the speech thread once its first connection attempt is over, good or bad.
+    std::atomic<bool> startDone{false};
+    std::atomic<bool> startFailed{false};
+
+    bool start(const QString &engineName, const std::shared_ptr<Core> &self)
+    {
+        auto *created = engineName.isEmpty() ? new QTextToSpeech(context)
+                                             : new QTextToSpeech(engineName, context);
+        if (created->state() == QTextToSpeech::Error) {
+            delete created;
+            return false;
+        }
+        delete tts;
+        tts = created;
+        state = int(created->state());
+        QObject::connect(created, &QTextToSpeech::stateChanged, context,
+                         [self](QTextToSpeech::State s) { self->state = int(s); });
+        return true;
+    }
+
+    void preferJapanese()
+    {
+        const QList<QLocale> locales = tts->availableLocales();
+        for (const QLocale &locale : locales) {
+            if (locale.language() == QLocale::Japanese) {
+                tts->setLocale(locale);
+                break;
+            }
+        }
+    }
+};
 
 QtSpeechEngine::QtSpeechEngine()
 {
-    m_thread.setObjectName(QStringLiteral("speech"));
+    m_connectWatch.setInterval(100);
+    QObject::connect(&m_connectWatch, &QTimer::timeout, [this] { watchConnection(); });
 }
 
 QtSpeechEngine::~QtSpeechEngine()
@@ -19,60 +60,90 @@ QStringList QtSpeechEngine::engines()
     return QTextToSpeech::availableEngines();
 }
 
-void QtSpeechEngine::post(std::function<void()> work) const
+void QtSpeechEngine::post(std::function<void(Core &)> work) const
 {
-    if (m_context)
-        QMetaObject::invokeMethod(m_context, std::move(work), Qt::QueuedConnection);
+    if (!m_context || m_abandoned)
+        return;
+    QMetaObject::invokeMethod(
+        m_context, [core = m_core, work = std::move(work)] { work(*core); }, Qt::QueuedConnection);
 }
 
-void QtSpeechEngine::runAndWait(const std::function<void()> &work) const
+bool QtSpeechEngine::ask(std::function<void(Core &)> work) const
 {
-    if (m_context)
-        QMetaObject::invokeMethod(m_context, work, Qt::BlockingQueuedConnection);
-}
-
-bool QtSpeechEngine::start(const QString &engineName)
-{
-    auto *tts = engineName.isEmpty() ? new QTextToSpeech(m_context)
-                                     : new QTextToSpeech(engineName, m_context);
-    if (tts->state() == QTextToSpeech::Error) {
-        delete tts;
+    if (!m_context || m_abandoned)
         return false;
-    }
-    delete m_tts;
-    m_tts = tts;
-    m_state = int(tts->state());
-    QObject::connect(tts, &QTextToSpeech::stateChanged, m_context,
-                     [this](QTextToSpeech::State state) { m_state = int(state); });
-    return true;
+    // The work keeps what it needs alive by itself: a late answer lands in its own copies.
+    auto done = std::make_shared<QSemaphore>();
+    QMetaObject::invokeMethod(
+        m_context,
+        [core = m_core, work = std::move(work), done] {
+            work(*core);
+            done->release();
+        },
+        Qt::QueuedConnection);
+    if (done->tryAcquire(1, answerTimeoutMs))
+        return true;
+    abandon();
+    return false;
 }
 
-void QtSpeechEngine::preferJapanese()
+// The server is not answering: leave its thread where it hangs (joining it would hang us too)
+// and let the operating system reclaim it when the program ends.
+void QtSpeechEngine::abandon() const
 {
-    const QList<QLocale> locales = m_tts->availableLocales();
-    for (const QLocale &locale : locales) {
-        if (locale.language() == QLocale::Japanese) {
-            m_tts->setLocale(locale);
-            break;
-        }
+    if (m_abandoned)
+        return;
+    auto *self = const_cast<QtSpeechEngine *>(this);
+    self->m_abandoned = true;
+    self->m_connectWatch.stop();
+    self->m_thread = nullptr;
+    self->m_context = nullptr;
+    self->m_core->state = 0;
+    self->reportUnavailable();
+}
+
+void QtSpeechEngine::watchConnection()
+{
+    if (m_abandoned || !m_created) {
+        m_connectWatch.stop();
+        return;
     }
+    if (m_core->startDone) {
+        m_connectWatch.stop();
+        if (m_core->startFailed)
+            abandon();
+        return;
+    }
+    if (m_sinceCreate.elapsed() > connectTimeoutMs)
+        abandon();
 }
 
 bool QtSpeechEngine::create()
 {
     if (m_created)
         return true;
+    if (m_abandoned)
+        return false;
     // An installed engine is enough to offer the tape; it connects in the background.
     if (engines().isEmpty())
         return false;
+    m_core = std::make_shared<Core>();
+    m_thread = new QThread;
+    m_thread->setObjectName(QStringLiteral("speech"));
     m_context = new QObject;
-    m_context->moveToThread(&m_thread);
-    QObject::connect(&m_thread, &QThread::finished, m_context, &QObject::deleteLater);
-    m_thread.start();
+    m_core->context = m_context;
+    m_context->moveToThread(m_thread);
+    QObject::connect(m_thread, &QThread::finished, m_context, &QObject::deleteLater);
+    m_thread->start();
     m_created = true;
-    post([this] {
-        if (start(QString()))
-            preferJapanese();
+    m_sinceCreate.start();
+    m_connectWatch.start();
+    post([core = m_core](Core &c) {
+        if (c.start(QString(), core))
+            c.preferJapanese();
+        else
+            c.startFailed = true;
+        c.startDone = true;
     });
     return true;
 }
@@ -81,44 +152,52 @@ void QtSpeechEngine::release()
 {
     if (!m_created)
         return;
-    runAndWait([this] {
-        if (m_tts)
-            m_tts->stop();
-        delete m_tts;
-        m_tts = nullptr;
-    });
-    m_thread.quit();
-    m_thread.wait();
-    m_context = nullptr;
     m_created = false;
-    m_state = 0;
+    m_connectWatch.stop();
+    const bool answered = ask([](Core &c) {
+        if (c.tts)
+            c.tts->stop();
+        delete c.tts;
+        c.tts = nullptr;
+    });
+    if (answered && m_thread) {
+        m_thread->quit();
+        if (m_thread->wait(answerTimeoutMs)) {
+            delete m_thread;
+        } else {
+            abandon();
+        }
+    }
+    m_thread = nullptr;
+    m_context = nullptr;
+    m_core->state = 0;
 }
 
 void QtSpeechEngine::speak(const QString &text)
 {
-    post([this, text] {
-        if (m_tts)
-            m_tts->say(text);
+    post([text](Core &c) {
+        if (c.tts)
+            c.tts->say(text);
     });
 }
 
 void QtSpeechEngine::stop()
 {
-    post([this] {
-        if (m_tts)
-            m_tts->stop();
+    post([](Core &c) {
+        if (c.tts)
+            c.tts->stop();
     });
 }
 
 int32_t QtSpeechEngine::status()
 {
     // Qt's states are small non-negative numbers: never the -1 the tape watches for.
-    return m_state;
+    return m_core ? m_core->state.load() : 0;
 }
 
 void QtSpeechEngine::settingsDialog(QWidget *owner, const QString &title)
 {
-    if (!m_created)
+    if (!m_created || m_abandoned)
         return;
     VoiceSettingsDialog dialog(*this, owner);
     dialog.setWindowTitle(title);
@@ -127,108 +206,108 @@ void QtSpeechEngine::settingsDialog(QWidget *owner, const QString &title)
 
 bool QtSpeechEngine::speaking() const
 {
-    return m_state == int(QTextToSpeech::Speaking);
+    return m_core && m_core->state == int(QTextToSpeech::Speaking);
 }
 
 QString QtSpeechEngine::engine() const
 {
-    QString name;
-    runAndWait([&] { name = m_tts ? m_tts->engine() : QString(); });
-    return name;
+    auto name = std::make_shared<QString>();
+    ask([name](Core &c) { *name = c.tts ? c.tts->engine() : QString(); });
+    return *name;
 }
 
 bool QtSpeechEngine::setEngine(const QString &name)
 {
-    bool ok = false;
-    runAndWait([&] {
-        if (!m_tts)
+    auto ok = std::make_shared<bool>(false);
+    ask([name, ok, core = m_core](Core &c) {
+        if (!c.tts)
             return;
-        if (name == m_tts->engine()) {
-            ok = true;
+        if (name == c.tts->engine()) {
+            *ok = true;
             return;
         }
-        const double r = m_tts->rate(), p = m_tts->pitch(), v = m_tts->volume();
-        m_tts->stop();
-        if (!start(name))
+        const double r = c.tts->rate(), p = c.tts->pitch(), v = c.tts->volume();
+        c.tts->stop();
+        if (!c.start(name, core))
             return;
-        preferJapanese();
-        m_tts->setRate(r);
-        m_tts->setPitch(p);
-        m_tts->setVolume(v);
-        ok = true;
+        c.preferJapanese();
+        c.tts->setRate(r);
+        c.tts->setPitch(p);
+        c.tts->setVolume(v);
+        *ok = true;
     });
-    return ok;
+    return *ok;
 }
 
 QList<QVoice> QtSpeechEngine::voices() const
 {
-    QList<QVoice> list;
-    runAndWait([&] {
-        if (m_tts)
-            list = m_tts->availableVoices();
+    auto list = std::make_shared<QList<QVoice>>();
+    ask([list](Core &c) {
+        if (c.tts)
+            *list = c.tts->availableVoices();
     });
-    return list;
+    return *list;
 }
 
 QVoice QtSpeechEngine::voice() const
 {
-    QVoice v;
-    runAndWait([&] {
-        if (m_tts)
-            v = m_tts->voice();
+    auto v = std::make_shared<QVoice>();
+    ask([v](Core &c) {
+        if (c.tts)
+            *v = c.tts->voice();
     });
-    return v;
+    return *v;
 }
 
 void QtSpeechEngine::setVoice(const QVoice &voice)
 {
-    post([this, voice] {
-        if (m_tts)
-            m_tts->setVoice(voice);
+    post([voice](Core &c) {
+        if (c.tts)
+            c.tts->setVoice(voice);
     });
 }
 
 double QtSpeechEngine::rate() const
 {
-    double v = 0.0;
-    runAndWait([&] { v = m_tts ? m_tts->rate() : 0.0; });
-    return v;
+    auto v = std::make_shared<double>(0.0);
+    ask([v](Core &c) { *v = c.tts ? c.tts->rate() : 0.0; });
+    return *v;
 }
 
 void QtSpeechEngine::setRate(double rate)
 {
-    post([this, rate] {
-        if (m_tts)
-            m_tts->setRate(rate);
+    post([rate](Core &c) {
+        if (c.tts)
+            c.tts->setRate(rate);
     });
 }
 
 double QtSpeechEngine::pitch() const
 {
-    double v = 0.0;
-    runAndWait([&] { v = m_tts ? m_tts->pitch() : 0.0; });
-    return v;
+    auto v = std::make_shared<double>(0.0);
+    ask([v](Core &c) { *v = c.tts ? c.tts->pitch() : 0.0; });
+    return *v;
 }
 
 void QtSpeechEngine::setPitch(double pitch)
 {
-    post([this, pitch] {
-        if (m_tts)
-            m_tts->setPitch(pitch);
+    post([pitch](Core &c) {
+        if (c.tts)
+            c.tts->setPitch(pitch);
     });
 }
 
 double QtSpeechEngine::volume() const
 {
-    double v = 1.0;
-    runAndWait([&] { v = m_tts ? m_tts->volume() : 1.0; });
-    return v;
+    auto v = std::make_shared<double>(1.0);
+    ask([v](Core &c) { *v = c.tts ? c.tts->volume() : 1.0; });
+    return *v;
 }
 
 void QtSpeechEngine::setVolume(double volume)
 {
-    post([this, volume] {
-        if (m_tts)
-            m_tts->setVolume(volume);
+    post([volume](Core &c) {
+        if (c.tts)
+            c.tts->setVolume(volume);
     });
 }

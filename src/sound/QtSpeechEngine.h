@@ -2,25 +2,33 @@
 
 #include "sound/ISpeechEngine.h"
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QLocale>
+#include <QObject>
 #include <QStringList>
-#include <QThread>
+#include <QTimer>
 #include <QVoice>
-#include <atomic>
 #include <functional>
+#include <memory>
 
-class QTextToSpeech;
+class QThread;
 
 // Speech through Qt TextToSpeech (speech-dispatcher on Linux). A Japanese voice is chosen when
 // the engine has one. The voice settings live here while the program runs.
 //
 // The engine lives on a thread of its own: connecting to speech-dispatcher takes more than a
 // second, which would otherwise hold up the start of the program. Speaking and stopping are
-// handed over and return at once; the settings dialog asks and waits.
+// handed over and return at once; what needs an answer (release, the settings dialog's
+// queries) waits at most answerTimeoutMs. A server that does not answer by then, or does not
+// connect within connectTimeoutMs, is given up: its thread is left to the operating system,
+// every later call returns at once and the unavailable handler runs.
 class QtSpeechEngine : public ISpeechEngine
 {
 public:
+    static constexpr int answerTimeoutMs = 2000;
+    static constexpr int connectTimeoutMs = 10000;
+
     QtSpeechEngine();
     ~QtSpeechEngine() override;
 
@@ -31,6 +39,9 @@ public:
     int32_t status() override;
     void settingsDialog(QWidget *owner, const QString &title) override;
     bool speaking() const override;
+
+    // True once the engine has been given up; its thread may still be stuck in the server.
+    bool abandoned() const { return m_abandoned; }
 
     // What the settings dialog edits. All of these do nothing without an engine.
     bool created() const { return m_created; }
@@ -48,17 +59,22 @@ public:
     double volume() const;
     void setVolume(double volume);
 
-private:
-    // Runs on the speech thread: later, or waiting for it to finish.
-    void post(std::function<void()> work) const;
-    void runAndWait(const std::function<void()> &work) const;
-    // On the speech thread.
-    bool start(const QString &engineName);
-    void preferJapanese();
+    // What the speech thread works on; shared with the work handed to it, so a stuck thread
+    // never reaches into this object after it is gone.
+    struct Core;
 
-    mutable QThread m_thread;
+private:
+    // Runs on the speech thread: later, or waiting at most answerTimeoutMs for it to finish.
+    void post(std::function<void(Core &)> work) const;
+    bool ask(std::function<void(Core &)> work) const;
+    void abandon() const;
+    void watchConnection();
+
+    std::shared_ptr<Core> m_core;
+    QThread *m_thread = nullptr;  // left running, never deleted, once abandoned
     QObject *m_context = nullptr; // lives on m_thread; owns the engine
-    QTextToSpeech *m_tts = nullptr;
     bool m_created = false;
-    std::atomic<int> m_state{0};
+    mutable bool m_abandoned = false;
+    QTimer m_connectWatch; // on the windows' thread, until the engine has connected
+    QElapsedTimer m_sinceCreate;
 };

@@ -26,6 +26,7 @@ bool mdlK_Tape::isVista()
 
 void mdlK_Tape::TapeInit()
 {
+    m_speech.setUnavailableHandler([this] { engineLost(); });
     if (!isVista() && m_speech.create()) {
         m_engineCreated = true;
         m_host.setTapeGroup(true, QStringLiteral("音合使用可"));
@@ -34,6 +35,17 @@ void mdlK_Tape::TapeInit()
     }
     m_voiceEnabled = false;
     m_host.setTapeGroup(false, QStringLiteral("音合使用不可"));
+}
+
+// An engine that cannot be reached is treated like a tape that never loaded: the group goes dark
+// and stays so, without a message, and the tooltip says why.
+void mdlK_Tape::engineLost()
+{
+    if (!m_voiceEnabled)
+        return;
+    m_voiceEnabled = false;
+    m_host.setTapeGroupEnabled(false);
+    m_host.setTapeGroupToolTip(QStringLiteral("音声合成エンジンが使えません"));
 }
 
 void mdlK_Tape::TapeLoad(const QString &Folder, const QString &Route)

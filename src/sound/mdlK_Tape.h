@@ -41,6 +41,7 @@ private:
     // The chime for a sound flag: sounds 4..6 for flags 1..3, else none.
     QString flagSound(int32_t Pos);
     bool isVista();
+    void engineLost();
 
     IResLib &m_resLib;
     ISpeechEngine &m_speech;

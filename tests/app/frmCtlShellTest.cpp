@@ -1,5 +1,8 @@
 #include "frmCtlTest.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
 #include "controls/ChimeiCtl_B.h"
 
 #include <QClipboard>
@@ -53,7 +56,11 @@ TEST_F(CtlShellTest, QuitAnsweredYesClosesTheSoundsReleasesTheVoiceAndEnds)
 {
     answer = QMessageBox::Yes;
     tp.media.log.clear();
+    // The settings are on disk before the engine is let go, which may hang.
+    bool savedBeforeRelease = false;
+    tp.speech.onRelease = [&] { savedBeforeRelease = QFile::exists(tp.settingsPath()); };
     EXPECT_TRUE(ctl().close());
+    EXPECT_TRUE(savedBeforeRelease);
     EXPECT_TRUE(tp->quitRequested());
     EXPECT_EQ(tp.media.log.filter(QStringLiteral("close ")).size(), 4);
     EXPECT_TRUE(tp.speech.log.contains(QStringLiteral("release")));
@@ -94,6 +101,8 @@ TEST_F(CtlShellTest, ScrollBarsRunTheirHandlerOnlyOnAChange)
 
 TEST_F(CtlShellTest, PreviewToggleWidensAndNarrowsKeepingTheLeftEdge)
 {
+    // Where the wide panel fits: only a screen edge moves it (see ScreenPlacementTest).
+    ctl().move(QGuiApplication::primaryScreen()->availableGeometry().topLeft() + QPoint(10, 10));
     const int left = ctl().x();
     const int border = 6; // the classic dialog border
     click(ctl().Check4);

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class QWidget;
 
@@ -21,6 +22,8 @@ public:
     void release() override
     {
         log << QStringLiteral("release");
+        if (onRelease)
+            onRelease();
         created = false;
         speaking_ = false;
     }
@@ -48,6 +51,8 @@ public:
     bool speaking() const override { return speaking_; }
 
     void finishSpeech() { speaking_ = false; }
+    // The engine stops answering, as a speech server that has hung.
+    void becomeUnavailable() { reportUnavailable(); }
 
     bool createResult = true;
     bool created = false;
@@ -55,6 +60,7 @@ public:
     QStringList log;
     QStringList spoken;
     QWidget *dialogOwner = nullptr;
+    std::function<void()> onRelease; // runs inside release()
 
 private:
     bool speaking_ = false;

@@ -22,8 +22,11 @@
 class TestProgram
 {
 public:
-    // resLib replaces the FakeResLib when a test needs a resource library of its own.
-    explicit TestProgram(IResLib *resLib = nullptr)
+    // resLib replaces the FakeResLib when a test needs a resource library of its own;
+    // exeRelativePath places the executable deeper in the folder (an installed layout).
+    explicit TestProgram(IResLib *resLib = nullptr,
+                         const QString &exeRelativePath = QStringLiteral("rk24"))
+        : m_exeRelativePath(exeRelativePath)
     {
         useApplicationLook();
         m_program = std::make_unique<Program>(Services{resLib ? *resLib : this->resLib, clock,
@@ -36,7 +39,7 @@ public:
     void start() { m_program->start(); }
 
     QString folder() const { return dir.path(); }
-    QString exePath() const { return QDir(dir.path()).filePath(QStringLiteral("rk24")); }
+    QString exePath() const { return QDir(dir.path()).filePath(m_exeRelativePath); }
     QString settingsPath() const { return QDir(dir.path()).filePath(QStringLiteral("rk24.in4")); }
 
     // The look main() gives the program, so window tests see the same layout.
@@ -51,5 +54,6 @@ public:
     FakeSpeechEngine speech;
 
 private:
+    QString m_exeRelativePath;
     std::unique_ptr<Program> m_program; // last: it goes before the fakes it uses
 };

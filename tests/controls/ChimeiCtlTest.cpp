@@ -142,6 +142,42 @@ TEST_F(ChimeiCtlTest, TimerSleepsThroughThePauseAndTicksPerFrameWhileMoving)
     EXPECT_EQ(ctl.scrollTimer()->interval(), ChimeiCtl_B::kFrameMs);
 }
 
+TEST_F(ChimeiCtlTest, TimerWakesAtTheFirstFrameThatShowsSomethingNew)
+{
+    ctl.setScrollStartWait(1200);
+    // Speed 1: the first pixel of movement falls in the second frame.
+    ctl.setSpeed(1);
+    ctl.SetChimei(QStringLiteral("中央病院前駅東"));
+    clock.advance(1200);
+    ctl.advanceScroll();
+    EXPECT_EQ(ctl.scrollTimer()->interval(), 2 * ChimeiCtl_B::kFrameMs);
+
+    // A pixel a step: once the name has left the top, nothing shown changes until the wrap.
+    ctl.setSpeed(200);
+    ctl.SetChimei(QStringLiteral("中央病院前駅西"));
+    clock.advance(1200);
+    ctl.advanceScroll();
+    EXPECT_EQ(ctl.scrollTimer()->interval(), ChimeiCtl_B::kFrameMs);
+    clock.advance(6 * ChimeiCtl_B::kFrameMs);
+    ctl.advanceScroll();
+    EXPECT_EQ(ctl.canvasTop(), 192 - 6 * 80);
+    EXPECT_EQ(ctl.scrollTimer()->interval(), 2 * ChimeiCtl_B::kFrameMs);
+}
+
+TEST_F(ChimeiCtlTest, SpeedChangeCountsFromNowOn)
+{
+    ctl.SetChimei(QStringLiteral("中央病院前駅東"));
+    clock.advance(1500 + 200);
+    ctl.advanceScroll();
+    EXPECT_EQ(ctl.canvasTop(), 167);
+    clock.advance(200); // 1000 steps due at 5/200 pixel
+    ctl.setSpeed(200);
+    EXPECT_EQ(ctl.canvasTop(), 142);
+    clock.advance(2);
+    ctl.advanceScroll();
+    EXPECT_EQ(ctl.canvasTop(), 132);
+}
+
 TEST_F(ChimeiCtlTest, ZeroSpeedIsRaisedThroughTheSetterWhenScrollStarts)
 {
     ctl.setSpeed(0);

@@ -338,10 +338,13 @@ TEST(IniIoWindows, FileThatDoesNotReadWholeChangesNothing)
 
 TEST(IniIoWindows, SaveIntoAFolderThatCannotBeMadeShowsTheMessageAndTheQuitGoesOn)
 {
-    // The executable's "folder" is a file, so nothing can be written beside it.
+    // The executable's "folder" is a file, so nothing can be written beside it, and the user's
+    // settings folder is under that file too.
     IniRun run;
     const QString notAFolder = QDir(run.tp.folder()).filePath(QStringLiteral("file"));
     writeFile(notAFolder, "x");
+    const QByteArray configHome = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", notAFolder.toLocal8Bit());
     Program prog(Services{run.tp.resLib, run.tp.clock, run.tp.pictures, run.tp.shell, run.tp.media,
                           run.tp.speech, notAFolder + QStringLiteral("/rk24")});
     QStringList messages;
@@ -354,8 +357,10 @@ TEST(IniIoWindows, SaveIntoAFolderThatCannotBeMadeShowsTheMessageAndTheQuitGoesO
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].startsWith(QStringLiteral("エラー Code:75\r\n内容:")));
     EXPECT_TRUE(messages[0].contains(QStringLiteral("に書き込めません")));
+    EXPECT_TRUE(messages[0].contains(QDir::toNativeSeparators(notAFolder + "/rk24/rk24.in4")));
     EXPECT_FALSE(messages[0].contains(QStringLiteral("モジュール")));
     EXPECT_TRUE(prog.quitRequested());
+    qputenv("XDG_CONFIG_HOME", configHome);
     clearPendingExit();
 }
 

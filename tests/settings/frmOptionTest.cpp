@@ -440,6 +440,16 @@ TEST_F(OptionWindowTest, EscapeAndCloseRequestsLeaveTheWindowOpen)
     EXPECT_TRUE(opt().isVisible());
 }
 
+TEST_F(OptionWindowTest, EnterInATextBoxPressesOk)
+{
+    opt().Text2[0]->setFocus();
+    QTest::keyClicks(opt().Text2[0], QStringLiteral("/x"));
+    QTest::keyClick(opt().Text2[0], Qt::Key_Return);
+    EXPECT_FALSE(opt().isVisible());
+    EXPECT_EQ(opt().result(), int(QDialog::Accepted));
+    EXPECT_EQ(opt().Text2[0]->text(), QStringLiteral("/x"));
+}
+
 // ---- ticket preview page ----
 
 PlgInfo plgInfo(std::initializer_list<std::pair<int32_t PlgInfo::*, int32_t>> fields)

@@ -28,6 +28,7 @@ public:
         caption = text;
     }
     void setTapeGroupEnabled(bool enabled) override { groupEnabled = enabled; }
+    void setTapeGroupToolTip(const QString &text) override { toolTip = text; }
     void setTapeButtonsEnabled(bool enabled) override { buttonsEnabled = enabled; }
     QWidget *dialogOwner() override { return &owner; }
 
@@ -37,6 +38,7 @@ public:
     bool groupEnabled = false;
     QString caption = QStringLiteral("音合使用不可");
     bool buttonsEnabled = false;
+    QString toolTip;
     QWidget owner;
 };
 
@@ -276,6 +278,33 @@ TEST_F(TapeTest, NoVoiceOrVistaLeavesTheGroupAlone)
     mdlK_Tape vista(res, speech, snd, h);
     vista.TapeLoad(folder(), "1");
     EXPECT_EQ(vista.GetTapeCount(), 0);
+}
+
+// An engine that stops answering darkens the group as a missing tape does, for good: a later
+// load does not light it again, and the tooltip says why.
+TEST_F(TapeTest, UnreachableEngineDisablesTheGroupWithAToolTip)
+{
+    writeNumbered("1tp.csv", 2);
+    for (const bool lostBeforeLoad : {true, false}) {
+        FakeSpeechEngine engine;
+        FakeTapeHost h;
+        mdlK_Tape t(res, engine, snd, h);
+        t.TapeInit();
+        if (lostBeforeLoad)
+            engine.becomeUnavailable();
+        t.TapeLoad(folder(), "1");
+        if (!lostBeforeLoad) {
+            EXPECT_TRUE(h.groupEnabled);
+            engine.becomeUnavailable();
+        }
+        EXPECT_FALSE(h.groupEnabled) << lostBeforeLoad;
+        EXPECT_FALSE(t.VoiceEnabled()) << lostBeforeLoad;
+        EXPECT_EQ(h.toolTip, QStringLiteral("音声合成エンジンが使えません")) << lostBeforeLoad;
+        EXPECT_EQ(h.caption, QStringLiteral("音合使用可")) << lostBeforeLoad;
+        t.TapeLoad(folder(), "1");
+        EXPECT_FALSE(h.groupEnabled) << lostBeforeLoad;
+        EXPECT_EQ(t.GetTapeCount(), 2);
+    }
 }
 
 TEST_F(TapeTest, AdjustStopAndClose)

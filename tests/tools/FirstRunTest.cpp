@@ -2,19 +2,21 @@
 
 #include "app/DataIo.h"
 #include "app/Form1.h"
-#include "controls/K_Degit.h"
 #include "app/Program.h"
 #include "app/frmCtl.h"
 #include "app/widgets/BackColorButton.h"
 #include "common/TestProgram.h"
+#include "controls/K_Degit.h"
 #include "platform/QtResLib.h"
 #include "settings/frmOption.h"
 
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
@@ -29,8 +31,8 @@ TEST(FirstRun, SettingsPointAtTheSamplesAndRouteOneRuns)
 {
     QtResLib resLib; // the real plug-in host reads the sample plug-in
     TestProgram tp(&resLib);
-    const SettingsFile::Record record =
-        firstRunSettings(SampleData, QRect(0, 0, 1920, 1080), QDate(2026, 12, 20));
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const SettingsFile::Record record = firstRunSettings(SampleData, screen, QDate(2026, 12, 20));
     {
         QFile file(tp.settingsPath());
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -44,7 +46,7 @@ TEST(FirstRun, SettingsPointAtTheSamplesAndRouteOneRuns)
     EXPECT_TRUE(QFile::exists(opt.txtSelectSound[0]->text()));
     EXPECT_EQ(opt.Label10->text(), QStringLiteral("2026/12/20"));
     EXPECT_GT(opt.List1->count(), 5) << "the sample plug-in's capabilities are listed";
-    EXPECT_EQ(ctl.pos(), QPoint(1920 - 359, 1080 - 201));
+    EXPECT_EQ(ctl.pos(), screen.bottomRight() + QPoint(1 - 359, 1 - 201));
     EXPECT_EQ(tp->form1().Degit[24]->ZeroMode(), 2);
 
     int messages = 0;

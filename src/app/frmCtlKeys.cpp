@@ -1,0 +1,174 @@
+// Keyboard operation of the control panel: the keys, the access keys, the tooltips and the
+// focus order. Every key presses the button it stands for, so a disabled button stays inert.
+#include "app/frmCtl.h"
+
+#include "app/widgets/BackColorButton.h"
+#include "app/widgets/ReversedScrollBar.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollBar>
+
+namespace {
+
+QString withKeys(const QString &what, const QString &keys)
+{
+    return what + QStringLiteral("（") + keys + QStringLiteral("）");
+}
+
+void setAccessKey(QAbstractButton *button, QKeyCombination key, const QString &tip,
+                  const QString &keys)
+{
+    button->setShortcut(QKeySequence(key));
+    button->setToolTip(withKeys(tip, keys));
+}
+
+} // namespace
+
+void frmCtl::setupKeyboard()
+{
+    for (int d = 0; d <= 9; ++d)
+        CommandButton1[d]->setToolTip(
+            withKeys(QStringLiteral("数字 %1").arg(d), QString::number(d)));
+    CommandButton1[10]->setToolTip(withKeys(QStringLiteral("系統番号の入力"), QStringLiteral("K")));
+    CommandButton1[11]->setToolTip(withKeys(QStringLiteral("区間番号の入力"), QStringLiteral("-")));
+    for (QPushButton *reset : Command1)
+        reset->setToolTip(withKeys(QStringLiteral("系統を設定します"), QStringLiteral("Enter")));
+
+    setAccessKey(Check1, Qt::ALT | Qt::Key_E, QStringLiteral("表示を消去します"),
+                 QStringLiteral("Delete, Alt+E"));
+    setAccessKey(Command2[0], Qt::ALT | Qt::Key_B, QStringLiteral("前の停留所に戻します"),
+                 QStringLiteral("Page Up, ←, Alt+B"));
+    setAccessKey(Command2[1], Qt::ALT | Qt::Key_N, QStringLiteral("次の停留所に送ります"),
+                 QStringLiteral("Page Down, →, Alt+N"));
+    setAccessKey(cmdTapeBack, Qt::ALT | Qt::Key_R, QStringLiteral("前の放送を流します"),
+                 QStringLiteral("Alt+R"));
+    setAccessKey(cmdTapeNext, Qt::ALT | Qt::Key_A, QStringLiteral("次の放送を流します"),
+                 QStringLiteral("Alt+A"));
+    setAccessKey(cmdTapeStop, Qt::ALT | Qt::Key_X, QStringLiteral("放送を止めます"),
+                 QStringLiteral("Alt+X"));
+    setAccessKey(cmdTapeSet, Qt::ALT | Qt::Key_J, QStringLiteral("音声を調節します"),
+                 QStringLiteral("Alt+J"));
+    setAccessKey(Option4[0], Qt::ALT | Qt::Key_O, QStringLiteral("バックライトを消します"),
+                 QStringLiteral("Alt+O"));
+    setAccessKey(Option4[1], Qt::ALT | Qt::Key_1, QStringLiteral("バックライト ON1"),
+                 QStringLiteral("Alt+1"));
+    setAccessKey(Option4[2], Qt::ALT | Qt::Key_2, QStringLiteral("バックライト ON2"),
+                 QStringLiteral("Alt+2"));
+    setAccessKey(Check2, Qt::ALT | Qt::Key_M, QStringLiteral("運賃を深夜料金（2倍）にします"),
+                 QStringLiteral("Alt+M"));
+    setAccessKey(Command4, Qt::ALT | Qt::Key_S, QStringLiteral("オプションを設定します"),
+                 QStringLiteral("Alt+S"));
+    setAccessKey(Command8, Qt::ALT | Qt::Key_V, QStringLiteral("バージョン情報を表示します"),
+                 QStringLiteral("Alt+V"));
+    // Its tooltip is its own (it changes with the state); the key is listed in the README.
+    Check4->setShortcut(QKeySequence(Qt::ALT | Qt::Key_P));
+    HScroll1[0]->setToolTip(
+        withKeys(QStringLiteral("停名のスクロール速度"), QStringLiteral("←, →")));
+    HScroll1[1]->setToolTip(
+        withKeys(QStringLiteral("スクロール前の待ち時間 (ms)"), QStringLiteral("←, →")));
+
+    // The scroll bars take the focus too, so the arrow keys can set them.
+    for (ReversedScrollBar *bar : HScroll1) {
+        bar->setFocusPolicy(Qt::StrongFocus);
+        bar->setFocusProxy(bar->bar());
+        bar->bar()->setFocusPolicy(Qt::StrongFocus);
+    }
+    // A button turns Left and Right into focus moves; here they step the route. The backlight
+    // group keeps them: they choose among its three buttons.
+    for (QAbstractButton *button : findChildren<QAbstractButton *>()) {
+        if (Option4Group->buttons().contains(button))
+            continue;
+        button->installEventFilter(this);
+    }
+    updateEntryFocus();
+}
+
+// Only the route-entry frame in front takes the focus: Tab never lands on a hidden control.
+void frmCtl::updateEntryFocus()
+{
+    QGroupBox *front = Frame1[InputMode == 0 ? 1 : 0];
+    QGroupBox *behind = Frame1[InputMode == 0 ? 0 : 1];
+    const bool focusWasBehind = behind->isAncestorOf(focusWidget());
+    for (QWidget *w : behind->findChildren<QWidget *>()) {
+        if (qobject_cast<QAbstractButton *>(w) || qobject_cast<QListWidget *>(w))
+            w->setFocusPolicy(Qt::NoFocus);
+    }
+    for (QWidget *w : front->findChildren<QWidget *>()) {
+        if (qobject_cast<QAbstractButton *>(w) || qobject_cast<QListWidget *>(w))
+            w->setFocusPolicy(Qt::StrongFocus);
+    }
+    if (focusWasBehind)
+        (InputMode == 0 ? static_cast<QWidget *>(CommandButton1[7]) : List2[0])
+            ->setFocus(Qt::OtherFocusReason);
+}
+
+void frmCtl::eraseLastDigit()
+{
+    QLabel *target = KeyMode == -1 ? Label2[0] : Label2[2];
+    target->setText(target->text().chopped(target->text().isEmpty() ? 0 : 1));
+}
+
+bool frmCtl::panelKey(const QKeyEvent *event)
+{
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    if (mods != Qt::NoModifier)
+        return false;
+    const bool keypad = InputMode == 0;
+    const int key = event->key();
+    if (key >= Qt::Key_0 && key <= Qt::Key_9) {
+        if (!keypad)
+            return false;
+        CommandButton1[key - Qt::Key_0]->click();
+        return true;
+    }
+    switch (key) {
+    case Qt::Key_K:
+    case Qt::Key_Slash:
+        if (!keypad)
+            return false;
+        CommandButton1[10]->click();
+        return true;
+    case Qt::Key_Minus:
+    case Qt::Key_Asterisk:
+        if (!keypad)
+            return false;
+        CommandButton1[11]->click();
+        return true;
+    case Qt::Key_Backspace:
+        if (!keypad || !CommandButton1[0]->isEnabled())
+            return false;
+        eraseLastDigit();
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        Command1[keypad ? 1 : 0]->click();
+        return true;
+    case Qt::Key_PageDown:
+    case Qt::Key_Right:
+        Command2[1]->click();
+        return true;
+    case Qt::Key_PageUp:
+    case Qt::Key_Left:
+        Command2[0]->click();
+        return true;
+    case Qt::Key_Delete:
+        Check1->click();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void frmCtl::keyPressEvent(QKeyEvent *event)
+{
+    if (panelKey(event))
+        return;
+    QDialog::keyPressEvent(event);
+}

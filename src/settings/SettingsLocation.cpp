@@ -1,0 +1,46 @@
+#include "settings/SettingsLocation.h"
+
+#include "platform/PathUtil.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace SettingsLocation {
+
+Place choose(const Facts &facts)
+{
+    if (facts.besideExists)
+        return Place::BesideExecutable;
+    if (facts.installedDefaults || !facts.folderWritable)
+        return Place::UserConfig;
+    return Place::BesideExecutable;
+}
+
+Paths locate(const QString &exeFolder, const QString &baseName)
+{
+    const QString fileName = baseName + QStringLiteral(".in4");
+    const QString beside = PathUtil::join(exeFolder, fileName);
+    // <prefix>/bin/rk24 finds <prefix>/share/rk24, whatever the prefix.
+    const QString installed =
+        QDir::cleanPath(exeFolder + QStringLiteral("/../share/rk24/") + fileName);
+    const QFileInfo folder(exeFolder);
+
+    Facts facts;
+    facts.besideExists = QFileInfo::exists(beside);
+    facts.folderWritable = folder.isDir() && folder.isWritable();
+    facts.installedDefaults = QFileInfo(installed).isFile();
+
+    Paths paths;
+    if (choose(facts) == Place::BesideExecutable) {
+        paths.settings = beside;
+        return paths;
+    }
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    paths.settings = QDir::cleanPath(config + QStringLiteral("/rk24/") + fileName);
+    if (facts.installedDefaults)
+        paths.defaults = installed;
+    return paths;
+}
+
+} // namespace SettingsLocation

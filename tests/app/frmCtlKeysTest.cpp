@@ -1,0 +1,140 @@
+// The control panel worked from the keyboard: every key presses the button it stands for.
+#include "frmCtlTest.h"
+
+#include "app/widgets/ReversedScrollBar.h"
+
+#include <QScrollBar>
+
+namespace {
+
+class CtlKeysTest : public CtlTest
+{
+protected:
+    // Keys typed where the keyboard focus is, as a user would.
+    void type(QWidget *at, std::initializer_list<int> keys,
+              Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        for (int key : keys)
+            QTest::keyClick(at, Qt::Key(key), mods);
+    }
+};
+
+TEST_F(CtlKeysTest, TypedRouteIsSetByEnterAndSteppedByThePageAndArrowKeys)
+{
+    writePlainRoute(QStringLiteral("12"), 6);
+    // Digits before K go to the section; Backspace takes back the last digit.
+    type(&ctl(), {Qt::Key_K, Qt::Key_1, Qt::Key_2, Qt::Key_3, Qt::Key_Backspace, Qt::Key_Minus,
+                  Qt::Key_4, Qt::Key_Backspace, Qt::Key_2});
+    EXPECT_EQ(ctl().Label2[0]->text(), QStringLiteral("12"));
+    EXPECT_EQ(ctl().Label2[2]->text(), QStringLiteral("2"));
+    // The keypad's own digits work as well.
+    QTest::keyClick(&ctl(), Qt::Key_Enter, Qt::KeypadModifier);
+    ASSERT_TRUE(messages.empty());
+    EXPECT_EQ(ctl().KeitoNo, QStringLiteral("12"));
+    EXPECT_EQ(ctl().DataPos, 1);
+
+    struct Step
+    {
+        int key;
+        QWidget *at;
+        int16_t dataPos;
+    };
+    const Step steps[] = {
+        {Qt::Key_PageDown, &ctl(), 2},
+        {Qt::Key_Right, ctl().Command4, 3}, // a focused button does not take the arrow
+        {Qt::Key_PageUp, ctl().CommandButton1[5], 2},
+        {Qt::Key_Left, &ctl(), 1},
+    };
+    for (const Step &s : steps) {
+        QTest::keyClick(s.at, Qt::Key(s.key));
+        EXPECT_EQ(ctl().DataPos, s.dataPos) << s.key;
+    }
+
+    // Delete erases and locks the route keys; it brings the stop back when pressed again.
+    QTest::keyClick(&ctl(), Qt::Key_Delete);
+    EXPECT_TRUE(ctl().Check1->isChecked());
+    type(&ctl(), {Qt::Key_PageDown, Qt::Key_K, Qt::Key_7});
+    EXPECT_EQ(ctl().DataPos, 1);
+    EXPECT_EQ(ctl().Label2[0]->text(), QStringLiteral("12"));
+    QTest::keyClick(&ctl(), Qt::Key_Delete);
+    EXPECT_FALSE(ctl().Check1->isChecked());
+    EXPECT_EQ(form().Degit[3]->Value(), DegitValue(int16_t(203)));
+}
+
+TEST_F(CtlKeysTest, KeysBeforeARouteAndInListModeChangeNothingTheyShouldNot)
+{
+    // Stepping keys before a route: the buttons are disabled, nothing moves.
+    type(&ctl(), {Qt::Key_PageDown, Qt::Key_Right, Qt::Key_Delete});
+    EXPECT_EQ(ctl().DataPos, 0);
+    EXPECT_FALSE(ctl().Check1->isChecked());
+
+    // With the digit lists in front, digits belong to the focused list, not the hidden keypad.
+    ctl().Frame1_DblClick(1);
+    type(&ctl(), {Qt::Key_K, Qt::Key_4, Qt::Key_Backspace});
+    EXPECT_EQ(ctl().Label2[0]->text(), QString());
+    EXPECT_EQ(ctl().KeyMode, 0);
+    type(ctl().List2[4], {Qt::Key_7});
+    ASSERT_EQ(ctl().List2[4]->selectedItems().size(), 1);
+    EXPECT_EQ(ctl().List2[4]->selectedItems().first()->text(), QStringLiteral("7"));
+
+    // Enter presses the lists' リセット: route 7 has no file, so its message shows.
+    opt().Text2[0]->setText(tp.folder());
+    QTest::keyClick(ctl().List2[4], Qt::Key_Return);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, QStringLiteral("指定した系統のデータがありません..."));
+
+    // Escape never closes the panel.
+    ctl().show();
+    QTest::keyClick(&ctl(), Qt::Key_Escape);
+    EXPECT_TRUE(ctl().isVisible());
+}
+
+TEST_F(CtlKeysTest, TabReachesOnlyTheEntryFrameInFront)
+{
+    for (int mode : {0, 1}) {
+        ctl().Frame1_DblClick(mode);
+        QGroupBox *behind = ctl().Frame1[mode == 0 ? 0 : 1];
+        QGroupBox *front = ctl().Frame1[mode == 0 ? 1 : 0];
+        bool reachedFront = false;
+        bool reachedScrollBar = false;
+        QWidget *w = ctl().Command4;
+        for (int i = 0; i < 1000 && (i == 0 || w != ctl().Command4); ++i) {
+            w = w->nextInFocusChain();
+            if (!(w->focusPolicy() & Qt::TabFocus) || !w->isEnabled() || !w->isVisible())
+                continue;
+            EXPECT_FALSE(behind->isAncestorOf(w)) << mode << " " << w->objectName().toStdString();
+            reachedFront = reachedFront || front->isAncestorOf(w);
+            reachedScrollBar = reachedScrollBar || ctl().HScroll1[0]->isAncestorOf(w);
+        }
+        EXPECT_TRUE(reachedFront) << mode;
+        EXPECT_TRUE(reachedScrollBar) << mode;
+    }
+}
+
+TEST_F(CtlKeysTest, EveryButtonTellsWhatItDoesAndItsKey)
+{
+    for (QAbstractButton *button : ctl().findChildren<QAbstractButton *>()) {
+        EXPECT_FALSE(button->toolTip().isEmpty()) << button->objectName().toStdString();
+        // The entry frames' buttons have plain keys (digits, K, -, Enter) instead.
+        const bool entry =
+            ctl().Frame1[0]->isAncestorOf(button) || ctl().Frame1[1]->isAncestorOf(button);
+        if (button != ctl().Check4 && !entry) {
+            EXPECT_FALSE(button->shortcut().isEmpty()) << button->objectName().toStdString();
+        }
+    }
+    EXPECT_EQ(ctl().Check4->toolTip(), QStringLiteral("整理券プレビューを開きます"));
+}
+
+TEST_F(CtlKeysTest, AccessKeyPressesItsButton)
+{
+    ctl().show();
+    ctl().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&ctl()));
+    QTest::keyClick(&ctl(), Qt::Key_P, Qt::AltModifier);
+    // The access key presses the button the way a click does, after its short press animation.
+    for (int i = 0; i < 40 && !ctl().Check4->isChecked(); ++i)
+        QTest::qWait(50);
+    EXPECT_TRUE(ctl().Check4->isChecked());
+}
+
+} // namespace

@@ -1,0 +1,154 @@
+// Where the settings file lives: beside a portable copy, in the user's folder for an install.
+#include "common/TestProgram.h"
+
+#include "app/Form1.h"
+#include "app/frmCtl.h"
+#include "settings/OptionInfo.h"
+#include "settings/SettingsLocation.h"
+#include "settings/frmOption.h"
+#include "settings/mdlIniIo.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <gtest/gtest.h>
+
+namespace {
+
+using SettingsLocation::Facts;
+using SettingsLocation::Place;
+
+TEST(SettingsLocation, ChoosesByWhatIsThere)
+{
+    struct Case
+    {
+        const char *what;
+        Facts facts;
+        Place place;
+    };
+    const Case cases[] = {
+        {"portable copy, first start", {false, true, false}, Place::BesideExecutable},
+        {"portable copy with its file", {true, true, false}, Place::BesideExecutable},
+        {"file kept in a read-only folder", {true, false, false}, Place::BesideExecutable},
+        {"read-only folder, no file", {false, false, false}, Place::UserConfig},
+        {"installed, normal user", {false, false, true}, Place::UserConfig},
+        {"installed, run as root", {false, true, true}, Place::UserConfig},
+        {"installed, file put beside it by hand", {true, false, true}, Place::BesideExecutable},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(SettingsLocation::choose(c.facts), c.place) << c.what;
+}
+
+// Sets XDG_CONFIG_HOME for one test and puts it back.
+struct ConfigHome
+{
+    explicit ConfigHome(const QString &path) : old(qgetenv("XDG_CONFIG_HOME"))
+    {
+        had = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", path.toLocal8Bit());
+    }
+    ~ConfigHome()
+    {
+        if (had)
+            qputenv("XDG_CONFIG_HOME", old);
+        else
+            qunsetenv("XDG_CONFIG_HOME");
+    }
+    QByteArray old;
+    bool had = false;
+};
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+TEST(SettingsLocation, InstalledCopyUsesTheUserFolderAndTheInstalledDefaults)
+{
+    QTemporaryDir root;
+    const QString bin = root.filePath(QStringLiteral("usr/bin"));
+    ASSERT_TRUE(QDir().mkpath(bin));
+    const QString defaults = root.filePath(QStringLiteral("usr/share/rk24/rk24b.in4"));
+    writeFile(defaults, "x");
+    ConfigHome home(root.filePath(QStringLiteral("home/.config")));
+
+    const SettingsLocation::Paths paths = SettingsLocation::locate(bin, QStringLiteral("rk24b"));
+    EXPECT_EQ(paths.settings, root.filePath(QStringLiteral("home/.config/rk24/rk24b.in4")));
+    EXPECT_EQ(paths.defaults, defaults);
+
+    // Once a file sits beside the executable, that copy is portable again.
+    writeFile(QDir(bin).filePath(QStringLiteral("rk24b.in4")), "y");
+    const SettingsLocation::Paths portable = SettingsLocation::locate(bin, QStringLiteral("rk24b"));
+    EXPECT_EQ(portable.settings, QDir(bin).filePath(QStringLiteral("rk24b.in4")));
+    EXPECT_TRUE(portable.defaults.isEmpty());
+}
+
+// The whole round on the real windows: first start from the install's defaults, quit into the
+// user's folder, next start from there; nothing is written beside the executable.
+TEST(SettingsLocation, InstalledRoundTripThroughTheUserFolder)
+{
+    QTemporaryDir configRoot;
+    ConfigHome home(configRoot.path());
+    const QString userFile = configRoot.filePath(QStringLiteral("rk24/rk24.in4"));
+
+    QByteArray defaultBytes;
+    {
+        SettingsFile::Record record;
+        record.OptionInfo.FareDir = QStringLiteral("/usr/share/rk24/routes");
+        // Written without a screen: a place no screen of this run has.
+        record.CtrlDataInfo.Left = 90000 * 15;
+        record.CtrlDataInfo.Top = 90000 * 15;
+        defaultBytes = SettingsFile::encode(record);
+    }
+
+    QPoint startPlace;
+    {
+        TestProgram tp(nullptr, QStringLiteral("usr/bin/rk24"));
+        writeFile(tp.dir.filePath(QStringLiteral("usr/share/rk24/rk24.in4")), defaultBytes);
+        QStringList messages;
+        tp->ini().showMessage = [&](const QString &text) { messages << text; };
+        tp.start();
+        EXPECT_EQ(tp->option().Text2[0]->text(), QStringLiteral("/usr/share/rk24/routes"));
+        EXPECT_LT(tp->ctl().pos().x(), 90000); // where the start-up put it
+        startPlace = tp->ctl().pos();
+
+        tp->option().Text2[1]->setText(QStringLiteral("/home/user/放送"));
+        tp->ini().SaveIni();
+        EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+        EXPECT_TRUE(QFile::exists(userFile));
+        EXPECT_FALSE(QFile::exists(tp.dir.filePath(QStringLiteral("usr/bin/rk24.in4"))));
+        EXPECT_EQ(tp->ini().settingsPath(), userFile);
+
+        // A second program on the same install reads the user's file, not the defaults.
+        TestProgram again(nullptr, QStringLiteral("usr/bin/rk24"));
+        writeFile(again.dir.filePath(QStringLiteral("usr/share/rk24/rk24.in4")), defaultBytes);
+        again.start();
+        EXPECT_EQ(again->option().Text2[1]->text(), QStringLiteral("/home/user/放送"));
+        EXPECT_EQ(again->ctl().pos(), startPlace);
+    }
+}
+
+TEST(SettingsLocation, QuitMessageNamesTheUserFile)
+{
+    QTemporaryDir configRoot;
+    // A file where the folder should be: the save cannot make its folder.
+    writeFile(configRoot.filePath(QStringLiteral("rk24")), "not a folder");
+    ConfigHome home(configRoot.path());
+
+    TestProgram tp(nullptr, QStringLiteral("usr/bin/rk24"));
+    writeFile(tp.dir.filePath(QStringLiteral("usr/share/rk24/rk24.in4")),
+              SettingsFile::encode(SettingsFile::Record{}));
+    QStringList messages;
+    tp->ini().showMessage = [&](const QString &text) { messages << text; };
+    tp.start();
+    tp->ini().SaveIni();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains(
+        QDir::toNativeSeparators(configRoot.filePath(QStringLiteral("rk24/rk24.in4")))))
+        << messages[0].toStdString();
+}
+
+} // namespace
