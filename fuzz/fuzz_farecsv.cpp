@@ -4,7 +4,7 @@
 #include "Diagnostic.h"
 #include "FareCsv.h"
 #include "SourceText.h"
-#include "app/DataIo.h"
+#include "core/DataIo.h"
 
 #include <cstdio>
 #include <cstdlib>

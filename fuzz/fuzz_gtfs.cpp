@@ -1,8 +1,8 @@
 // GTFS feeds: the bytes as a zip, every table in it read through the CSV reader. Any bytes give
 // a clean error or tables that hold together, never a crash, a hang or a huge allocation.
+#include "core/RkError.h"
 #include "gtfs/GtfsCsv.h"
 #include "gtfs/GtfsSource.h"
-#include "platform/RkError.h"
 
 #include <QFile>
 #include <QTemporaryDir>

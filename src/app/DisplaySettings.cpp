@@ -1,6 +1,6 @@
 #include "app/DisplaySettings.h"
 
-#include "fileio/AtomicFile.h"
+#include "core/AtomicFile.h"
 
 #include <QDir>
 #include <QFileInfo>

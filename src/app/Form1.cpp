@@ -9,7 +9,7 @@
 #include "app/mdlPanelModel.h"
 #include "controls/ChimeiCtl_B.h"
 #include "controls/K_Degit.h"
-#include "fileio/AtomicFile.h"
+#include "core/AtomicFile.h"
 #include "platform/Fonts.h"
 #include "platform/IClock.h"
 #include "settings/mdlIniIo.h"

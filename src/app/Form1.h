@@ -2,7 +2,7 @@
 
 #include "app/DisplaySettings.h"
 #include "controls/DisplayScale.h"
-#include "settings/OptionInfo.h"
+#include "core/OptionInfo.h"
 
 #include <QColor>
 #include <QImage>

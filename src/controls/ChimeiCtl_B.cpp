@@ -1,7 +1,7 @@
 #include "controls/ChimeiCtl_B.h"
 
+#include "core/ShiftJis.h"
 #include "platform/IClock.h"
-#include "platform/ShiftJis.h"
 
 #include <QPaintEvent>
 #include <QPainter>

@@ -3,11 +3,11 @@
 // memory must settle once every glyph and window has been made.
 #include "common/TestProgram.h"
 
-#include "app/DataIo.h"
 #include "app/Form1.h"
 #include "app/frmCtl.h"
 #include "app/widgets/BackColorButton.h"
 #include "controls/ChimeiCtl_B.h"
+#include "core/DataIo.h"
 #include "settings/frmOption.h"
 
 #include <QCoreApplication>
