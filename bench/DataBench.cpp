@@ -4,7 +4,7 @@
 #include "../tests/common/FakeMediaDevice.h"
 #include "../tests/common/FakeSpeechEngine.h"
 
-#include "app/DataIo.h"
+#include "core/DataIo.h"
 #include "app/Form1.h"
 #include "app/ApplicationLook.h"
 #include "app/Program.h"

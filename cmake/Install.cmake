@@ -76,8 +76,20 @@ set(CPACK_PACKAGE_NAME rk24)
 set(CPACK_PACKAGE_VENDOR "ルミカド developers")
 set(CPACK_PACKAGE_CONTACT "ルミカド developers <rk24@example.invalid>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "fare display simulator of a Japanese route bus")
-set(CPACK_PACKAGE_DESCRIPTION
-    "ルミカド simulates the fare display (運賃表示器) at the front of a Japanese route bus: the 24 seven-segment fare cells with their ticket numbers, the scrolling 16-dot stop name, the backlight, the chimes, spoken announcements and the printed ticket.\n\nPick a route and a start section on the control panel and step the route stop by stop. Sample routes, sounds and a ticket plug-in are included; hy3tool makes route fare files from CSV or from a GTFS-JP feed and checks them.\n\nIt is meant for hobbyists, drivers in training and people who make route data.")
+# The extended description, wrapped for dpkg's 80 columns.
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+    "ルミカド simulates the fare display (運賃表示器) at the front of a Japanese"
+    "route bus: 24 seven-segment fare cells with their ticket numbers, the"
+    "scrolling 16-dot stop name, the backlight, the chimes, spoken announcements"
+    "and the printed ticket."
+    ""
+    "Pick a route and a start section on the control panel and step the route"
+    "stop by stop. Sample routes, sounds and a ticket plug-in are included;"
+    "hy3tool makes route fare files from CSV or from a GTFS-JP feed and checks"
+    "them."
+    ""
+    "It is meant for hobbyists, drivers in training and people who make route"
+    "data.")
 set(CPACK_GENERATOR DEB)
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
@@ -89,7 +101,7 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS
 # Announcements are spoken through speech-dispatcher; without it they silently do nothing.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "speech-dispatcher, speech-dispatcher-espeak-ng")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-# Stripped binaries; their debug symbols go to a separate rk24-dbgsym package.
-set(CPACK_STRIP_FILES ON)
+# Stripped binaries; their debug symbols go to a separate rk24-dbgsym package (CPack strips
+# them itself while it splits the symbols off, so CPACK_STRIP_FILES stays off).
 set(CPACK_DEBIAN_DEBUGINFO_PACKAGE ON)
 include(CPack)

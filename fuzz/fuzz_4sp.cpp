@@ -1,8 +1,8 @@
 // Ticket plug-ins: the parser refuses with RkError or hands back a plug-in that draws inside its
 // declared ticket without fault.
-#include "platform/RkError.h"
-#include "platform/ticket/TicketPluginParser.h"
-#include "platform/ticket/TicketRenderer.h"
+#include "core/RkError.h"
+#include "ticket/TicketPluginParser.h"
+#include "ticket/TicketRenderer.h"
 
 #include <QGuiApplication>
 #include <QImage>

@@ -1,7 +1,7 @@
 // Route fare files: the in-memory decoder and the file reading that fills the table must agree,
 // and a cut file may only ever be error 62.
-#include "app/DataIo.h"
-#include "platform/RkError.h"
+#include "core/DataIo.h"
+#include "core/RkError.h"
 
 #include <QDir>
 #include <QTemporaryDir>

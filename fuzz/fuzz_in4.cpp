@@ -1,7 +1,7 @@
 // Settings files: any bytes decode or fail with 62, and what decodes writes back to bytes that
 // decode to the same record.
-#include "platform/RkError.h"
-#include "settings/OptionInfo.h"
+#include "core/OptionInfo.h"
+#include "core/RkError.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,5 +1,5 @@
 // Announcement files: any bytes give a result, never a crash, and the result holds together.
-#include "sound/TapeFile.h"
+#include "core/TapeFile.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,20 +1,33 @@
 #include "app/Form1.h"
 
+#include "app/DisplayLayout.h"
 #include "app/PanelPicture.h"
 #include "app/Program.h"
 #include "app/ScreenPlacement.h"
+#include "app/SeiriNumLabel.h"
 #include "app/frmCtl.h"
 #include "app/mdlPanelModel.h"
 #include "controls/ChimeiCtl_B.h"
 #include "controls/K_Degit.h"
+#include "core/AtomicFile.h"
 #include "platform/Fonts.h"
 #include "platform/IClock.h"
 #include "settings/mdlIniIo.h"
 #include "sound/mdlSndAPI.h"
 
+#include <QActionGroup>
+#include <QBuffer>
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QFileDialog>
 #include <QGuiApplication>
+#include <QImageWriter>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -22,15 +35,9 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
+#include <algorithm>
 
 namespace {
-
-constexpr std::array<int, 8> FirstRowCellX{103, 164, 226, 288, 351, 413, 475, 538};
-constexpr std::array<int, 8> LowerRowCellX{103, 164, 227, 289, 352, 414, 476, 539};
-constexpr std::array<int, 3> CellY{51, 104, 156};
-constexpr std::array<int, 8> FirstRowLabelX{105, 166, 228, 291, 353, 415, 478, 540};
-constexpr std::array<int, 8> LowerRowLabelX{105, 167, 229, 292, 354, 416, 479, 541};
-constexpr std::array<int, 3> LabelY{31, 85, 137};
 
 QString indexedName(const char *name, int index)
 {
@@ -70,8 +77,18 @@ Form1::Form1(Program &prog) : QWidget(nullptr, Qt::Window | Qt::FramelessWindowH
         if (QWindow *window = windowHandle())
             window->startSystemMove();
     };
+    askSavePath = [this](const QString &suggested) {
+        return QFileDialog::getSaveFileName(this, QStringLiteral("画像を保存"), suggested,
+                                            QStringLiteral("PNG 画像 (*.png)"));
+    };
+    showMessage = [this](const QString &text) {
+        QMessageBox box(QMessageBox::NoIcon, QStringLiteral("ルミカドVer4"), text, QMessageBox::Ok,
+                        this);
+        box.exec();
+    };
 
-    imgRes[0] = PanelPicture::draw();
+    m_builtin = PanelPicture::draw();
+    imgRes[0] = m_builtin;
     buildLayout();
 }
 
@@ -85,7 +102,7 @@ void Form1::buildLayout()
     ChimeiCtl->setObjectName(QStringLiteral("ChimeiCtl"));
     ChimeiCtl->ReadProperties(
         {{QStringLiteral("ForeColor"), 0x0080C0FF}, {QStringLiteral("Appearance"), 0}});
-    ChimeiCtl->setGeometry(29, 41, ChimeiCtl_B::kWidth, ChimeiCtl_B::kHeight);
+    ChimeiCtl->move(DisplayLayout::stopName().topLeft());
 
     const QFont numberFont = Fonts::font(QStringLiteral("K_NumC2"), 12);
     QPalette labelPalette = palette();
@@ -98,7 +115,7 @@ void Form1::buildLayout()
         auto *cell = new K_Degit(resLib, this);
         cell->setObjectName(indexedName("Degit", i));
         Degit[i] = cell;
-        auto *label = new QLabel(this);
+        auto *label = new SeiriNumLabel(this);
         label->setObjectName(indexedName("lblSeiriNum", i));
         label->setAlignment(Qt::AlignCenter);
         // The label is only print on the panel: a press on it drags the window like the picture.
@@ -108,33 +125,30 @@ void Form1::buildLayout()
         if (i == 0)
             continue;
 
-        const int row = (i - 1) / 8;
-        const int col = (i - 1) % 8;
         cell->setKeta(3);
         cell->setDegitSize(2);
         cell->setDegitStyle(1);
-        cell->move(row == 0 ? FirstRowCellX[col] : LowerRowCellX[col], CellY[row]);
+        cell->move(DisplayLayout::cell(i).topLeft());
         connect(cell, &K_Degit::DblClick, this, [this, i] { Degit_DblClick(i); });
 
-        label->setGeometry(row == 0 ? FirstRowLabelX[col] : LowerRowLabelX[col], LabelY[row], 52,
-                           16);
+        label->setGeometry(DisplayLayout::label(i));
         label->setFont(numberFont);
         label->setPalette(labelPalette);
         label->setText(QString::number(i));
     }
 
     // The information cell and its label: placed as designed, never shown by this model.
-    Degit[0]->move(140, 2);
+    Degit[0]->move(DisplayLayout::cell(0).topLeft());
     Degit[0]->hide();
     connect(Degit[0], &K_Degit::DblClick, this, [this] { Degit_DblClick(0); });
-    lblSeiriNum[0]->setGeometry(79, 3, 52, 16);
+    lblSeiriNum[0]->setGeometry(DisplayLayout::label(0));
     lblSeiriNum[0]->setFont(Fonts::font(QStringLiteral("K_NumC2"), 12.75, true));
 
     for (int i = 0; i < 2; ++i) {
         auto *cell = new K_Degit(resLib, this);
         cell->setObjectName(indexedName("TimeDegit", i));
         cell->setKeta(2);
-        cell->move(i == 0 ? 363 : 390, 2);
+        cell->move(DisplayLayout::timeCell(i).topLeft());
         cell->hide();
         TimeDegit[i] = cell;
     }
@@ -161,9 +175,17 @@ void Form1::Form_Load()
 
     // Square corners: the region is the client rectangle itself.
     setMask(QRegion(0, 0, width(), height()));
+    m_regionSet = true;
     update();
 
     prog.ini().LoadIni();
+
+    // The display's own settings, kept beside the settings file.
+    m_display = DisplaySettings::load(displaySettingsPath());
+    if (m_display.alwaysOnTop)
+        setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    applyScale();
+
     // Whatever place the settings gave, both windows start on a screen of this run.
     ScreenPlacement::keepOnScreen(&ctl);
     ScreenPlacement::keepOnScreen(this);
@@ -191,7 +213,8 @@ void Form1::Form_MouseDown(int Button, int /*Shift*/, float /*X*/, float /*Y*/)
 void Form1::mousePressEvent(QMouseEvent *event)
 {
     // Presses a cell or the stop-name display leaves alone reach us too; they do not drag.
-    if (childAt(event->position().toPoint()) != nullptr) {
+    if (DisplayLayout::hitTest(event->position().toPoint(), m_scale).kind !=
+        DisplayLayout::Hit::Picture) {
         event->ignore();
         return;
     }
@@ -232,7 +255,8 @@ void Form1::Degit_DblClick(int Index)
 
 void Form1::GetFormInfo()
 {
-    const QPoint p = pos();
+    // In full screen the place to come back to is the one before it.
+    const QPoint p = m_fullScreen ? m_normalPos : pos();
     FormInfo.Left = p.x() * UnitsPerPixel;
     FormInfo.Top = p.y() * UnitsPerPixel;
 }
@@ -262,10 +286,291 @@ void Form1::setPicture(const QImage &picture)
 void Form1::paintEvent(QPaintEvent *event)
 {
     QPainter p(this);
-    // Where a smaller picture leaves the window uncovered, the system's grey shows.
-    p.fillRect(event->rect(), palette().color(QPalette::Window));
-    if (!m_picture.isNull())
-        p.drawImage(QPoint(0, 0), m_picture);
+    if (m_scale.isUnit() && !m_fullScreen) {
+        // Where a smaller picture leaves the window uncovered, the system's grey shows.
+        p.fillRect(event->rect(), palette().color(QPalette::Window));
+        if (!m_picture.isNull())
+            p.drawImage(QPoint(0, 0), m_picture);
+        return;
+    }
+
+    const QRect panel = panelRect();
+    if (m_fullScreen)
+        p.fillRect(event->rect(), Qt::black);
+    p.setClipRect(panel);
+    p.fillRect(panel, palette().color(QPalette::Window));
+    if (m_picture.isNull())
+        return;
+    if (m_picture.cacheKey() == m_builtin.cacheKey()) {
+        // The built-in face is drawn again at the scale, so it stays as sharp as the cells.
+        if (m_builtinScaled.isNull() || m_builtinScaled.size() != m_scale.size(m_builtin.size()))
+            m_builtinScaled = PanelPicture::draw(m_scale.factor());
+        p.drawImage(panel.topLeft(), m_builtinScaled);
+    } else {
+        // A picture of the user's own has only its pixels: enlarged smoothly, still placed at
+        // the top-left and cut at the right and bottom.
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(QRect(panel.topLeft(), m_scale.size(m_picture.size())), m_picture);
+    }
+}
+
+QRect Form1::panelRect() const
+{
+    return m_scale.rect(QRect(QPoint(0, 0), DisplayLayout::Client));
+}
+
+QString Form1::displaySettingsPath() const
+{
+    return DisplaySettings::pathBeside(prog.ini().settingsPath());
+}
+
+double Form1::fitFactor() const
+{
+    const QScreen *s = screen();
+    if (!s)
+        s = QGuiApplication::primaryScreen();
+    return s ? DisplayScale::fitFactor(DisplayLayout::Client, s->availableGeometry().size()) : 1.0;
+}
+
+void Form1::applyScale()
+{
+    if (m_fullScreen) {
+        const QSize area = m_fullScreenOn ? m_fullScreenOn->geometry().size() : size();
+        const DisplayScale fit(DisplayScale::fitFactor(DisplayLayout::Client, area));
+        m_scale = DisplayScale(fit.factor(), fit.centredIn(DisplayLayout::Client, area));
+    } else {
+        m_scale = DisplayScale(DisplaySettings::factorOf(m_display.scale, fitFactor()));
+        setFixedSize(m_scale.size(DisplayLayout::Client));
+    }
+
+    ChimeiCtl->setScale(m_scale.factor());
+    ChimeiCtl->move(m_scale.point(DisplayLayout::stopName().topLeft()));
+    for (int i = 0; i <= 24; ++i) {
+        Degit[i]->setScale(m_scale.factor());
+        Degit[i]->move(m_scale.point(DisplayLayout::cell(i).topLeft()));
+        auto *label = static_cast<SeiriNumLabel *>(lblSeiriNum[i]);
+        label->setScale(m_scale.factor());
+        label->setGeometry(m_scale.rect(DisplayLayout::label(i)));
+    }
+    for (int i = 0; i < 2; ++i) {
+        TimeDegit[i]->setScale(m_scale.factor());
+        TimeDegit[i]->move(m_scale.point(DisplayLayout::timeCell(i).topLeft()));
+    }
+
+    // The region follows the scale; in full screen the black around the panel is the window's.
+    if (m_regionSet)
+        setMask(m_fullScreen ? QRegion(rect()) : QRegion(QRect(QPoint(0, 0), size())));
+    if (!m_fullScreen && m_display.scale == DisplaySettings::Scale::Fit) {
+        // As large as the screen: keep the whole panel on it.
+        if (const QScreen *s = screen()) {
+            const QRect area = s->availableGeometry();
+            const QSize outer = size();
+            move(std::clamp(x(), area.left(),
+                            std::max(area.left(), area.right() + 1 - outer.width())),
+                 std::clamp(y(), area.top(),
+                            std::max(area.top(), area.bottom() + 1 - outer.height())));
+        }
+    }
+    update();
+}
+
+void Form1::setScaleChoice(DisplaySettings::Scale scale)
+{
+    if (scale == m_display.scale)
+        return;
+    m_display.scale = scale;
+    if (!m_fullScreen)
+        applyScale();
+    saveDisplaySettings();
+}
+
+void Form1::zoomIn()
+{
+    setScaleChoice(DisplaySettings::stepped(m_display.scale, +1, fitFactor()));
+}
+
+void Form1::zoomOut()
+{
+    setScaleChoice(DisplaySettings::stepped(m_display.scale, -1, fitFactor()));
+}
+
+void Form1::setFullScreen(bool on, QScreen *target)
+{
+    if (on) {
+        QScreen *s = target ? target : screen();
+        if (!s)
+            s = QGuiApplication::primaryScreen();
+        if (!m_fullScreen)
+            m_normalPos = pos();
+        m_fullScreen = true;
+        m_fullScreenOn = s;
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        if (s) {
+            // Onto the chosen screen first: the window manager fills the screen it is on.
+            setGeometry(s->geometry());
+            if (QWindow *window = windowHandle())
+                window->setScreen(s);
+        }
+        if (isVisible())
+            showFullScreen();
+        else
+            setWindowState(windowState() | Qt::WindowFullScreen);
+        applyScale();
+        return;
+    }
+    if (!m_fullScreen)
+        return;
+    m_fullScreen = false;
+    m_fullScreenOn = nullptr;
+    setWindowState(windowState() & ~Qt::WindowFullScreen);
+    applyScale();
+    move(m_normalPos);
+}
+
+void Form1::setAlwaysOnTop(bool on)
+{
+    if (on == m_display.alwaysOnTop)
+        return;
+    m_display.alwaysOnTop = on;
+    const bool shown = isVisible();
+    const QPoint at = pos();
+    // Changing a window flag makes a new native window, hidden.
+    setWindowFlag(Qt::WindowStaysOnTopHint, on);
+    if (!m_fullScreen)
+        move(at);
+    if (shown)
+        show();
+    saveDisplaySettings();
+}
+
+void Form1::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // The window manager gives full screen the size it gives; centre the panel in what we got.
+    if (m_fullScreen && m_fullScreenOn && size() != m_fullScreenOn->geometry().size()) {
+        m_fullScreenOn = nullptr;
+        applyScale();
+    }
+}
+
+void Form1::saveDisplaySettings()
+{
+    const QString failure = DisplaySettings::save(displaySettingsPath(), m_display);
+    // Once a run is enough: the display keeps working at the chosen scale either way.
+    if (!failure.isEmpty() && !m_saveFailureShown) {
+        m_saveFailureShown = true;
+        showMessage(failure);
+    }
+}
+
+QImage Form1::displayImage()
+{
+    return grab(panelRect()).toImage();
+}
+
+void Form1::SaveImage()
+{
+    const QString suggested = QDir(prog.exeFolder()).filePath(QStringLiteral("display.png"));
+    QString path = askSavePath(suggested);
+    if (path.isEmpty())
+        return;
+    if (!path.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive))
+        path += QStringLiteral(".png");
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    QString reason;
+    if (!writer.write(displayImage()))
+        reason = writer.errorString();
+    else if (AtomicFile::writeWhole(path, png, reason))
+        return;
+    showMessage(QStringLiteral("画像を %1 に保存できません。\r\n%2")
+                    .arg(QDir::toNativeSeparators(path), reason));
+}
+
+void Form1::CopyImage()
+{
+    if (QClipboard *clipboard = QGuiApplication::clipboard())
+        clipboard->setImage(displayImage());
+}
+
+QMenu *Form1::contextMenu()
+{
+    delete m_menu;
+    m_menu = new QMenu(this);
+    QMenu *menu = m_menu;
+
+    auto *scales = new QActionGroup(menu);
+    const auto addScale = [&](const QString &text, DisplaySettings::Scale scale,
+                              const QKeySequence &keys = {}) {
+        QAction *action = menu->addAction(text, this, [this, scale] { setScaleChoice(scale); });
+        action->setCheckable(true);
+        action->setChecked(m_display.scale == scale);
+        action->setShortcut(keys);
+        action->setActionGroup(scales);
+    };
+    using Scale = DisplaySettings::Scale;
+    addScale(QStringLiteral("1倍"), Scale::One, QKeySequence(Qt::CTRL | Qt::Key_0));
+    addScale(QStringLiteral("2倍"), Scale::Two);
+    addScale(QStringLiteral("3倍"), Scale::Three);
+    addScale(QStringLiteral("4倍"), Scale::Four);
+    addScale(QStringLiteral("画面に合わせる"), Scale::Fit);
+    menu->addAction(QStringLiteral("拡大"), QKeySequence(Qt::CTRL | Qt::Key_Plus), this,
+                    &Form1::zoomIn);
+    menu->addAction(QStringLiteral("縮小"), QKeySequence(Qt::CTRL | Qt::Key_Minus), this,
+                    &Form1::zoomOut);
+    menu->addSeparator();
+
+    QAction *full = menu->addAction(QStringLiteral("全画面表示"), QKeySequence(Qt::Key_F11), this,
+                                    [this] { setFullScreen(!m_fullScreen); });
+    full->setCheckable(true);
+    full->setChecked(m_fullScreen);
+    QMenu *screens = menu->addMenu(QStringLiteral("全画面表示する画面"));
+    const QList<QScreen *> all = QGuiApplication::screens();
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        QScreen *s = all[i];
+        const QSize size = s->geometry().size();
+        screens->addAction(QStringLiteral("%1: %2 (%3×%4)")
+                               .arg(i + 1)
+                               .arg(s->name())
+                               .arg(size.width())
+                               .arg(size.height()),
+                           this, [this, s] { setFullScreen(true, s); });
+    }
+    QAction *onTop = menu->addAction(QStringLiteral("常に手前に表示"), this,
+                                     [this](bool checked) { setAlwaysOnTop(checked); });
+    onTop->setCheckable(true);
+    onTop->setChecked(m_display.alwaysOnTop);
+    menu->addSeparator();
+    menu->addAction(QStringLiteral("画像を保存..."), this, &Form1::SaveImage);
+    menu->addAction(QStringLiteral("画像をコピー"), this, &Form1::CopyImage);
+    return menu;
+}
+
+void Form1::contextMenuEvent(QContextMenuEvent *event)
+{
+    contextMenu()->popup(event->globalPos());
+    event->accept();
+}
+
+void Form1::keyPressEvent(QKeyEvent *event)
+{
+    const bool ctrl = event->modifiers() & Qt::ControlModifier;
+    const int key = event->key();
+    if (ctrl && (key == Qt::Key_Plus || key == Qt::Key_Equal || key == Qt::Key_Semicolon))
+        zoomIn(); // + is a shifted key on most layouts: = and ; are where it lies
+    else if (ctrl && (key == Qt::Key_Minus || key == Qt::Key_Underscore))
+        zoomOut();
+    else if (ctrl && key == Qt::Key_0)
+        setScaleChoice(DisplaySettings::Scale::One);
+    else if (key == Qt::Key_F11 && !(event->modifiers() & ~Qt::KeypadModifier))
+        setFullScreen(!m_fullScreen);
+    else if (key == Qt::Key_Escape && m_fullScreen)
+        setFullScreen(false);
+    else
+        QWidget::keyPressEvent(event);
 }
 
 void Form1::closeEvent(QCloseEvent *event)

@@ -193,11 +193,20 @@ void drawNote(QPainter &p, QFont font)
 
 } // namespace
 
-QImage draw()
+QImage draw(double factor)
 {
-    QImage image(Width, Height, QImage::Format_RGB32);
+    const bool scaled = factor != 1.0;
+    QImage image(scaled ? QSize(qRound(Width * factor), qRound(Height * factor))
+                        : QSize(Width, Height),
+                 QImage::Format_RGB32);
     QPainter p(&image);
     p.setRenderHint(QPainter::TextAntialiasing);
+    if (scaled) {
+        // The same drawing in the face's own pixels; only the transform grows.
+        p.scale(factor, factor);
+        // Whatever the rounded size leaves past the face at a fractional factor is black band.
+        p.fillRect(QRectF(0, 0, Width + 1, Height + 1), Qt::black);
+    }
 
     QFont small(Fonts::gothicFamily());
     small.setPixelSize(12);

@@ -10,7 +10,9 @@ namespace PanelPicture {
 constexpr int Width = 614;
 constexpr int Height = 270;
 
-QImage draw();
+// At a factor above 1 the same face is drawn at that size, not enlarged: rules, type and segments
+// stay sharp. At 1 it is the face the layout was made for, pixel for pixel.
+QImage draw(double factor = 1.0);
 // The application icon: a miniature fare display.
 QIcon appIcon();
 

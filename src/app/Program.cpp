@@ -1,10 +1,11 @@
 #include "app/Program.h"
 
-#include "app/DataIo.h"
 #include "app/Form1.h"
+#include "app/SettingsHost.h"
 #include "app/TapeHost.h"
 #include "app/frmCtl.h"
 #include "app/mdlPanelModel.h"
+#include "core/DataIo.h"
 #include "settings/frmOption.h"
 #include "settings/mdlIniIo.h"
 #include "sound/mdlK_Tape.h"
@@ -19,7 +20,8 @@ Program::Program(Services services) : m_services(std::move(services))
     m_snd = std::make_unique<mdlSndAPI>(m_services.media, m_services.clock, exeBaseName());
     m_tapeHost = std::make_unique<TapeHost>(*this);
     m_tape = std::make_unique<mdlK_Tape>(m_services.resLib, m_services.speech, *m_snd, *m_tapeHost);
-    m_ini = std::make_unique<mdlIniIo>(*this);
+    m_settingsHost = std::make_unique<SettingsHost>(*this);
+    m_ini = std::make_unique<mdlIniIo>(*m_settingsHost, exeFolder(), exeBaseName());
     m_panelModel = std::make_unique<mdlPanelModel>(*this);
 }
 
@@ -95,7 +97,8 @@ frmCtl &Program::ctl()
 frmOption &Program::option()
 {
     if (!m_option) {
-        m_option = std::make_unique<frmOption>(*this);
+        m_option = std::make_unique<frmOption>(m_services.resLib, m_services.clock,
+                                               m_services.shell, *m_settingsHost);
         m_option->Form_Load();
     }
     return *m_option;

@@ -16,6 +16,7 @@ class mdlK_Tape;
 class mdlIniIo;
 class mdlPanelModel;
 class TapeHost;
+class SettingsHost;
 class Form1;
 class frmCtl;
 class frmOption;
@@ -76,6 +77,7 @@ private:
     std::unique_ptr<mdlSndAPI> m_snd;
     std::unique_ptr<TapeHost> m_tapeHost; // before the tape, which keeps a reference to it
     std::unique_ptr<mdlK_Tape> m_tape;
+    std::unique_ptr<SettingsHost> m_settingsHost; // before the modules and windows that use it
     std::unique_ptr<mdlIniIo> m_ini;
     std::unique_ptr<mdlPanelModel> m_panelModel;
     std::unique_ptr<Form1> m_form1;

@@ -1,6 +1,5 @@
 #include "app/frmCtl.h"
 
-#include "app/DataIo.h"
 #include "app/Form1.h"
 #include "app/PictureBox.h"
 #include "app/Program.h"
@@ -8,6 +7,7 @@
 #include "app/widgets/BackColorButton.h"
 #include "app/widgets/ReversedScrollBar.h"
 #include "controls/ChimeiCtl_B.h"
+#include "core/DataIo.h"
 #include "platform/Fonts.h"
 #include "platform/IClock.h"
 #include "platform/IResLib.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settings/OptionInfo.h"
+#include "core/OptionInfo.h"
 
 #include <QDialog>
 #include <QString>

@@ -6,7 +6,7 @@
 
 #include "app/Form1.h"
 #include "app/widgets/ReversedScrollBar.h"
-#include "platform/RkError.h"
+#include "core/RkError.h"
 
 #include <QCheckBox>
 #include <QPushButton>

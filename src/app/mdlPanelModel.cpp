@@ -3,8 +3,8 @@
 #include "app/Form1.h"
 #include "app/Program.h"
 #include "controls/K_Degit.h"
+#include "core/RkError.h"
 #include "platform/Fonts.h"
-#include "platform/RkError.h"
 #include "settings/frmOption.h"
 #include "settings/widgets/ColorButton.h"
 

@@ -1,7 +1,7 @@
 #include "controls/ChimeiCtl_B.h"
 
+#include "core/ShiftJis.h"
 #include "platform/IClock.h"
-#include "platform/ShiftJis.h"
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -58,6 +58,12 @@ protected:
     void paintEvent(QPaintEvent *event) override
     {
         QPainter painter(this);
+        if (!m_owner.m_scale.isUnit()) {
+            m_owner.m_lamps.paint(painter, m_owner.m_canvas, m_owner.m_canvasTop,
+                                  m_owner.m_viewportSize, m_owner.m_scale,
+                                  toQColor(m_owner.m_backColor), toQColor(m_owner.m_foreColor));
+            return;
+        }
         const QRect exposed = event->rect();
         painter.fillRect(exposed, toQColor(m_owner.m_backColor));
         const QImage &canvas = m_owner.m_canvas;
@@ -77,7 +83,7 @@ ChimeiCtl_B::ChimeiCtl_B(IClock &clock, QWidget *parent)
     setObjectName(QStringLiteral("ChimeiCtl"));
     setFixedSize(kWidth, kHeight);
     m_viewport = new Viewport(*this);
-    m_viewport->setGeometry(0, 0, 36, kHeight);
+    m_viewport->setGeometry(QRect(QPoint(0, 0), m_viewportSize));
     m_canvas = QImage(kCanvasWidth, kHeight, QImage::Format_RGB32);
     clearCanvas();
     m_timer = new QTimer(this);
@@ -121,7 +127,8 @@ void ChimeiCtl_B::setAppearance(int16_t value)
 {
     m_appearance = value;
     clearCanvas();
-    m_viewport->resize(value != 0 ? QSize(37, 195) : QSize(35, 185));
+    m_viewportSize = value != 0 ? QSize(37, 195) : QSize(35, 185);
+    m_viewport->resize(m_scale.size(m_viewportSize));
     m_viewport->update();
 }
 
@@ -231,7 +238,18 @@ void ChimeiCtl_B::advanceScroll()
 
 int ChimeiCtl_B::viewportHeight() const
 {
-    return m_viewport->height();
+    return m_viewportSize.height();
+}
+
+void ChimeiCtl_B::setScale(double factor)
+{
+    const DisplayScale scale(factor);
+    if (scale == m_scale)
+        return;
+    m_scale = scale;
+    setFixedSize(m_scale.size(QSize(kWidth, kHeight)));
+    m_viewport->resize(m_scale.size(m_viewportSize));
+    m_viewport->update();
 }
 
 void ChimeiCtl_B::raiseZeroSpeed()
@@ -259,7 +277,8 @@ void ChimeiCtl_B::setCanvasTop(int top)
     // was, in view.
     if (top == m_canvasTop)
         return;
-    const bool shown = inView(top) || inView(m_canvasTop);
+    const bool shown =
+        shownTop(top) != shownTop(m_canvasTop) && (inView(top) || inView(m_canvasTop));
     m_canvasTop = top;
     if (shown)
         m_viewport->update();
@@ -267,7 +286,13 @@ void ChimeiCtl_B::setCanvasTop(int top)
 
 bool ChimeiCtl_B::inView(int top) const
 {
-    return top < m_viewport->height() && top + m_canvas.height() > 0;
+    return top < viewportHeight() && top + m_canvas.height() > 0;
+}
+
+int ChimeiCtl_B::shownTop(int top) const
+{
+    // Larger, the name moves lamp by lamp: nothing new shows until it reaches the next one.
+    return m_scale.isUnit() ? top : LampMatrix::dotTop(top);
 }
 
 // While the name moves: whole frames until the first one that shows something new, found by
@@ -284,7 +309,7 @@ qint64 ChimeiCtl_B::msUntilShownChanges() const
         if (ahead.phase() != ChimeiScroll::Phase::Moving)
             break;
         const int top = ahead.canvasTop();
-        if (top != m_canvasTop && (inView(top) || inView(m_canvasTop)))
+        if (shownTop(top) != shownTop(m_canvasTop) && (inView(top) || inView(m_canvasTop)))
             break;
     }
     return wait;

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "controls/ChimeiScroll.h"
+#include "controls/DisplayScale.h"
 #include "controls/DotGlyph.h"
+#include "controls/LampMatrix.h"
 
 #include <QImage>
 #include <QString>
@@ -74,6 +76,13 @@ public:
     // The values that differ from their defaults.
     QVariantMap WriteProperties() const;
 
+    // Drawn larger: above 1 every dot is a round lamp on the dot pitch and the name moves lamp by
+    // lamp; the canvas, the layout and the scroll stay in the control's own pixels.
+    void setScale(double factor);
+    double scale() const { return m_scale.factor(); }
+    // The viewport's size in the control's own pixels, whatever the scale.
+    QSize viewportSize() const { return m_viewportSize; }
+
     // Inspection, for the display window and tests.
     QWidget *viewport() const { return m_viewport; }
     const QImage &canvas() const { return m_canvas; }
@@ -105,6 +114,8 @@ private:
     void resizeCanvas(int height);
     void setCanvasTop(int top);
     bool inView(int top) const;
+    // The canvas top as the viewport shows it.
+    int shownTop(int top) const;
     qint64 msUntilShownChanges() const;
     void scheduleTimer();
     void stopScroll();
@@ -116,6 +127,9 @@ private:
     int m_canvasTop = 0;
     ChimeiScroll m_scroll;
     DotGlyph::Cache m_glyphs;
+    DisplayScale m_scale;
+    QSize m_viewportSize{36, kHeight};
+    LampMatrix m_lamps;
 
     uint32_t m_backColor = 0x00404040;
     uint32_t m_foreColor = 0x0080C0FF;

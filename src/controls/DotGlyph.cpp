@@ -1,7 +1,7 @@
 #include "controls/DotGlyph.h"
 
+#include "core/ShiftJis.h"
 #include "platform/Fonts.h"
-#include "platform/ShiftJis.h"
 
 #include <QFont>
 #include <QFontMetrics>

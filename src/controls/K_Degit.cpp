@@ -187,10 +187,25 @@ void K_Degit::DrawDegit()
     update();
 }
 
-void K_Degit::resizeToCells()
+QSize K_Degit::logicalSize() const
 {
     const CellSize cell = cellSize(m_DegitSize);
-    setFixedSize(cell.width * std::max<int>(m_Keta, 0), cell.height);
+    return {cell.width * std::max<int>(m_Keta, 0), cell.height};
+}
+
+void K_Degit::resizeToCells()
+{
+    setFixedSize(m_scale.size(logicalSize()));
+}
+
+void K_Degit::setScale(double factor)
+{
+    const DisplayScale scale(factor);
+    if (scale == m_scale)
+        return;
+    m_scale = scale;
+    resizeToCells();
+    update();
 }
 
 void K_Degit::paintEvent(QPaintEvent *event)
@@ -199,6 +214,10 @@ void K_Degit::paintEvent(QPaintEvent *event)
     p.fillRect(event->rect(), toQColor(m_picture.back));
     if (!m_picture.drawn || m_picture.keta <= 0)
         return;
+    if (!m_scale.isUnit()) {
+        paintScaled(p);
+        return;
+    }
 
     const CellSize &cell = m_picture.cell;
     const int advance = cell.width + m_charSpacing;
@@ -222,11 +241,31 @@ void K_Degit::paintEvent(QPaintEvent *event)
     }
 }
 
+void K_Degit::paintScaled(QPainter &p)
+{
+    // The same cells as unscaled, each face drawn as vectors at the scale and placed on whole
+    // pixels of the scale, so every cell is as sharp as the others.
+    const CellSize &cell = m_picture.cell;
+    const int advance = cell.width + m_charSpacing;
+    const int logicalWidth = cell.width * std::max<int>(m_picture.keta, 0);
+    const int top = m_scale.length(-1);
+    const QPixmap &eight = glyph(u'8', m_picture.base);
+    for (int i = 0; i < m_picture.keta; ++i)
+        p.drawPixmap(m_scale.length(i * advance), top, eight);
+    const QString &text = m_picture.text;
+    const int left = logicalWidth - int(text.size()) * advance;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (text[i] != u' ')
+            p.drawPixmap(m_scale.length(left + int(i) * advance), top,
+                         glyph(text[i], m_picture.lit));
+}
+
 const QPixmap &K_Degit::glyph(QChar c, uint32_t color)
 {
     const CellSize &cell = m_picture.cell;
     const QSize size(cell.width, cell.height + 1);
-    const qreal ratio = devicePixelRatioF();
+    // A scaled face is rendered at the scale: the pixmap has as many pixels as it covers.
+    const qreal ratio = devicePixelRatioF() * m_scale.factor();
     if (m_glyphStyle != m_picture.style || m_glyphSize != size || m_glyphRatio != ratio) {
         m_glyphs.clear();
         m_glyphStyle = m_picture.style;
@@ -239,11 +278,13 @@ const QPixmap &K_Degit::glyph(QChar c, uint32_t color)
         return *found;
 
     QPixmap pixmap(size * ratio);
-    pixmap.setDevicePixelRatio(ratio);
+    pixmap.setDevicePixelRatio(m_scale.isUnit() ? ratio : devicePixelRatioF());
     pixmap.fill(Qt::transparent);
     {
         QPainter gp(&pixmap);
         gp.setRenderHint(QPainter::Antialiasing);
+        if (!m_scale.isUnit())
+            gp.scale(m_scale.factor(), m_scale.factor());
         SegmentFace::forDegitStyle(m_picture.style, m_bold)
             .drawChar(gp, QRectF(0, 0, size.width(), size.height()), c, toQColor(color));
     }

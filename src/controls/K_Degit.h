@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/DegitValue.h"
+#include "controls/DisplayScale.h"
 
 #include <QColor>
 #include <QHash>
@@ -82,6 +83,13 @@ public:
 
     static QColor toQColor(uint32_t bgr);
 
+    // Drawn larger: the control's size and its faces follow the factor, its cells and values do
+    // not. At 1 it is today's pixels.
+    void setScale(double factor);
+    double scale() const { return m_scale.factor(); }
+    // The cells' size in the control's own pixels, whatever the scale.
+    QSize logicalSize() const;
+
 signals:
     void DblClick();
 
@@ -95,6 +103,7 @@ private:
     // One character of the face in one colour, drawn once and kept: a repaint only copies
     // pixels, so stepping a stop does not fill segment outlines for every cell again.
     const QPixmap &glyph(QChar c, uint32_t color);
+    void paintScaled(QPainter &p);
 
     // What the surface holds: the background, and the cells of the last redraw.
     struct Picture
@@ -129,4 +138,5 @@ private:
     int16_t m_glyphStyle = -1;
     QSize m_glyphSize;
     qreal m_glyphRatio = 0;
+    DisplayScale m_scale;
 };

@@ -1,6 +1,6 @@
 #include "platform/IResLib.h"
 
-#include "platform/ShiftJis.h"
+#include "core/ShiftJis.h"
 
 int32_t IResLib::LenB_ASCII(const QString &text)
 {

@@ -1,6 +1,6 @@
 #include "platform/QtPictureLoader.h"
 
-#include "platform/RkError.h"
+#include "core/RkError.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/IResLib.h"
-#include "platform/ticket/TicketPluginHost.h"
+#include "platform/TicketPluginHost.h"
 
 #include <QColor>
 #include <QDate>

@@ -1,6 +1,6 @@
 #include "settings/SettingsLocation.h"
 
-#include "platform/PathUtil.h"
+#include "core/PathUtil.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,10 +1,6 @@
 #include "settings/frmOption.h"
+#include "settings/ISettingsHost.h"
 
-#include "app/Form1.h"
-#include "app/Program.h"
-#include "app/frmCtl.h"
-#include "app/mdlPanelModel.h"
-#include "app/widgets/BackColorButton.h"
 #include "controls/ChimeiCtl_B.h"
 #include "controls/K_Degit.h"
 #include "platform/IClock.h"
@@ -23,10 +19,10 @@
 #include <QRadioButton>
 #include <QWindow>
 
-frmOption::frmOption(Program &prog)
+frmOption::frmOption(IResLib &resLib, IClock &clock, IShellOpen &shell, ISettingsHost &host)
     : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::MSWindowsFixedSizeDialogHint),
-      prog(prog)
+      resLib(resLib), clock(clock), shell(shell), host(host)
 {
     setObjectName(QStringLiteral("frmOption"));
     // The client area is sized to hold the OK button whole (it ends at y 368).
@@ -100,7 +96,7 @@ void frmOption::Form_Load()
     fill(Combo1, 150);
     fill(Combo4[4], 150);
     AddComboItem();
-    Label10->setText(prog.services().clock.now().date().toString(QStringLiteral("yyyy/MM/dd")));
+    Label10->setText(clock.now().date().toString(QStringLiteral("yyyy/MM/dd")));
 }
 
 void frmOption::AddComboItem()
@@ -182,7 +178,7 @@ void frmOption::chkUseSeiriPrev_Click()
 
 QString frmOption::GetPathString(const QString &)
 {
-    return prog.services().resLib.Rk3FolderDlg(this,
+    return resLib.Rk3FolderDlg(this,
                                                QStringLiteral("フォルダーを選択してください"));
 }
 
@@ -195,7 +191,7 @@ QString frmOption::chooseFile(const QString &title,
         filter += pattern + QChar(0);
     }
     filter += QChar(0);
-    return prog.services().resLib.Rk3FileDlg(this, 0, filter, QString(), title);
+    return resLib.Rk3FileDlg(this, 0, filter, QString(), title);
 }
 
 void frmOption::Command3_Click(int Index)
@@ -208,7 +204,7 @@ void frmOption::Command3_Click(int Index)
 void frmOption::Command10_Click(int Index)
 {
     try {
-        prog.services().shell.openFolder(Text2[Index]->text());
+        shell.openFolder(Text2[Index]->text());
     } catch (...) {
         // Opening the folder is a convenience; a failure says nothing.
     }
@@ -249,7 +245,7 @@ void frmOption::setBtnColor(ColorButton *btn, uint32_t color)
 void frmOption::GetBtnColor(ColorButton *objBtn)
 {
     uint32_t color = objBtn->BackColor();
-    if (prog.services().resLib.Rk3ChooseColor(this, color, custColors) != 0)
+    if (resLib.Rk3ChooseColor(this, color, custColors) != 0)
         objBtn->setBackColor(color);
 }
 
@@ -278,49 +274,24 @@ void frmOption::Command9_Click(int Index)
 
 // ---- applying ----
 
-int frmOption::backlightState()
-{
-    frmCtl &ctl = prog.ctl();
-    if (ctl.Option4[0]->isChecked())
-        return 0;
-    if (ctl.Option4[1]->isChecked())
-        return 1;
-    return 2;
-}
-
 void frmOption::SetProp()
 {
-    Form1 &form = prog.form1();
-    const bool showLabels = Check1->checkState() != Qt::Unchecked;
-    for (int i = 1; i <= 24; ++i)
-        form.lblSeiriNum[i]->setVisible(showLabels);
+    DisplayLook look;
+    look.showSeiriNum = Check1->checkState() != Qt::Unchecked;
+    look.seiriNumStyle = int16_t(Combo2->currentIndex());
+    look.seiriNumZero = int16_t(Check2->checkState());
+    for (int k = 0; k < 3; ++k)
+        look.seiriNumColors[k] = Command5[k]->BackColor();
+    look.degitBack = Command8[0]->BackColor();
+    look.degitBase = Command8[1]->BackColor();
+    look.degitFore = Command8[2]->BackColor();
+    look.chimeiBack = Command9[0]->BackColor();
+    look.chimeiFore = Command9[1]->BackColor();
+    look.chimeiFontMode = int16_t(Combo3->currentIndex());
+    look.chimeiFontBold = Check4->checkState() == Qt::Checked;
+    host.applyDisplayLook(look);
 
-    prog.panelModel().SeirikenNumSet(int16_t(Combo2->currentIndex()),
-                                     int16_t(Check2->checkState()));
-
-    const int state = backlightState();
-    form.setSeiriNumColor(ColorRef::toQColor(Command5[state]->BackColor()));
-
-    const uint32_t back = Command8[0]->BackColor();
-    const uint32_t base = Command8[1]->BackColor();
-    const uint32_t lit = Command8[2]->BackColor();
-    const auto colourCell = [&](K_Degit *cell) {
-        cell->setBackColor(back);
-        cell->setBaseForeColor(base);
-        cell->setDegitForeColor(lit);
-    };
-    for (int i = 1; i <= 24; ++i)
-        colourCell(form.Degit[i]);
-    for (K_Degit *cell : form.TimeDegit)
-        colourCell(cell);
-
-    ChimeiCtl_B *chimei = form.ChimeiCtl;
-    chimei->setBackColor(Command9[0]->BackColor());
-    chimei->setForeColor(Command9[1]->BackColor());
-    chimei->setFontMode(int16_t(Combo3->currentIndex()));
-    chimei->setFontBold(Check4->checkState() == Qt::Checked);
-
-    prog.ctl().Option4_Click(state);
+    host.showBacklight(host.backlightState());
 }
 
 void frmOption::Command4_Click()
@@ -356,7 +327,8 @@ void frmOption::closeEvent(QCloseEvent *event)
 void frmOption::showEvent(QShowEvent *event)
 {
     // Owned by the control panel, so the window system gives it no task-bar button.
-    if (prog.hasCtl() && windowHandle() && prog.ctl().windowHandle())
-        windowHandle()->setTransientParent(prog.ctl().windowHandle());
+    QWindow *owner = host.ownerWindow();
+    if (owner && windowHandle())
+        windowHandle()->setTransientParent(owner);
     QDialog::showEvent(event);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/OptionInfo.h"
 #include "platform/IResLib.h"
-#include "settings/OptionInfo.h"
 
 #include <QDialog>
 #include <QMessageBox>
@@ -13,7 +13,9 @@
 #include <initializer_list>
 #include <utility>
 
-class Program;
+class IClock;
+class ISettingsHost;
+class IShellOpen;
 class K_Degit;
 class ColorButton;
 class QButtonGroup;
@@ -35,7 +37,7 @@ class frmOption : public QDialog
     Q_OBJECT
 
 public:
-    explicit frmOption(Program &prog);
+    frmOption(IResLib &resLib, IClock &clock, IShellOpen &shell, ISettingsHost &host);
     ~frmOption() override;
 
     // Every message box of this window goes through showMessage, so tests can answer them.
@@ -151,8 +153,6 @@ public:
 
     // The capability lines List1 shows for a plug-in.
     static QStringList plgInfoLines(const PlgInfo &info);
-    // The backlight state selected on the control panel: 0 OFF, 1 ON1, 2 ON2.
-    int backlightState();
 
     // Handlers.
     void Option1_Click(int Index);
@@ -197,7 +197,10 @@ private:
                        std::initializer_list<std::pair<QString, QString>> filters);
     void applyPreviewColors();
 
-    Program &prog;
+    IResLib &resLib;
+    IClock &clock;
+    IShellOpen &shell;
+    ISettingsHost &host;
     QButtonGroup *m_pageGroup = nullptr;
     QButtonGroup *m_soundPageGroup = nullptr;
 };

@@ -1,9 +1,8 @@
 // The options window and the settings file record: every control to its field and back.
+#include "settings/ISettingsHost.h"
 #include "settings/frmOption.h"
 
-#include "app/Program.h"
-#include "app/frmCtl.h"
-#include "platform/RkError.h"
+#include "core/RkError.h"
 #include "settings/widgets/ColorButton.h"
 
 #include <QButtonGroup>
@@ -165,7 +164,7 @@ void frmOption::SetOptionInfo()
         txtSelectPanel[k]->setText(o.PanelFile[k]);
 
     // The panel pictures just set take effect for the backlight state now selected.
-    prog.ctl().Option4_Click(backlightState());
+    host.showBacklight(host.backlightState());
 
     Command8[0]->setBackColor(o.DegitBack);
     Command8[1]->setBackColor(o.DegitBase);

@@ -1,9 +1,6 @@
 // Page 5 of the options window: the ticket plug-in, its capabilities and the fixed ticket date.
+#include "settings/ISettingsHost.h"
 #include "settings/frmOption.h"
-
-#include "app/PictureBox.h"
-#include "app/Program.h"
-#include "app/frmCtl.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -42,7 +39,6 @@ int32_t frmOption::SetPlgin(const QString &PluginFile)
 {
     if (PluginFile.isEmpty())
         return 0;
-    IResLib &resLib = prog.services().resLib;
     PlgInfo info{};
     if (resLib.RK4_GetPlgInfo(PluginFile, info) == 0)
         return 0;
@@ -51,14 +47,14 @@ int32_t frmOption::SetPlgin(const QString &PluginFile)
     List1->clear();
     List1->addItems(plgInfoLines(info));
 
-    frmCtl &ctl = prog.ctl();
-    ctl.picSeirikenPrev->resizeImage(info.PrevWidth, info.PrevHeight);
+    host.resizeTicketPreview(info.PrevWidth, info.PrevHeight);
     if (info.CorpSwitch >= 1) {
         // A drop-down list selects its first item when filled; the drawing call must get -1
         // until the user chooses a company.
-        const int chosen = ctl.Combo1->currentIndex();
-        resLib.RK4_SetCorpAddList(PluginFile, ctl.Combo1);
-        ctl.Combo1->setCurrentIndex(chosen);
+        QComboBox *companies = host.companyList();
+        const int chosen = companies->currentIndex();
+        resLib.RK4_SetCorpAddList(PluginFile, companies);
+        companies->setCurrentIndex(chosen);
     }
     return 2;
 }
@@ -70,7 +66,7 @@ void frmOption::Command1_Click()
                    {{QStringLiteral("整理券プラグイン(*.4SP)"), QStringLiteral("*.4SP")}});
     if (file.isEmpty())
         return;
-    prog.ctl().Combo1->clear();
+    host.companyList()->clear();
     if (SetPlgin(file) != 0) {
         txtSeiriPlgDir->setText(file);
         return;
@@ -90,7 +86,7 @@ void frmOption::Command11_Click()
 void frmOption::Command7_Click()
 {
     SystemTime date{};
-    if (prog.services().resLib.Call_dlg111(this, date) == 0)
+    if (resLib.Call_dlg111(this, date) == 0)
         return;
     Label10->setText(QStringLiteral("%1/%2/%3")
                          .arg(date.wYear)

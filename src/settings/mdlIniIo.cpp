@@ -1,12 +1,8 @@
 #include "settings/mdlIniIo.h"
 
-#include "app/Form1.h"
-#include "app/Program.h"
-#include "app/frmCtl.h"
-#include "controls/ChimeiCtl_B.h"
-#include "controls/K_Degit.h"
-#include "fileio/AtomicFile.h"
-#include "platform/RkError.h"
+#include "core/AtomicFile.h"
+#include "core/RkError.h"
+#include "settings/ISettingsHost.h"
 #include "settings/SettingsLocation.h"
 #include "settings/frmOption.h"
 
@@ -27,14 +23,15 @@ bool meansNoFile(int number)
 
 } // namespace
 
-mdlIniIo::mdlIniIo(Program &prog) : prog(prog)
+mdlIniIo::mdlIniIo(ISettingsHost &host, QString exeFolder, QString exeBaseName)
+    : host(host), m_exeFolder(std::move(exeFolder)), m_exeBaseName(std::move(exeBaseName))
 {
     showMessage = [this](const QString &text) { askMessage(text); };
 }
 
 QString mdlIniIo::settingsPath() const
 {
-    return SettingsLocation::locate(prog.exeFolder(), prog.exeBaseName()).settings;
+    return SettingsLocation::locate(m_exeFolder, m_exeBaseName).settings;
 }
 
 QString mdlIniIo::errorText(int number, const QString &description)
@@ -52,61 +49,31 @@ void mdlIniIo::askMessage(const QString &text)
 SettingsFile::Record mdlIniIo::collect()
 {
     SettingsFile::Record record;
-    Form1 &form = prog.form1();
-    for (int i = 1; i <= 24; ++i) {
-        const K_Degit *cell = form.Degit[i];
-        record.DegitInfo[i - 1] = {cell->Shift(), cell->ZeroMode(), cell->FillZero()};
-    }
+    record.DegitInfo = host.degitInfo();
 
-    frmOption &option = prog.option();
+    frmOption &option = host.options();
     option.GetOptionInfo();
     record.OptionInfo = option.OptionInfo;
     record.custColors = option.custColors;
 
-    frmCtl &ctl = prog.ctl();
-    ctl.GetCtrlDataInfo();
-    record.CtrlDataInfo = ctl.CtrlDataInfo;
-    form.GetFormInfo();
-    record.FormInfo = form.FormInfo;
+    record.CtrlDataInfo = host.ctrlDataInfo();
+    record.FormInfo = host.formInfo();
     return record;
 }
 
 void mdlIniIo::apply(const SettingsFile::Record &record)
 {
-    Form1 &form = prog.form1();
-    frmOption &option = prog.option();
     const OptionInfoRecord &o = record.OptionInfo;
+    frmOption &option = host.options();
     // The colour dialog's block lives for the whole run; the file only fills it.
     option.custColors = record.custColors;
-
-    const auto colourCell = [&](K_Degit *cell) {
-        cell->setBackColor(o.DegitBack);
-        cell->setBaseForeColor(o.DegitBase);
-        cell->setDegitForeColor(o.DegitFore);
-    };
-    for (int i = 1; i <= 24; ++i) {
-        K_Degit *cell = form.Degit[i];
-        const DegitSet &d = record.DegitInfo[i - 1];
-        cell->setZeroMode(d.ZeroMode);
-        cell->setShift(d.Shift);
-        cell->setFillZero(d.FillZero);
-        colourCell(cell);
-        cell->setValue(DegitValue(QStringLiteral(" "))); // blank until a route is set
-    }
-    for (K_Degit *cell : form.TimeDegit)
-        colourCell(cell);
-    form.ChimeiCtl->setBackColor(o.ChimeiBack);
-    form.ChimeiCtl->setForeColor(o.ChimeiFore);
+    host.applyDegitInfo(record.DegitInfo, o);
 
     option.OptionInfo = o;
     option.SetOptionInfo();
 
-    frmCtl &ctl = prog.ctl();
-    ctl.CtrlDataInfo = record.CtrlDataInfo;
-    ctl.SetCtrlDataInfo();
-
-    form.FormInfo = record.FormInfo;
-    form.SetFormInfo();
+    host.applyCtrlDataInfo(record.CtrlDataInfo);
+    host.applyFormInfo(record.FormInfo);
 
     option.SetProp();
 }
@@ -131,19 +98,16 @@ void mdlIniIo::SaveIni()
 
 void mdlIniIo::keepStartPositions(SettingsFile::Record &record)
 {
-    Form1 &form = prog.form1();
-    form.GetFormInfo();
-    record.FormInfo = form.FormInfo;
-    frmCtl &ctl = prog.ctl();
-    ctl.GetCtrlDataInfo();
-    record.CtrlDataInfo.Left = ctl.CtrlDataInfo.Left;
-    record.CtrlDataInfo.Top = ctl.CtrlDataInfo.Top;
+    record.FormInfo = host.formInfo();
+    const SettingsFile::CtrlData panel = host.ctrlDataInfo();
+    record.CtrlDataInfo.Left = panel.Left;
+    record.CtrlDataInfo.Top = panel.Top;
 }
 
 void mdlIniIo::LoadIni()
 {
     const SettingsLocation::Paths paths =
-        SettingsLocation::locate(prog.exeFolder(), prog.exeBaseName());
+        SettingsLocation::locate(m_exeFolder, m_exeBaseName);
     QString path = paths.settings;
     // A new user of an installed copy starts from the install's defaults, with the windows
     // where the start-up put them on this screen.

@@ -1,18 +1,19 @@
 #pragma once
 
-#include "settings/OptionInfo.h"
+#include "core/OptionInfo.h"
 
 #include <QString>
 #include <functional>
 
-class Program;
+class ISettingsHost;
 
 // The settings file (see settingsPath): read once at the end of start-up, written once at
 // quit. Between the two the windows' controls hold the settings.
 class mdlIniIo
 {
 public:
-    explicit mdlIniIo(Program &prog);
+    // The settings file is found from the executable's folder and base name.
+    mdlIniIo(ISettingsHost &host, QString exeFolder, QString exeBaseName);
 
     // Writes every setting. A failure shows its message and leaves the previous file whole.
     void SaveIni();
@@ -39,5 +40,7 @@ private:
     // Gives the record the windows' present places: defaults do not know this screen.
     void keepStartPositions(SettingsFile::Record &record);
 
-    Program &prog;
+    ISettingsHost &host;
+    QString m_exeFolder;
+    QString m_exeBaseName;
 };

@@ -1,7 +1,7 @@
 #include "sound/mdlK_Tape.h"
 
+#include "core/PathUtil.h"
 #include "platform/IResLib.h"
-#include "platform/PathUtil.h"
 #include "sound/ISpeechEngine.h"
 #include "sound/ITapeHost.h"
 #include "sound/mdlSndAPI.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sound/TapeFile.h"
+#include "core/TapeFile.h"
 
 #include <QString>
 #include <cstdint>

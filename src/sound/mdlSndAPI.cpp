@@ -1,7 +1,7 @@
 #include "sound/mdlSndAPI.h"
 
+#include "core/PathUtil.h"
 #include "platform/IClock.h"
-#include "platform/PathUtil.h"
 
 #include <utility>
 

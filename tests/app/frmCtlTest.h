@@ -2,13 +2,13 @@
 
 #include "common/TestProgram.h"
 
-#include "app/DataIo.h"
 #include "app/Form1.h"
 #include "app/PictureBox.h"
 #include "app/frmCtl.h"
 #include "app/widgets/BackColorButton.h"
 #include "controls/K_Degit.h"
-#include "platform/ShiftJis.h"
+#include "core/DataIo.h"
+#include "core/ShiftJis.h"
 #include "settings/frmOption.h"
 #include "sound/mdlK_Tape.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/RkError.h"
 #include "platform/IPictureLoader.h"
-#include "platform/RkError.h"
 
 #include <QMap>
 #include <QStringList>

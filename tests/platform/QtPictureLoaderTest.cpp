@@ -1,5 +1,5 @@
 #include "platform/QtPictureLoader.h"
-#include "platform/RkError.h"
+#include "core/RkError.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "platform/ticket/TicketPluginHost.h"
+#include "platform/TicketPluginHost.h"
 
 #include <QComboBox>
 #include <QImage>

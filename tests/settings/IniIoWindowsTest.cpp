@@ -1,7 +1,7 @@
 // The settings file through the real windows: what start-up loads, what the quit saves.
-#include "IniIoBytes.h"
 #include "common/FullDisk.h"
 #include "common/TestProgram.h"
+#include "core/IniIoBytes.h"
 
 #include "app/Form1.h"
 #include "app/frmCtl.h"
@@ -9,7 +9,7 @@
 #include "app/widgets/ReversedScrollBar.h"
 #include "controls/ChimeiCtl_B.h"
 #include "controls/K_Degit.h"
-#include "settings/OptionInfo.h"
+#include "core/OptionInfo.h"
 #include "settings/frmOption.h"
 #include "settings/mdlIniIo.h"
 #include "settings/widgets/ColorButton.h"

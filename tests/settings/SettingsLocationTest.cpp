@@ -3,7 +3,7 @@
 
 #include "app/Form1.h"
 #include "app/frmCtl.h"
-#include "settings/OptionInfo.h"
+#include "core/OptionInfo.h"
 #include "settings/SettingsLocation.h"
 #include "settings/frmOption.h"
 #include "settings/mdlIniIo.h"

@@ -8,11 +8,11 @@
 #include "platform/QtClock.h"
 #include "sound/QtMediaDevice.h"
 
-#include "app/DataIo.h"
 #include "app/Form1.h"
 #include "app/frmCtl.h"
 #include "app/widgets/BackColorButton.h"
 #include "controls/ChimeiCtl_B.h"
+#include "core/DataIo.h"
 #include "settings/frmOption.h"
 
 #include <QCoreApplication>

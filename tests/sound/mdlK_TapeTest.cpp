@@ -3,7 +3,7 @@
 #include "common/FakeMediaDevice.h"
 #include "common/FakeResLib.h"
 #include "common/FakeSpeechEngine.h"
-#include "platform/ShiftJis.h"
+#include "core/ShiftJis.h"
 #include "sound/ITapeHost.h"
 #include "sound/mdlSndAPI.h"
 

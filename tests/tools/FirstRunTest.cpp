@@ -1,12 +1,12 @@
 #include "FirstRunSettings.h"
 
-#include "app/DataIo.h"
 #include "app/Form1.h"
 #include "app/Program.h"
 #include "app/frmCtl.h"
 #include "app/widgets/BackColorButton.h"
 #include "common/TestProgram.h"
 #include "controls/K_Degit.h"
+#include "core/DataIo.h"
 #include "platform/QtResLib.h"
 #include "settings/frmOption.h"
 

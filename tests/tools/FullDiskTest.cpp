@@ -3,7 +3,7 @@
 // the file and the system's reason.
 #include "common/FullDisk.h"
 
-#include "app/DataIo.h"
+#include "core/DataIo.h"
 
 #include <QFile>
 #include <QProcess>

@@ -1,6 +1,6 @@
 #include "gtfs/GtfsCsv.h"
-#include "platform/RkError.h"
-#include "platform/ShiftJis.h"
+#include "core/RkError.h"
+#include "core/ShiftJis.h"
 
 #include <gtest/gtest.h>
 

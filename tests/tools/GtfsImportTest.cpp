@@ -1,8 +1,8 @@
-#include "app/DataIo.h"
+#include "core/DataIo.h"
+#include "core/ShiftJis.h"
+#include "core/TapeFile.h"
 #include "gtfs/GtfsCommand.h"
 #include "gtfs/GtfsRouteBuilder.h"
-#include "platform/ShiftJis.h"
-#include "sound/TapeFile.h"
 
 #include <QDir>
 #include <QFile>

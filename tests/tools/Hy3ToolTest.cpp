@@ -1,7 +1,7 @@
 #include "Hy3Tool.h"
 #include "FareCsv.h"
-#include "app/DataIo.h"
-#include "platform/ShiftJis.h"
+#include "core/DataIo.h"
+#include "core/ShiftJis.h"
 
 #include <QDir>
 #include <QFile>

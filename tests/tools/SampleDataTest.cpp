@@ -4,8 +4,8 @@
 #include "SampleSounds.h"
 #include "TapeSource.h"
 #include "WavWriter.h"
-#include "app/DataIo.h"
-#include "sound/TapeFile.h"
+#include "core/DataIo.h"
+#include "core/TapeFile.h"
 
 #include <QFile>
 #include <QTextStream>

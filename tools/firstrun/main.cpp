@@ -8,8 +8,8 @@
 #include <QScreen>
 #include <QTextStream>
 
-#include "fileio/AtomicFile.h"
-#include "platform/RkError.h"
+#include "core/AtomicFile.h"
+#include "core/RkError.h"
 
 int main(int argc, char **argv)
 {

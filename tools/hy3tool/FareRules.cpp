@@ -1,6 +1,6 @@
 #include "FareRules.h"
 
-#include "platform/ShiftJis.h"
+#include "core/ShiftJis.h"
 
 #include <limits>
 

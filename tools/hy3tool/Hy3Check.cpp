@@ -1,8 +1,8 @@
 #include "Hy3Check.h"
 
 #include "FareRules.h"
-#include "app/DataIo.h"
-#include "platform/ShiftJis.h"
+#include "core/DataIo.h"
+#include "core/ShiftJis.h"
 
 #include <QtEndian>
 

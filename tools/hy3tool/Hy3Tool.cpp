@@ -6,20 +6,16 @@
 #include "SourceText.h"
 #include "TapeCheck.h"
 #include "TapeSource.h"
-#include "app/DataIo.h"
-#include "fileio/AtomicFile.h"
-#include "platform/RkError.h"
-#include "sound/TapeFile.h"
+#include "core/AtomicFile.h"
+#include "core/DataIo.h"
+#include "core/RkError.h"
+#include "core/TapeFile.h"
+#include "gtfs/GtfsCommand.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 #include <cstdio>
-
-#if defined(HY3TOOL_WITH_GTFS) && __has_include("gtfs/GtfsCommand.h")
-#include "gtfs/GtfsCommand.h"
-#define HY3TOOL_HAVE_GTFS 1
-#endif
 
 namespace {
 
@@ -151,11 +147,9 @@ QString Hy3Tool::usage()
                                   "\n");
     for (const char *command : {"import", "export", "check", "tape"})
         text += commandHelp(QString::fromLatin1(command));
-#ifdef HY3TOOL_HAVE_GTFS
     text += QStringLiteral(
         "  hy3tool gtfs FEED.zip|FOLDER --out DIR ...\n"
         "      GTFS-JP のデータから運賃データと放送データを作ります（hy3tool gtfs --help）。\n");
-#endif
     text += QStringLiteral("\n") + exitCodes +
             QStringLiteral(
                 "メッセージは標準エラーへ \"hy3tool: FILE:LINE: field N: ...\" の形で出ます。\n"
@@ -347,10 +341,5 @@ int Hy3Tool::tape(const QStringList &args)
 
 int Hy3Tool::gtfs(const QStringList &args)
 {
-#ifdef HY3TOOL_HAVE_GTFS
     return runGtfsCommand(args, m_out, m_err);
-#else
-    Q_UNUSED(args);
-    return usageError(QStringLiteral("この hy3tool は GTFS の読み込みなしで作られています"));
-#endif
 }

@@ -1,7 +1,7 @@
 #include "SourceText.h"
 
 #include "Diagnostic.h"
-#include "platform/ShiftJis.h"
+#include "core/ShiftJis.h"
 
 #include <QFile>
 #include <QFileInfo>

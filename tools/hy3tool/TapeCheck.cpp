@@ -2,7 +2,7 @@
 
 #include "Hy3Check.h"
 #include "SourceText.h"
-#include "sound/TapeFile.h"
+#include "core/TapeFile.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "TapeSource.h"
 
 #include "Diagnostic.h"
-#include "platform/ShiftJis.h"
+#include "core/ShiftJis.h"
 
 #include <QRegularExpression>
 

@@ -1,6 +1,6 @@
 // Writes the sample sounds into a folder: rk24sounds OUTDIR
 #include "SampleSounds.h"
-#include "fileio/AtomicFile.h"
+#include "core/AtomicFile.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "app/widgets/ReversedScrollBar.h"
 
-#include "platform/RkError.h"
+#include "core/RkError.h"
 
 #include <QScrollBar>
 

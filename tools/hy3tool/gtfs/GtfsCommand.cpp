@@ -1,6 +1,6 @@
 #include "gtfs/GtfsCommand.h"
 
-#include "fileio/AtomicFile.h"
+#include "core/AtomicFile.h"
 #include "gtfs/GtfsError.h"
 #include "gtfs/GtfsFeed.h"
 #include "gtfs/GtfsRouteBuilder.h"

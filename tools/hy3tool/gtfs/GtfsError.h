@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/RkError.h"
+#include "core/RkError.h"
 
 #include <QString>
 

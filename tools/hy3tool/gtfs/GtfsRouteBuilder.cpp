@@ -1,9 +1,9 @@
 #include "gtfs/GtfsRouteBuilder.h"
 
 #include "FareRules.h"
+#include "core/ShiftJis.h"
 #include "gtfs/GtfsError.h"
 #include "gtfs/GtfsFares.h"
-#include "platform/ShiftJis.h"
 
 #include <QSet>
 

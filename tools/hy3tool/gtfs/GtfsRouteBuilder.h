@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/DataIo.h"
+#include "core/DataIo.h"
 #include "gtfs/GtfsFeed.h"
 
 #include <QByteArray>

@@ -1,0 +1,143 @@
+#include "app/SettingsHost.h"
+
+#include "app/Form1.h"
+#include "app/PictureBox.h"
+#include "app/Program.h"
+#include "app/frmCtl.h"
+#include "app/widgets/BackColorButton.h"
+#include "app/mdlPanelModel.h"
+#include "controls/ChimeiCtl_B.h"
+#include "controls/K_Degit.h"
+#include "settings/frmOption.h"
+#include "settings/widgets/ColorButton.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QWindow>
+
+int SettingsHost::backlightState()
+{
+    frmCtl &ctl = prog.ctl();
+    if (ctl.Option4[0]->isChecked())
+        return 0;
+    if (ctl.Option4[1]->isChecked())
+        return 1;
+    return 2;
+}
+
+void SettingsHost::showBacklight(int state)
+{
+    prog.ctl().Option4_Click(state);
+}
+
+void SettingsHost::resizeTicketPreview(int width, int height)
+{
+    prog.ctl().picSeirikenPrev->resizeImage(width, height);
+}
+
+QComboBox *SettingsHost::companyList()
+{
+    return prog.ctl().Combo1;
+}
+
+QWindow *SettingsHost::ownerWindow()
+{
+    return prog.hasCtl() ? prog.ctl().windowHandle() : nullptr;
+}
+
+frmOption &SettingsHost::options()
+{
+    return prog.option();
+}
+
+void SettingsHost::applyDisplayLook(const DisplayLook &look)
+{
+    Form1 &form = prog.form1();
+    for (int i = 1; i <= 24; ++i)
+        form.lblSeiriNum[i]->setVisible(look.showSeiriNum);
+
+    prog.panelModel().SeirikenNumSet(look.seiriNumStyle, look.seiriNumZero);
+
+    // The first SetProp of the start-up makes the control panel here.
+    const int state = backlightState();
+    form.setSeiriNumColor(ColorRef::toQColor(look.seiriNumColors[state]));
+
+    const auto colourCell = [&](K_Degit *cell) {
+        cell->setBackColor(look.degitBack);
+        cell->setBaseForeColor(look.degitBase);
+        cell->setDegitForeColor(look.degitFore);
+    };
+    for (int i = 1; i <= 24; ++i)
+        colourCell(form.Degit[i]);
+    for (K_Degit *cell : form.TimeDegit)
+        colourCell(cell);
+
+    ChimeiCtl_B *chimei = form.ChimeiCtl;
+    chimei->setBackColor(look.chimeiBack);
+    chimei->setForeColor(look.chimeiFore);
+    chimei->setFontMode(look.chimeiFontMode);
+    chimei->setFontBold(look.chimeiFontBold);
+}
+
+std::array<DegitSet, 24> SettingsHost::degitInfo()
+{
+    std::array<DegitSet, 24> cells{};
+    Form1 &form = prog.form1();
+    for (int i = 1; i <= 24; ++i) {
+        const K_Degit *cell = form.Degit[i];
+        cells[i - 1] = {cell->Shift(), cell->ZeroMode(), cell->FillZero()};
+    }
+    return cells;
+}
+
+SettingsFile::CtrlData SettingsHost::ctrlDataInfo()
+{
+    frmCtl &ctl = prog.ctl();
+    ctl.GetCtrlDataInfo();
+    return ctl.CtrlDataInfo;
+}
+
+SettingsFile::FormPos SettingsHost::formInfo()
+{
+    Form1 &form = prog.form1();
+    form.GetFormInfo();
+    return form.FormInfo;
+}
+
+void SettingsHost::applyDegitInfo(const std::array<DegitSet, 24> &cells,
+                                  const OptionInfoRecord &o)
+{
+    Form1 &form = prog.form1();
+    const auto colourCell = [&](K_Degit *cell) {
+        cell->setBackColor(o.DegitBack);
+        cell->setBaseForeColor(o.DegitBase);
+        cell->setDegitForeColor(o.DegitFore);
+    };
+    for (int i = 1; i <= 24; ++i) {
+        K_Degit *cell = form.Degit[i];
+        const DegitSet &d = cells[i - 1];
+        cell->setZeroMode(d.ZeroMode);
+        cell->setShift(d.Shift);
+        cell->setFillZero(d.FillZero);
+        colourCell(cell);
+        cell->setValue(DegitValue(QStringLiteral(" "))); // blank until a route is set
+    }
+    for (K_Degit *cell : form.TimeDegit)
+        colourCell(cell);
+    form.ChimeiCtl->setBackColor(o.ChimeiBack);
+    form.ChimeiCtl->setForeColor(o.ChimeiFore);
+}
+
+void SettingsHost::applyCtrlDataInfo(const SettingsFile::CtrlData &record)
+{
+    frmCtl &ctl = prog.ctl();
+    ctl.CtrlDataInfo = record;
+    ctl.SetCtrlDataInfo();
+}
+
+void SettingsHost::applyFormInfo(const SettingsFile::FormPos &record)
+{
+    Form1 &form = prog.form1();
+    form.FormInfo = record;
+    form.SetFormInfo();
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "settings/ISettingsHost.h"
+
+class Program;
+
+// The settings' view of the windows: the display window's looks and records, the control
+// panel's backlight, ticket preview and company list, read and written when the settings ask.
+class SettingsHost : public ISettingsHost
+{
+public:
+    explicit SettingsHost(Program &prog) : prog(prog) {}
+
+    int backlightState() override;
+    void showBacklight(int state) override;
+    void resizeTicketPreview(int width, int height) override;
+    QComboBox *companyList() override;
+    QWindow *ownerWindow() override;
+    frmOption &options() override;
+    void applyDisplayLook(const DisplayLook &look) override;
+    std::array<DegitSet, 24> degitInfo() override;
+    SettingsFile::CtrlData ctrlDataInfo() override;
+    SettingsFile::FormPos formInfo() override;
+    void applyDegitInfo(const std::array<DegitSet, 24> &cells,
+                        const OptionInfoRecord &colours) override;
+    void applyCtrlDataInfo(const SettingsFile::CtrlData &record) override;
+    void applyFormInfo(const SettingsFile::FormPos &record) override;
+
+private:
+    Program &prog;
+};

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "controls/DisplayScale.h"
+
+#include <QColor>
+#include <QHash>
+#include <QImage>
+#include <QRectF>
+#include <QSize>
+
+class QPainter;
+
+// The stop name drawn larger the way the real matrix looks: every dot a round lamp on the dot
+// pitch, the unlit lamps faintly visible. The canvas stays the one-pixel-a-dot picture; this
+// renders it at the scale in bands of rows that are kept until the canvas changes, so a scroll
+// step only copies them to their new place.
+class LampMatrix
+{
+public:
+    static constexpr int kPitch = 2;
+    // The matrix: 16 columns at x = 2 … 32, a row every pitch from the top.
+    static bool isLampPlace(int x, int y);
+    // The name moves lamp by lamp: the canvas top shown is a whole number of dots.
+    static int dotTop(int top);
+    // The lamp of the dot at canvas pixel (x, y), in pixels of the scale: the round lamp inside
+    // the dot's pitch × pitch square.
+    static QRectF lampRect(int x, int y, double factor);
+    static QColor unlitColor(const QColor &back, const QColor &fore);
+
+    // Paints the viewport: the lamps of the visible part of the canvas, whose top is canvasTop
+    // (in canvas pixels), over the empty matrix.
+    void paint(QPainter &painter, const QImage &canvas, int canvasTop, QSize viewport,
+               const DisplayScale &scale, const QColor &back, const QColor &fore);
+
+private:
+    static constexpr int kBandRows = 64;
+    static constexpr int kMaxBands = 32;
+
+    const QImage &band(int index, const QImage &canvas);
+    void drawLamps(QImage &target, const QImage *canvas, int firstRow, int rows, int width);
+
+    // What the kept pictures were drawn for.
+    qint64 m_canvasKey = 0;
+    QSize m_viewport;
+    double m_factor = 0;
+    QRgb m_back = 0, m_fore = 0;
+    QImage m_empty;
+    QHash<int, QImage> m_bands;
+};

@@ -1,0 +1,143 @@
+#pragma once
+
+#include "core/ResLibRecords.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <array>
+#include <cstdint>
+
+// The options window's settings, one field per control, in the order the settings file keeps
+// them. Check boxes are 0/1/2, radio buttons -1 (selected) or 0, list indexes 0-based with -1
+// for none, colours 0x00BBGGRR. The defaults are what the window holds without a settings file,
+// except FixedDate, which the window sets to the day of the start.
+struct OptionInfoRecord
+{
+    QString FareDir;
+    QString TapeDir;
+    int16_t UseSeiriNum = 1;
+    std::array<uint32_t, 3> SeiriNumColor{0x00FFFFFF, 0x00C0FFC0, 0x00C0FFC0};
+    int16_t SeiriNumStyle = 0;
+    int16_t SeiriNumZero = 0;
+    int16_t PanelAuto = -1;
+    int16_t PanelEach = 0;
+    int16_t PanelOffIn = -1;
+    int16_t PanelOffUser = 0;
+    int16_t PanelOn1In = -1;
+    int16_t PanelOn1User = 0;
+    int16_t PanelOn2In = -1;
+    int16_t PanelOn2User = 0;
+    std::array<QString, 3> PanelFile;
+    uint32_t DegitBack = 0x00808080;
+    uint32_t DegitBase = 0x00969696;
+    uint32_t DegitFore = 0x0072D2F8;
+    int16_t InfoStop = 0;
+    int16_t InfoStopCell = 0;
+    int16_t InfoStopZero = 0;
+    int16_t InfoSeiri = 0;
+    int16_t InfoSeiriCell = 0;
+    int16_t InfoKeito = 0;
+    int16_t InfoKeitoCell = 0;
+    int16_t InfoData = 0;
+    int16_t InfoDataColumn = 0;
+    int16_t InfoDataCell = 0;
+    uint32_t ChimeiBack = 0x00808080;
+    uint32_t ChimeiFore = 0x0000FFFF;
+    int16_t ChimeiFont = -1;
+    int16_t ChimeiBold = 0;
+    QString KeitoSnd;
+    QString ResetSnd;
+    int16_t StepSndAlways = -1;
+    int16_t StepSndByData = 0;
+    int16_t StepSndSync = 0;
+    int16_t StepSndAsync = -1;
+    QString StepSnd;
+    int16_t StepSndColumn = 0;
+    QString StepSnd1;
+    QString StepSnd2;
+    QString StepSnd3;
+    int16_t TapeSndAlways = -1;
+    int16_t TapeSndByFlag = 0;
+    int16_t TapeSndSync = -1;
+    int16_t TapeSndAsync = 0;
+    QString TapeSnd;
+    QString TapeSnd1;
+    QString TapeSnd2;
+    QString TapeSnd3;
+    int16_t UseSeiriPrev = 0;
+    QString SeiriPlgFile;
+    int16_t DateNow = -1;
+    int16_t DateKeep = 0;
+    int16_t DateFixed = 0;
+    QString FixedDate; // "yyyy/mm/dd"
+
+    bool operator==(const OptionInfoRecord &) const = default;
+};
+
+// One fare cell's digit settings.
+struct DegitSet
+{
+    int16_t Shift = 0;
+    int16_t ZeroMode = 0;
+    int16_t FillZero = 0;
+
+    bool operator==(const DegitSet &) const = default;
+};
+
+// The settings file (<executable base name>.in4): five records packed little-endian with no
+// header. Texts are a 16-bit byte count and that many code page 932 bytes.
+namespace SettingsFile {
+
+// The control panel's state; window positions in 1/1440 inch (15 per pixel).
+struct CtrlData
+{
+    int16_t InputMode = 0;
+    int32_t ScrollSpeed = 1;
+    int32_t ScrollWait = 0;
+    int16_t LateNight = 0;
+    int16_t Preview = 0;
+    int32_t Left = 0;
+    int32_t Top = 0;
+
+    bool operator==(const CtrlData &) const = default;
+};
+
+struct FormPos
+{
+    int32_t Left = 0;
+    int32_t Top = 0;
+
+    bool operator==(const FormPos &) const = default;
+};
+
+struct Record
+{
+    OptionInfoRecord OptionInfo;
+    CtrlData CtrlDataInfo;
+    FormPos FormInfo;
+    CustColors custColors{};
+    // The count field as read; writing always gives 24, and 24 elements follow it either way.
+    int16_t DegitCount = 24;
+    // DegitInfo[i - 1] belongs to Degit(i).
+    std::array<DegitSet, 24> DegitInfo{};
+
+    bool operator==(const Record &) const = default;
+};
+
+constexpr int TextFieldCount = 17;
+// Longest text a count can announce: the count is read as unsigned 16 bits.
+constexpr qsizetype MaxTextBytes = 0xFFFF;
+// A file whose texts are all empty.
+constexpr qsizetype EmptyTextsSize = 382;
+// Nothing past this can belong to a record; a reader need not look further.
+constexpr qsizetype MaxSize = EmptyTextsSize + TextFieldCount * MaxTextBytes;
+
+// Throws RkError 6 when a text's code page 932 form is longer than MaxTextBytes. Characters the
+// code page lacks are written as the codec's substitute.
+QByteArray encode(const Record &record);
+// Throws RkError 62 when the bytes end before the last record, or a text's count runs past
+// them; never reads beyond the view. Bytes after the last record are ignored.
+Record decode(QByteArrayView bytes);
+
+} // namespace SettingsFile

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "core/OptionInfo.h"
+
+#include <array>
+#include <cstdint>
+
+class QComboBox;
+class QWindow;
+class frmOption;
+
+// What SetProp hands the display window: label and cell looks read from the options window.
+struct DisplayLook
+{
+    bool showSeiriNum = true;
+    int16_t seiriNumStyle = 0; // Combo2's index
+    int16_t seiriNumZero = 0;  // Check2's state
+    std::array<uint32_t, 3> seiriNumColors{}; // per backlight state
+    uint32_t degitBack = 0, degitBase = 0, degitFore = 0;
+    uint32_t chimeiBack = 0, chimeiFore = 0;
+    int16_t chimeiFontMode = 0;
+    bool chimeiFontBold = false;
+};
+
+// What the options window and the settings file reach in the other two windows. The program
+// implements it, as it does the tape's host, so the settings know no window of the program's.
+class ISettingsHost
+{
+public:
+    virtual ~ISettingsHost() = default;
+
+    // The control panel's backlight choice: 0 OFF, 1 ON1, 2 ON2.
+    virtual int backlightState() = 0;
+    // The control panel shows a backlight state as its Option4_Click does.
+    virtual void showBacklight(int state) = 0;
+    // The control panel's ticket preview takes the plug-in's ticket size.
+    virtual void resizeTicketPreview(int width, int height) = 0;
+    // The control panel's company list, which a plug-in fills.
+    virtual QComboBox *companyList() = 0;
+    // The control panel's window once it exists, else nullptr: it owns the options window.
+    virtual QWindow *ownerWindow() = 0;
+
+    // The options window, made at its first use.
+    virtual frmOption &options() = 0;
+
+    // The display window takes the options' looks; the labels take the colour of the control
+    // panel's backlight state.
+    virtual void applyDisplayLook(const DisplayLook &look) = 0;
+
+    // The records the display window and the control panel keep for the settings file.
+    virtual std::array<DegitSet, 24> degitInfo() = 0;
+    virtual SettingsFile::CtrlData ctrlDataInfo() = 0;
+    virtual SettingsFile::FormPos formInfo() = 0;
+    // Each throws what the controls throw; the settings load stops there.
+    virtual void applyDegitInfo(const std::array<DegitSet, 24> &cells,
+                                const OptionInfoRecord &colours) = 0;
+    virtual void applyCtrlDataInfo(const SettingsFile::CtrlData &record) = 0;
+    virtual void applyFormInfo(const SettingsFile::FormPos &record) = 0;
+};

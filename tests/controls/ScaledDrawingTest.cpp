@@ -1,0 +1,122 @@
+#include "common/FakeClock.h"
+#include "common/FakeResLib.h"
+
+#include "controls/ChimeiCtl_B.h"
+#include "controls/K_Degit.h"
+#include "controls/LampMatrix.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QStyleFactory>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(LampMatrix, TheNameMovesWholeDotsOnSixteenColumns)
+{
+    const std::pair<int, int> tops[] = {{0, 0},   {1, 0},   {2, 2},   {191, 190},  {192, 192},
+                                        {-1, -2}, {-2, -2}, {-3, -4}, {-417, -418}};
+    for (const auto &[top, shown] : tops)
+        EXPECT_EQ(LampMatrix::dotTop(top), shown) << top;
+    EXPECT_TRUE(LampMatrix::isLampPlace(2, 0));
+    EXPECT_TRUE(LampMatrix::isLampPlace(32, 190));
+    EXPECT_FALSE(LampMatrix::isLampPlace(0, 0));
+    EXPECT_FALSE(LampMatrix::isLampPlace(34, 0));
+    EXPECT_FALSE(LampMatrix::isLampPlace(3, 0));
+    EXPECT_FALSE(LampMatrix::isLampPlace(2, 1));
+}
+
+class ScaledChimei : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Windows")));
+        ctl.setBackColor(0x00404040);
+        ctl.setForeColor(0x0080C0FF);
+    }
+    FakeClock clock;
+    ChimeiCtl_B ctl{clock};
+    const QColor back{0x40, 0x40, 0x40};
+    const QColor fore{0xFF, 0xC0, 0x80};
+};
+
+TEST_F(ScaledChimei, EveryDotIsARoundLampAndTheUnlitOnesShowFaintly)
+{
+    ctl.setScale(3);
+    EXPECT_EQ(ctl.size(), QSize(105, 576));
+    EXPECT_EQ(ctl.viewport()->size(), QSize(108, 576));
+    ctl.SetChimei(QStringLiteral("中"));
+    // The canvas stays one pixel a dot.
+    ASSERT_EQ(ctl.canvas().size(), QSize(ChimeiCtl_B::kCanvasWidth, 192));
+
+    const QImage shot = ctl.viewport()->grab().toImage();
+    ASSERT_EQ(shot.size(), QSize(108, 576));
+    const QColor unlit = LampMatrix::unlitColor(back, fore);
+    int lit = 0;
+    for (int y = 0; y < 192; y += 2) {
+        for (int x = 2; x <= 32; x += 2) {
+            const bool on = ctl.canvas().pixelColor(x, y) == fore;
+            lit += on;
+            // The centre of the lamp, and the corner of its square where the gap is.
+            ASSERT_EQ(shot.pixelColor(3 * x + 3, 3 * y + 3), on ? fore : unlit) << x << "," << y;
+            ASSERT_EQ(shot.pixelColor(3 * x, 3 * y), back) << x << "," << y;
+        }
+    }
+    EXPECT_GT(lit, 20);
+}
+
+TEST_F(ScaledChimei, TheScrollKeepsItsOwnPixelsAndShowsWholeDots)
+{
+    ctl.setScale(3);
+    ctl.SetChimei(QStringLiteral("中央病院前駅東"));
+    // The scroll counts in the control's pixels: below the 192-pixel viewport, not 576.
+    EXPECT_EQ(ctl.canvasTop(), 192);
+    clock.advance(1500 + 200);
+    ctl.advanceScroll();
+    ASSERT_EQ(ctl.canvasTop(), 167);
+    const QImage odd = ctl.viewport()->grab().toImage();
+
+    ChimeiCtl_B even{clock};
+    even.setBackColor(0x00404040);
+    even.setForeColor(0x0080C0FF);
+    even.setScale(3);
+    even.SetChimei(QStringLiteral("中央病院前駅東"));
+    clock.advance(1500 + 8 * 26); // 26 pixels at 5/200 pixel a step
+    even.advanceScroll();
+    ASSERT_EQ(even.canvasTop(), 166);
+    EXPECT_EQ(odd, even.viewport()->grab().toImage());
+}
+
+TEST(ScaledDegit, CellsKeepTheirPlacesAtTheScale)
+{
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Windows")));
+    FakeResLib res;
+    K_Degit cell(res);
+    cell.setKeta(3);
+    cell.setDegitSize(2);
+    cell.setDegitStyle(1);
+    cell.setScale(3);
+    EXPECT_EQ(cell.size(), QSize(171, 87));
+    EXPECT_EQ(cell.logicalSize(), QSize(57, 29));
+    cell.setValue(DegitValue(int16_t(5)));
+
+    // The lit 5 only in the last of the three cells, the unlit 8s in all of them.
+    const QImage shot = cell.grab().toImage();
+    const QColor lit = K_Degit::toQColor(K_Degit::DefaultDegitForeColor);
+    const QColor base = K_Degit::toQColor(K_Degit::DefaultBaseForeColor);
+    int litPerCell[3] = {}, basePerCell[3] = {};
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            litPerCell[x / 57] += c == lit;
+            basePerCell[x / 57] += c == base;
+        }
+    EXPECT_EQ(litPerCell[0], 0);
+    EXPECT_EQ(litPerCell[1], 0);
+    EXPECT_GT(litPerCell[2], 200);
+    for (int n : basePerCell)
+        EXPECT_GT(n, 200);
+}
+
+} // namespace
