@@ -102,9 +102,9 @@ void frmCtl::Command1_Click(int Index)
 {
     frmOption &opt = prog.option();
     IClock &clock = prog.services().clock;
-    const QString fareFolder = PathUtil::withSeparator(opt.Text2[0]->text());
-    const QString tapeFolder = PathUtil::withSeparator(opt.Text2[1]->text());
-    prog.snd().PlaySnd(opt.txtSelectSound[0]->text(), QStringLiteral("S1"), 0, 0);
+    const QString fareFolder = PathUtil::withSeparator(opt.fareFolder());
+    const QString tapeFolder = PathUtil::withSeparator(opt.tapeFolder());
+    prog.snd().PlaySnd(opt.soundPath(frmOption::KeitoSound), QStringLiteral("S1"), 0, 0);
 
     KeitoNo.clear();
     QString section;
@@ -158,10 +158,10 @@ void frmCtl::Command1_Click(int Index)
             button->setEnabled(true);
         Check1->setEnabled(true);
 
-        if (opt.Option4[0]->isChecked() || opt.Option4[1]->isChecked())
+        if (opt.ticketDate() != frmOption::TicketDate::Fixed)
             SeirikenDate = clock.now().toString(QStringLiteral("MM-dd-yyyy"));
         else
-            SeirikenDate = opt.Label10->text();
+            SeirikenDate = opt.fixedTicketDate();
 
         showStop(static_cast<int16_t>(DataPos + 1), true);
     } catch (const RkError &e) {
@@ -194,42 +194,48 @@ void frmCtl::showStop(int16_t Stop, bool overflowIsError)
     }
 
     // Information cells in this order: a later one overwrites an earlier one.
-    auto infoCell = [&](int comboIndex) -> K_Degit * {
-        const int n = opt.Combo4[comboIndex]->currentIndex();
-        return n >= 0 && n < 24 ? form.Degit[n + 1] : nullptr;
+    auto infoCell = [&](frmOption::InfoIndex which) -> K_Degit * {
+        const int n = opt.infoCell(which);
+        return n >= 1 && n <= 24 ? form.Degit[n] : nullptr;
     };
-    if (opt.Check3[0]->isChecked()) {
-        if (K_Degit *cell = infoCell(0))
-            cell->setValue(DegitValue(int16_t(opt.Check3[4]->isChecked() ? Stop - 1 : Stop)));
+    if (opt.infoShown(frmOption::StopOrderCell)) {
+        if (K_Degit *cell = infoCell(frmOption::StopOrderCell))
+            cell->setValue(DegitValue(int16_t(opt.stopOrderFromZero() ? Stop - 1 : Stop)));
     }
-    if (opt.Check3[1]->isChecked()) {
-        if (K_Degit *cell = infoCell(1))
+    if (opt.infoShown(frmOption::SeiriNumCell)) {
+        if (K_Degit *cell = infoCell(frmOption::SeiriNumCell))
             cell->setValue(DegitValue(row.SeiriNum));
     }
-    if (opt.Check3[2]->isChecked()) {
-        if (K_Degit *cell = infoCell(2))
+    if (opt.infoShown(frmOption::KeitoNoCell)) {
+        if (K_Degit *cell = infoCell(frmOption::KeitoNoCell))
             cell->setValue(DegitValue(KeitoNo));
     }
-    if (opt.Check3[3]->isChecked()) {
-        const int column = opt.Combo4[4]->currentIndex() + 1;
-        if (K_Degit *cell = infoCell(3); cell && column >= 1 && column <= DataIo::FareColumns)
+    if (opt.infoShown(frmOption::FareColumnCell)) {
+        const int column = opt.infoFareColumn();
+        if (K_Degit *cell = infoCell(frmOption::FareColumnCell);
+            cell && column >= 1 && column <= DataIo::FareColumns)
             cell->setValue(DegitValue(row.Fare[column]));
     }
 
     const QDateTime now = clock.now();
     QString date;
-    if (opt.Option4[0]->isChecked())
+    switch (opt.ticketDate()) {
+    case frmOption::TicketDate::Now:
         date = now.toString(QStringLiteral("MM-dd-yyyy"));
-    else if (opt.Option4[1]->isChecked())
+        break;
+    case frmOption::TicketDate::KeptFromRoute:
         date = SeirikenDate;
-    else
-        date = opt.Label10->text();
+        break;
+    case frmOption::TicketDate::Fixed:
+        date = opt.fixedTicketDate();
+        break;
+    }
 
     picSeirikenPrev->clear();
-    if (opt.chkUseSeiriPrev->isChecked()) {
+    if (opt.ticketPreviewOn()) {
         QString chimei = row.Chimei;
         prog.services().resLib.RK4_DrawSeiriken(
-            opt.txtSeiriPlgDir->text(), &picSeirikenPrev->image(), chimei, date,
+            opt.ticketPluginFile(), &picSeirikenPrev->image(), chimei, date,
             now.toString(QStringLiteral("HH:mm:ss")), KeitoNo.toInt(), row.SeiriNum, Stop,
             static_cast<int16_t>(Combo1->currentIndex()));
         data.SetFareData(Stop, 1, chimei);
@@ -257,18 +263,18 @@ void frmCtl::Command2_Click(int Index)
 
     frmOption &opt = prog.option();
     std::optional<QString> sound;
-    if (opt.Option2[0]->isChecked()) {
-        sound = opt.txtSelectSound[7]->text();
+    if (opt.stepSoundAlways()) {
+        sound = opt.soundPath(frmOption::StepSound);
     } else {
-        const int column = opt.Combo1->currentIndex() + 1;
+        const int column = opt.stepSoundColumn();
         if (column >= 1 && column <= DataIo::FareColumns) {
             const int16_t v = prog.dataIo().FareTable[DataPos + 1].Fare[column];
             if (v >= 1 && v <= 3)
-                sound = opt.txtSelectSound[7 + v]->text();
+                sound = opt.soundPath(frmOption::StepSound, v);
         }
     }
     if (sound)
-        prog.snd().PlaySnd(*sound, QStringLiteral("S2"), opt.Option6[0]->isChecked() ? 1 : 0, 0);
+        prog.snd().PlaySnd(*sound, QStringLiteral("S2"), opt.stepSoundSync() ? 1 : 0, 0);
 
     showStop(static_cast<int16_t>(DataPos + 1), false);
 }

@@ -126,77 +126,59 @@ public:
     bool userPanelChosen(int state) const;
     QString userPanelFile(int state) const;
 
-    // Page buttons (radio buttons drawn as push buttons), the pages and OK.
+    // OK, the page buttons with their pages, and the buttons and panes the tests use.
+    QPushButton *Command4 = nullptr;
     std::array<QPushButton *, 6> Option1{};
     std::array<QGroupBox *, 6> Frame1{};
-    QPushButton *Command4 = nullptr;
-
-    // Page 0: fare and announcement folders.
-    std::array<QLabel *, 2> Label3{};
-    std::array<QLineEdit *, 2> Text2{};
     std::array<QPushButton *, 2> Command3{};
     std::array<QPushButton *, 2> Command10{};
+    std::array<QPushButton *, 2> Option5{};
+    std::array<QGroupBox *, 2> Frame2{};
+    QPushButton *Command1 = nullptr;
+    QPushButton *Command11 = nullptr;
+    QPlainTextEdit *txtPlginComment = nullptr;
+
+    // Page 0: fare and announcement folders.
+    std::array<QLineEdit *, 2> Text2{};
 
     // Page 1: ticket-number labels and panel pictures.
     QCheckBox *Check1 = nullptr;
     QGroupBox *Frame3 = nullptr;
-    QLabel *Label15 = nullptr;
-    std::array<QLabel *, 6> Label4{}; // 1..5
     std::array<ColorButton *, 3> Command5{};
     QComboBox *Combo2 = nullptr;
     QCheckBox *Check2 = nullptr;
-    QGroupBox *Frame4 = nullptr;
     std::array<QRadioButton *, 8> Option3{};
     std::array<QGroupBox *, 3> Frame6{};
     std::array<QLineEdit *, 3> txtSelectPanel{};
     std::array<QPushButton *, 3> Command6{};
-    QLabel *Label12 = nullptr;
-    std::array<QLabel *, 2> Label5{}; // 1
 
     // Page 2: digit colours and information cells.
-    std::array<QGroupBox *, 2> Frame5{};
-    std::array<QLabel *, 4> Label6{};
     std::array<ColorButton *, 3> Command8{};
     K_Degit *K_Degit1 = nullptr;
     std::array<QCheckBox *, 5> Check3{};
     std::array<QComboBox *, 5> Combo4{};
-    QLabel *Label7 = nullptr;
 
     // Page 3: stop-name display.
-    std::array<QLabel *, 2> Label8{};
     std::array<ColorButton *, 2> Command9{};
-    QLabel *Label9 = nullptr;
     QComboBox *Combo3 = nullptr;
     QCheckBox *Check4 = nullptr;
 
     // Page 4: sounds, with the two sub-pages Frame2(1) (stepping) and Frame2(0) (announcements).
     // There is no txtSelectSound(2) / cmdSelectSound(2): those entries stay null.
-    std::array<QLabel *, 12> Label1{}; // 0-5, 7, 9-11
     std::array<QLineEdit *, 11> txtSelectSound{};
     std::array<QPushButton *, 11> cmdSelectSound{};
-    std::array<QPushButton *, 2> Option5{};
-    std::array<QGroupBox *, 2> Frame2{};
-    QGroupBox *Frame8 = nullptr;
     std::array<QRadioButton *, 2> Option6{};
     std::array<QRadioButton *, 4> Option2{};
     QComboBox *Combo1 = nullptr;
-    QGroupBox *Frame9 = nullptr;
     std::array<QRadioButton *, 2> Option7{};
 
     // Page 5: ticket preview.
     QCheckBox *chkUseSeiriPrev = nullptr;
     QGroupBox *Frame10 = nullptr;
-    QLabel *Label2 = nullptr;
     QLineEdit *txtSeiriPlgDir = nullptr;
-    QPushButton *Command1 = nullptr;
-    QPushButton *Command11 = nullptr;
-    QLabel *Label11 = nullptr;
     QListWidget *List1 = nullptr;
-    QLabel *Label13 = nullptr;
-    QPlainTextEdit *txtPlginComment = nullptr;
     QGroupBox *Frame7 = nullptr;
     std::array<QRadioButton *, 3> Option4{};
-    QLabel *Label14 = nullptr;
     QLabel *Label10 = nullptr;
     QPushButton *Command7 = nullptr;
 
@@ -249,6 +231,26 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // Captions, frames and buttons that only this window reaches.
+    std::array<QLabel *, 2> Label3{};
+    QLabel *Label15 = nullptr;
+    std::array<QLabel *, 6> Label4{}; // 1..5
+    QGroupBox *Frame4 = nullptr;
+    QLabel *Label12 = nullptr;
+    std::array<QLabel *, 2> Label5{}; // 1
+    std::array<QGroupBox *, 2> Frame5{};
+    std::array<QLabel *, 4> Label6{};
+    QLabel *Label7 = nullptr;
+    std::array<QLabel *, 2> Label8{};
+    QLabel *Label9 = nullptr;
+    std::array<QLabel *, 12> Label1{}; // 0-5, 7, 9-11
+    QGroupBox *Frame8 = nullptr;
+    QGroupBox *Frame9 = nullptr;
+    QLabel *Label2 = nullptr;
+    QLabel *Label11 = nullptr;
+    QLabel *Label13 = nullptr;
+    QLabel *Label14 = nullptr;
+
     void buildLayout();
     void buildPage0(QGroupBox *page);
     void buildPage1(QGroupBox *page);
