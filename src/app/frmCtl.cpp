@@ -524,7 +524,7 @@ void frmCtl::Command4_Click()
     form.setEnabled(true);
     setEnabled(true);
     form.ChimeiCtl->SetChimei(QString());
-    form.ChimeiCtl->SetChimei(prog.dataIo().FareTable[DataPos + 1].Chimei);
+    form.ChimeiCtl->SetChimei(prog.dataIo().FareTable[m_route.stop()].Chimei);
 }
 
 QString frmCtl::versionText() const

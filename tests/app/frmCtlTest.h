@@ -111,8 +111,7 @@ protected:
     // Enters route and section on the keypad and presses its リセット.
     void setRoute(const QString &route, const QString &section)
     {
-        ctl().Label2[0]->setText(route);
-        ctl().Label2[2]->setText(section);
+        ctl().route().setEntry(route, section);
         click(ctl().Command1[1]);
     }
 

@@ -75,19 +75,18 @@ TEST(Soak, SteppingErasingAndOptionsKeepMemorySteady)
     route.write(DataIo::encodeHy3(scrollingRoute()));
     route.close();
     opt.Text2[0]->setText(tp.folder());
-    ctl.Label2[0]->setText(QStringLiteral("7"));
-    ctl.Label2[2]->setText(QStringLiteral("1"));
+    ctl.route().setEntry(QStringLiteral("7"), QStringLiteral("1"));
     ctl.Command1[1]->click();
-    ASSERT_EQ(ctl.DataCount, 40);
+    ASSERT_EQ(ctl.route().DataCount(), 40);
     ASSERT_TRUE(ctl.Command2[1]->isEnabled());
 
     const int steps = soakSteps();
     long warmKb = 0;
     int scrolled = 0, erases = 0, optionVisits = 0, direction = 1;
     for (int i = 1; i <= steps; ++i) {
-        if (ctl.DataPos + 1 == ctl.DataCount)
+        if (ctl.route().DataPos() + 1 == ctl.route().DataCount())
             direction = 0;
-        else if (ctl.DataPos == 0)
+        else if (ctl.route().DataPos() == 0)
             direction = 1;
         ctl.Command2[direction]->click();
 

@@ -55,8 +55,8 @@ TEST(FirstRun, SettingsPointAtTheSamplesAndRouteOneRuns)
     QTest::mouseClick(ctl.CommandButton1[1], Qt::LeftButton, {}, QPoint(15, 13));
     QTest::mouseClick(ctl.Command1[1], Qt::LeftButton);
     EXPECT_EQ(messages, 0);
-    EXPECT_GE(ctl.DataCount, 30);
-    EXPECT_EQ(ctl.DataPos, 0);
+    EXPECT_GE(ctl.route().DataCount(), 30);
+    EXPECT_EQ(ctl.route().DataPos(), 0);
     EXPECT_FALSE(tp->dataIo().FareTable(1).Chimei.isEmpty());
     EXPECT_TRUE(ctl.Command2[1]->isEnabled());
 }
