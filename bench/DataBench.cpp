@@ -60,8 +60,7 @@ struct Started
         program = std::make_unique<Program>(Services{resLib, clock, pictures, shell, media, speech,
                                                      QDir(dir.path()).filePath("rk24")});
         program->start();
-        program->ctl().showMessage = [](const frmCtl::MessageRequest &) { return 0x400; };
-        program->ini().showMessage = [](const QString &) {};
+        program->messages().ask = [](const MessageRequest &) { return 0x400; };
         QCoreApplication::processEvents();
     }
     ~Started() { program.reset(); }

@@ -35,28 +35,6 @@ public:
     explicit frmCtl(Program &prog);
     ~frmCtl() override;
 
-    // Every message box of this window goes through showMessage, so tests can answer them.
-    struct MessageRequest
-    {
-        enum Buttons
-        {
-            Ok,
-            YesNo
-        };
-        enum Icon
-        {
-            NoIcon,
-            Question,
-            Critical
-        };
-        QString text;
-        QString title;
-        Buttons buttons = Ok;
-        Icon icon = NoIcon;
-    };
-    // Returns the QMessageBox::StandardButton pressed.
-    std::function<int(const MessageRequest &)> showMessage;
-
     // Directly on the window.
     std::array<QGroupBox *, 2> Frame1{};
     QPushButton *Check1 = nullptr; // toggle "表示消去"
@@ -187,7 +165,6 @@ private:
     // The settings a stop is shown with, read from the windows now.
     RouteModel::StopSettings stopSettings() const;
     void commitDataRequested(QSessionManager &manager);
-    int askMessage(const MessageRequest &request);
     void showDataMessage(const QString &text);
 
     // DispData with a choice of what a late-night doubling out of 16 bits does: during a

@@ -89,7 +89,8 @@ void frmCtl::Frame1_DblClick(int Index)
 
 void frmCtl::showDataMessage(const QString &text)
 {
-    showMessage({text, QStringLiteral("ルミカドVer4"), MessageRequest::Ok, MessageRequest::NoIcon});
+    prog.messages()(
+        {text, QStringLiteral("ルミカドVer4"), MessageRequest::Ok, MessageRequest::NoIcon, this});
 }
 
 void frmCtl::Command1_Click(int Index)

@@ -19,17 +19,17 @@
 #include <QRadioButton>
 #include <QWindow>
 
-frmOption::frmOption(IResLib &resLib, IClock &clock, IShellOpen &shell, ISettingsHost &host)
+frmOption::frmOption(IResLib &resLib, IClock &clock, IShellOpen &shell, ISettingsHost &host,
+                     UserMessages &messages)
     : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::MSWindowsFixedSizeDialogHint),
-      resLib(resLib), clock(clock), shell(shell), host(host)
+      resLib(resLib), clock(clock), shell(shell), host(host), messages(messages)
 {
     setObjectName(QStringLiteral("frmOption"));
     // The client area is sized to hold the OK button whole (it ends at y 368).
     setFixedSize(632, 373);
     buildLayout();
     connectHandlers();
-    showMessage = [this](const MessageRequest &request) { return askMessage(request); };
 }
 
 frmOption::~frmOption() = default;
@@ -73,12 +73,6 @@ void frmOption::connectHandlers()
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(Command11, &QPushButton::clicked, this, [this] { Command11_Click(); });
     connect(Command7, &QPushButton::clicked, this, [this] { Command7_Click(); });
-}
-
-int frmOption::askMessage(const MessageRequest &request)
-{
-    QMessageBox box(request.icon, request.title, request.text, request.buttons, this);
-    return box.exec();
 }
 
 void frmOption::Form_Load()
@@ -178,8 +172,7 @@ void frmOption::chkUseSeiriPrev_Click()
 
 QString frmOption::GetPathString(const QString &)
 {
-    return resLib.Rk3FolderDlg(this,
-                                               QStringLiteral("フォルダーを選択してください"));
+    return resLib.Rk3FolderDlg(this, QStringLiteral("フォルダーを選択してください"));
 }
 
 QString frmOption::chooseFile(const QString &title,

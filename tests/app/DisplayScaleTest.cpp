@@ -212,7 +212,10 @@ protected:
     void SetUp() override
     {
         form = &tp->form1();
-        tp->form1().showMessage = [this](const QString &text) { messages << text; };
+        tp->messages().ask = [this](const MessageRequest &request) {
+            messages << request.text;
+            return int(QMessageBox::Ok);
+        };
     }
 
     // Every element of the window where the layout puts it at the window's scale.

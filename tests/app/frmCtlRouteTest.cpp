@@ -151,8 +151,8 @@ TEST_F(CtlRouteTest, RefusedRoutesShowTheirMessageAndKeepThePreviousRoute)
         ASSERT_EQ(messages.size(), 1u) << c.route.toStdString();
         EXPECT_EQ(messages[0].text, c.message);
         EXPECT_EQ(messages[0].title, QStringLiteral("ルミカドVer4"));
-        EXPECT_EQ(messages[0].buttons, frmCtl::MessageRequest::Ok);
-        EXPECT_EQ(messages[0].icon, frmCtl::MessageRequest::NoIcon);
+        EXPECT_EQ(messages[0].buttons, MessageRequest::Ok);
+        EXPECT_EQ(messages[0].icon, MessageRequest::NoIcon);
         // The table, the position, the stop count and the cells stay those of route 1.
         EXPECT_EQ(ctl().route().DataPos(), 2);
         EXPECT_EQ(ctl().route().DataCount(), 4);

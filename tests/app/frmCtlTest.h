@@ -42,7 +42,7 @@ protected:
         for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton})
             if (held & button)
                 QTest::mouseRelease(&ctl(), button, {}, QPoint(350, 170));
-        ctl().showMessage = [this](const frmCtl::MessageRequest &request) {
+        tp->messages().ask = [this](const MessageRequest &request) {
             messages.push_back(request);
             return answer;
         };
@@ -151,6 +151,6 @@ protected:
     }
 
     TestProgram tp;
-    std::vector<frmCtl::MessageRequest> messages;
+    std::vector<MessageRequest> messages;
     int answer = QMessageBox::Ok;
 };

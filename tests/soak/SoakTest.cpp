@@ -67,7 +67,7 @@ TEST(Soak, SteppingErasingAndOptionsKeepMemorySteady)
     frmCtl &ctl = tp->ctl();
     frmOption &opt = tp->option();
     Form1 &form = tp->form1();
-    ctl.showMessage = [](const frmCtl::MessageRequest &) { return int(QMessageBox::Ok); };
+    tp->messages().ask = [](const MessageRequest &) { return int(QMessageBox::Ok); };
 
     const long startKb = residentKb();
     QFile route(QDir(tp.folder()).filePath(QStringLiteral("7.hy3")));

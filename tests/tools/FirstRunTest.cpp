@@ -50,7 +50,7 @@ TEST(FirstRun, SettingsPointAtTheSamplesAndRouteOneRuns)
     EXPECT_EQ(tp->form1().Degit[24]->ZeroMode(), 2);
 
     int messages = 0;
-    ctl.showMessage = [&](const frmCtl::MessageRequest &) { return ++messages, 0; };
+    tp->messages().ask = [&](const MessageRequest &) { return ++messages, 0; };
     // 1 goes to the section; the empty route display sets route 0.
     QTest::mouseClick(ctl.CommandButton1[1], Qt::LeftButton, {}, QPoint(15, 13));
     QTest::mouseClick(ctl.Command1[1], Qt::LeftButton);
