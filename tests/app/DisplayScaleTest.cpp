@@ -15,6 +15,7 @@
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QLabel>
+#include <QMessageBox>
 #include <QMenu>
 #include <QTest>
 #include <gtest/gtest.h>

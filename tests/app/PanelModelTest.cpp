@@ -6,6 +6,7 @@
 #include "platform/Fonts.h"
 
 #include <QLabel>
+#include <QMessageBox>
 #include <gtest/gtest.h>
 
 namespace {

@@ -188,10 +188,12 @@ TEST(RouteModelTest, StopShowsFaresFromTheStartSectionDoubledAtLateNight)
         for (int i = 8; i <= 24; ++i)
             written += std::holds_alternative<std::monostate>(view.cells[i]) ? 0 : 1;
         EXPECT_EQ(written, c.laterWritten) << what;
-        if (c.section == "8")
+        if (c.section == "8") {
             EXPECT_TRUE(view.cells[8] == n(2 * 208));
-        if (!c.overflowed)
+        }
+        if (!c.overflowed) {
             EXPECT_TRUE(view.cells[24] == n(2)) << what;
+        }
     }
 }
 

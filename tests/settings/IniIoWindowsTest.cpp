@@ -235,7 +235,7 @@ TEST(IniIoWindows, EverySettingComesBackAfterARestart)
     EXPECT_TRUE(c.Check2->isChecked());
     EXPECT_TRUE(c.Check4->isChecked());
     EXPECT_EQ(c.width(), frmCtl::WideClientWidth);
-    EXPECT_EQ(c.InputMode, 1);
+    EXPECT_EQ(c.route().InputMode(), 1);
     EXPECT_TRUE(c.Option4[0]->isChecked());
 
     Form1 &f = second.form();
