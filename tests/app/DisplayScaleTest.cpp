@@ -15,8 +15,8 @@
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QLabel>
-#include <QMessageBox>
 #include <QMenu>
+#include <QMessageBox>
 #include <QTest>
 #include <gtest/gtest.h>
 

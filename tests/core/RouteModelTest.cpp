@@ -129,10 +129,15 @@ TEST(RouteModelTest, StepSoundByTheChoiceAndTheFareColumnOfTheRowMovedTo)
         std::optional<int> sound;
     };
     const Case cases[] = {
-        {1, false, 2, 1},    {2, false, 2, 2},   {3, false, 2, 3}, {0, false, 2, {}},
-        {4, false, 2, {}},   {-1, false, 2, {}}, {4, true, 2, 0}, // the one sound whatever the
-                                                                  // column holds
-        {2, false, -1, {}},                                       // no column chosen
+        {1, false, 2, 1},
+        {2, false, 2, 2},
+        {3, false, 2, 3},
+        {0, false, 2, {}},
+        {4, false, 2, {}},
+        {-1, false, 2, {}},
+        {4, true, 2, 0},    // the one sound whatever the
+                            // column holds
+        {2, false, -1, {}}, // no column chosen
         {2, false, 150, {}},
     };
     for (const Case &c : cases) {
