@@ -20,8 +20,10 @@ cmake --build "$build" --target rk24 rk24soak
 
 work=$(mktemp -d /tmp/rk24-real.XXXXXX)
 pids=""
+started_pulse=""
 cleanup() {
     for p in $pids; do kill "$p" 2>/dev/null || true; done
+    [ -n "$started_pulse" ] && pulseaudio --kill 2>/dev/null
     rm -rf "$work"
 }
 trap cleanup EXIT INT TERM
@@ -42,6 +44,7 @@ export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-/tmp/xdg-$(id -u)}
 mkdir -p -m700 "$XDG_RUNTIME_DIR"
 if ! pactl info >/dev/null 2>&1; then
     pulseaudio --start --exit-idle-time=-1 2>"$work/pulse.log" || true
+    started_pulse=1
 fi
 pactl list short sinks | grep -q . || pactl load-module module-null-sink sink_name=null >/dev/null
 
@@ -90,6 +93,15 @@ elif [ "$ms" -gt 4000 ]; then
     echo "realtests: FAIL quit with a mute speech server took ${ms} ms"; fail=1
 else
     echo "realtests: quit with a mute speech server: ended ${ms} ms after the answer, settings written"
+fi
+
+# 2. Stepping with real sounds through the control panel, on the X server above.
+if QT_QPA_PLATFORM=xcb RK24_SOAK_REAL=1 RK24_SOAK_STEPS=$steps \
+    "$build/rk24soak" --gtest_filter='Soak.RealSounds*' >"$work/soak.log" 2>&1; then
+    grep '^soak' "$work/soak.log" | sed 's/^/realtests: /'
+else
+    cat "$work/soak.log"
+    echo "realtests: FAIL stepping soak with real sounds"; fail=1
 fi
 
 exit $fail

@@ -1,13 +1,15 @@
 #!/bin/sh
-# Builds the soak run into build-bench/ (optimised, as shipped) and runs it: 10,000 steps of the
-# real windows on fakes; it prints resident memory at start, after warm-up and at the end.
-#   scripts/soak.sh [steps]
+# Builds the soak run into build-bench/ (optimised, as shipped) and runs it twice: 10,000 steps
+# of the real windows on fakes, then 20,000 steps with the real step sounds through Qt
+# Multimedia on a PulseAudio null sink (started when no sound server answers). Each prints
+# resident memory along the way; the real-sound run fails on a stall or on more than 2 MiB of
+# growth after step 500.
+#   scripts/soak.sh [steps [real-sound-steps]]
 # RK24_SOAK_BUILD picks another build folder, e.g. build-asan to run it under the sanitizers.
 set -eu
 cd "$(dirname "$0")/.."
 root=$(pwd)
 build=${RK24_SOAK_BUILD:-$root/build-bench}
-
 
 if [ ! -f "$build/CMakeCache.txt" ]; then
     cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DRK24_BENCH=ON >/dev/null
@@ -17,5 +19,20 @@ fi
 cmake --build "$build" --target rk24soak
 
 export QT_QPA_PLATFORM=offscreen
-[ $# -gt 0 ] && export RK24_SOAK_STEPS="$1"
-/usr/bin/time -f "soak: %e s wall, %U s user, peak resident %M KiB" "$build/rk24soak"
+fake_steps=${1:-10000}
+real_steps=${2:-20000}
+RK24_SOAK_STEPS=$fake_steps /usr/bin/time -f "soak: %e s wall, %U s user, peak resident %M KiB" \
+    "$build/rk24soak" --gtest_filter='Soak.Stepping*'
+
+export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-/tmp/xdg-$(id -u)}
+mkdir -p -m700 "$XDG_RUNTIME_DIR"
+started_pulse=""
+if ! pactl info >/dev/null 2>&1; then
+    pulseaudio --start --exit-idle-time=-1 >/dev/null 2>&1
+    started_pulse=1
+fi
+trap '[ -n "$started_pulse" ] && pulseaudio --kill 2>/dev/null; true' EXIT
+pactl list short sinks | grep -q . || pactl load-module module-null-sink sink_name=null >/dev/null
+RK24_SOAK_REAL=1 RK24_SOAK_STEPS=$real_steps \
+    /usr/bin/time -f "soak (real sound): %e s wall, %U s user, peak resident %M KiB" \
+    "$build/rk24soak" --gtest_filter='Soak.RealSounds*'

@@ -18,8 +18,9 @@ public:
 
     // Stops and frees the alias; harmless when it is not open.
     virtual void close(const QString &alias) = 0;
-    // Opens the file on the alias and returns once it is ready. False when the file is not a
-    // sound the device can open; the alias then stays closed.
+    // Opens the file on the alias without waiting for it to load. False when the file is known
+    // not to be a sound the device can open; the alias then stays closed. A file found broken
+    // only while it loads plays nothing.
     virtual bool open(const QString &alias, const QString &path, MediaType type) = 0;
     // Starts the opened sound (from its beginning when fromStart). With sync the call returns
     // only when the sound has ended; the windows keep painting and take no input meanwhile.

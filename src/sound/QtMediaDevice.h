@@ -5,13 +5,14 @@
 #include <QObject>
 #include <map>
 #include <memory>
+#include <vector>
 
 class IClock;
-class QAudioOutput;
-class QMediaPlayer;
 
-// One QMediaPlayer with its own audio output per alias, so the channels play independently.
-// Waits (opening, a synchronous play) go through the clock: windows paint, input waits.
+// Each alias holds a few players of its own, one per file it has played lately, so the channels
+// play independently and a sound played again reuses its loaded pipeline: no new source, no
+// tear-down of a playing pipeline on the windows' thread. Opening never waits for the media;
+// only a synchronous play waits, through the clock (windows paint, input waits).
 class QtMediaDevice : public QObject, public IMediaDevice
 {
     Q_OBJECT
@@ -25,16 +26,24 @@ public:
     void stop(const QString &alias) override;
     bool playing(const QString &alias) const override;
 
-    // Longest wait for a file to open.
+    // Longest a synchronous sound may take to load.
     static constexpr int openTimeoutMs = 3000;
     // How long past its length a synchronous sound may take before it is given up.
     static constexpr int endMarginMs = 5000;
+    // Loaded files kept per alias; the one unused longest makes way for a new one.
+    static constexpr size_t playersPerAlias = 4;
+
+    // How many players have been made so far (each is one pipeline of the back end).
+    int playersMade() const { return m_playersMade; }
 
 private:
+    struct Player;
     struct Channel;
-    Channel &channel(const QString &alias);
     Channel *find(const QString &alias) const;
+    Player &playerFor(Channel &ch, const QString &path);
 
     IClock &m_clock;
     std::map<QString, std::unique_ptr<Channel>> m_channels;
+    int m_playersMade = 0;
+    quint64 m_uses = 0;
 };

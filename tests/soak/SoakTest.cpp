@@ -1,7 +1,12 @@
 // Long run of the real windows on fakes: stepping back and forth over a route whose names
 // scroll, with display erases and the options window opened and closed in between. Resident
 // memory must settle once every glyph and window has been made.
+// With RK24_SOAK_REAL=1 the steps play their sounds through the real media device instead
+// (Qt Multimedia, a running sound server), in real time.
 #include "common/TestProgram.h"
+
+#include "platform/QtClock.h"
+#include "sound/QtMediaDevice.h"
 
 #include "app/Form1.h"
 #include "app/frmCtl.h"
@@ -11,14 +16,21 @@
 #include "settings/frmOption.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
 #include <QTimer>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace {
 
@@ -60,8 +72,17 @@ std::vector<FareRow> scrollingRoute()
     return rows;
 }
 
+void writeRoute(const QString &folder)
+{
+    QFile route(QDir(folder).filePath(QStringLiteral("7.hy3")));
+    ASSERT_TRUE(route.open(QIODevice::WriteOnly));
+    route.write(DataIo::encodeHy3(scrollingRoute()));
+}
+
 TEST(Soak, SteppingErasingAndOptionsKeepMemorySteady)
 {
+    if (qEnvironmentVariableIntValue("RK24_SOAK_REAL"))
+        GTEST_SKIP() << "the real-sound run instead";
     TestProgram tp;
     tp.start();
     frmCtl &ctl = tp->ctl();
@@ -70,10 +91,7 @@ TEST(Soak, SteppingErasingAndOptionsKeepMemorySteady)
     tp->messages().ask = [](const MessageRequest &) { return int(QMessageBox::Ok); };
 
     const long startKb = residentKb();
-    QFile route(QDir(tp.folder()).filePath(QStringLiteral("7.hy3")));
-    ASSERT_TRUE(route.open(QIODevice::WriteOnly));
-    route.write(DataIo::encodeHy3(scrollingRoute()));
-    route.close();
+    writeRoute(tp.folder());
     opt.Text2[0]->setText(tp.folder());
     ctl.route().setEntry(QStringLiteral("7"), QStringLiteral("1"));
     ctl.Command1[1]->click();
@@ -125,6 +143,134 @@ TEST(Soak, SteppingErasingAndOptionsKeepMemorySteady)
     // A leak of a few hundred bytes a step would show as megabytes here.
     if (steps >= 5000) {
         EXPECT_LT(endKb - warmKb, 4 * 1024);
+    }
+}
+
+// The program as main() makes it for sound: the real clock and media device; the rest faked.
+struct RealSoundProgram
+{
+    RealSoundProgram()
+    {
+        TestProgram::useApplicationLook();
+        prog = std::make_unique<Program>(Services{resLib, clock, pictures, shell, media, speech,
+                                                  QDir(dir.path()).filePath("rk24")});
+    }
+    QTemporaryDir dir;
+    FakeResLib resLib;
+    QtClock clock;
+    FakePictureLoader pictures;
+    FakeShellOpen shell;
+    QtMediaDevice media{clock};
+    FakeSpeechEngine speech;
+    std::unique_ptr<Program> prog;
+};
+
+// Ends the run when the windows' thread stops coming back: a hang shows as a failure, not as
+// a CI job that never ends.
+class StallWatch
+{
+public:
+    explicit StallWatch(int limitMs) : m_thread([this, limitMs] { watch(limitMs); }) {}
+    ~StallWatch()
+    {
+        m_done = true;
+        m_thread.join();
+    }
+    void alive(int step) { m_step = step; }
+
+private:
+    void watch(int limitMs)
+    {
+        int last = -1, quietMs = 0;
+        while (!m_done) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            const int now = m_step;
+            quietMs = now == last ? quietMs + 100 : 0;
+            last = now;
+            if (quietMs >= limitMs) {
+                std::fprintf(stderr, "soak: STALLED at step %d for %d ms\n", now, quietMs);
+                std::_Exit(3);
+            }
+        }
+    }
+    std::atomic<int> m_step{0};
+    std::atomic<bool> m_done{false};
+    std::thread m_thread;
+};
+
+TEST(Soak, RealSoundsKeepAnsweringAndMemoryFlat)
+{
+    if (!qEnvironmentVariableIntValue("RK24_SOAK_REAL"))
+        GTEST_SKIP() << "set RK24_SOAK_REAL=1 with a sound server running";
+    const QString sounds = QStringLiteral(RK24_SOURCE_DIR "/data/sounds/");
+    const QString stepSounds[] = {sounds + "step.wav", sounds + "step1.wav", sounds + "step2.mp3",
+                                  sounds + "step3.mid"};
+
+    RealSoundProgram rp;
+    rp.prog->start();
+    frmCtl &ctl = rp.prog->ctl();
+    frmOption &opt = rp.prog->option();
+    ctl.showMessage = [](const frmCtl::MessageRequest &) { return int(QMessageBox::Ok); };
+    writeRoute(rp.dir.path());
+    opt.Text2[0]->setText(rp.dir.path());
+    opt.txtSelectSound[7]->setText(stepSounds[0]);
+    opt.Option6[1]->setChecked(true); // 非同期再生: a step does not wait for its sound
+    ctl.Label2[0]->setText(QStringLiteral("7"));
+    ctl.Label2[2]->setText(QStringLiteral("1"));
+    ctl.Command1[1]->click();
+    ASSERT_EQ(ctl.DataCount, 40);
+
+    StallWatch watch(10000);
+    const int steps = soakSteps();
+    long at500Kb = 0;
+    qint64 slowestAsyncMs = 0, slowestSyncMs = 0;
+    int direction = 1, syncSteps = 0;
+    QElapsedTimer clock;
+    for (int i = 1; i <= steps; ++i) {
+        watch.alive(i);
+        if (ctl.DataPos + 1 == ctl.DataCount)
+            direction = 0;
+        else if (ctl.DataPos == 0)
+            direction = 1;
+        // Now and then a synchronous step, which waits for its sound to end; the sound files
+        // take turns, so every channel player is reused rather than rebuilt.
+        const bool sync = i % 100 == 0;
+        if (i % 100 == 50)
+            opt.txtSelectSound[7]->setText(stepSounds[(i / 100 + 1) % 4]);
+        opt.Option6[sync ? 0 : 1]->setChecked(true);
+        clock.start();
+        ctl.Command2[direction]->click();
+        const qint64 took = clock.elapsed();
+        if (!sync && took > 300)
+            std::printf("soak (real sound): step %d (%s) took %lld ms\n", i,
+                        qPrintable(opt.txtSelectSound[7]->text().section('/', -1)),
+                        (long long)took);
+        if (sync) {
+            slowestSyncMs = std::max(slowestSyncMs, took);
+            ++syncSteps;
+        } else {
+            slowestAsyncMs = std::max(slowestAsyncMs, took);
+        }
+        QTest::qWait(25);
+        if (i == std::min(steps, 500))
+            at500Kb = residentKb();
+    }
+    const long endKb = residentKb();
+    std::printf("soak (real sound): %d steps (%d synchronous); slowest step %lld ms, slowest "
+                "synchronous step %lld ms; %d players made\n",
+                steps, syncSteps, (long long)slowestAsyncMs, (long long)slowestSyncMs,
+                rp.media.playersMade());
+    std::printf("soak (real sound): resident memory at step 500 %ld KiB, end %ld KiB (%+ld KiB)\n",
+                at500Kb, endKb, endKb - at500Kb);
+    // One player per file, made once and played again ever after.
+    EXPECT_LE(rp.media.playersMade(), 4);
+    // A step with an asynchronous sound does not wait for the media (the bound leaves room
+    // for a busy machine; waiting for a load would take seconds).
+    EXPECT_LT(slowestAsyncMs, 1500);
+    // A synchronous step ends with its sound, not by giving up on it.
+    EXPECT_LT(slowestSyncMs, QtMediaDevice::openTimeoutMs + QtMediaDevice::endMarginMs);
+    if (steps >= 1000) {
+        EXPECT_LE(endKb - at500Kb, 2 * 1024);
     }
 }
 
