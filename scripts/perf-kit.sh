@@ -11,6 +11,8 @@
 #   - CPU of the program and of the X server while a name scrolls at speeds 5 and 2000, beside
 #     a bare Qt strip of the same size repainted at every frame.
 #   scripts/perf-kit.sh [runs]      (default 10; medians)
+# RK24_KIT_BASELINE=path/to/another/rk24 adds that build beside this one in the start-up and
+# memory rows (for a before/after in one run).
 set -eu
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -65,7 +67,16 @@ export QT_QPA_PLATFORM=xcb
 mkdir -p "$tmp/with" "$tmp/without"
 cp "$build/rk24" "$tmp/with/rk24"
 cp "$build/rk24" "$tmp/without/rk24"
-settings() { "$build/rk24-kitsettings" "$tmp/with/rk24.in4" "$root/data" "$@"; }
+baseline=${RK24_KIT_BASELINE:-}
+if [ -n "$baseline" ]; then
+    mkdir -p "$tmp/base-with" "$tmp/base-without"
+    cp "$baseline" "$tmp/base-with/rk24"
+    cp "$baseline" "$tmp/base-without/rk24"
+fi
+settings() {
+    "$build/rk24-kitsettings" "$tmp/with/rk24.in4" "$root/data" "$@"
+    [ -z "$baseline" ] || cp "$tmp/with/rk24.in4" "$tmp/base-with/rk24.in4"
+}
 
 median() { sort -n "$1" | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 ratio() { echo "$1 $2" | awk '{ printf "%.2f", $1 / $2 }'; }
@@ -75,7 +86,7 @@ display_title="ルミカド - 型番:rk24"
 # Starts the program with settings, sets route 0 (リセット with an empty keypad) and waits for
 # the lamp test to end; leaves its pid in $app.
 start_route() {
-    "$tmp/with/rk24" >/dev/null 2>&1 &
+    "$tmp/${1:-with}/rk24" >/dev/null 2>&1 &
     app=$!
     pids="$pids $app"
     # The control panel moves to its saved place after it shows; click once it is there.
@@ -93,12 +104,16 @@ echo
 
 # Launch to the first viewable window.
 settings 5 1500
-: >"$tmp/fw_ref"; : >"$tmp/fw_with"; : >"$tmp/fw_without"
+: >"$tmp/fw_ref"; : >"$tmp/fw_with"; : >"$tmp/fw_without"; : >"$tmp/fw_bwith"; : >"$tmp/fw_bwithout"
 i=0
 while [ $i -lt "$runs" ]; do
     "$probe" first-window 集中操作盤 -- "$build/probes/rk24_refwindow" >>"$tmp/fw_ref"
     "$probe" first-window 集中操作盤 -- "$tmp/with/rk24" >>"$tmp/fw_with"
     "$probe" first-window 集中操作盤 -- "$tmp/without/rk24" >>"$tmp/fw_without"
+    if [ -n "$baseline" ]; then
+        "$probe" first-window 集中操作盤 -- "$tmp/base-with/rk24" >>"$tmp/fw_bwith"
+        "$probe" first-window 集中操作盤 -- "$tmp/base-without/rk24" >>"$tmp/fw_bwithout"
+    fi
     i=$((i + 1))
 done
 ref=$(median "$tmp/fw_ref"); with=$(median "$tmp/fw_with"); without=$(median "$tmp/fw_without")
@@ -107,12 +122,17 @@ echo "|---|---|---|"
 printf '| empty Qt program, one 614 × 269 window | %.1f | 1 |\n' "$ref"
 printf '| rk24 with a settings file | %.1f | %s |\n' "$with" "$(ratio "$with" "$ref")"
 printf '| rk24 without a settings file | %.1f | %s |\n' "$without" "$(ratio "$without" "$ref")"
+if [ -n "$baseline" ]; then
+    bwith=$(median "$tmp/fw_bwith"); bwithout=$(median "$tmp/fw_bwithout")
+    printf '| baseline with a settings file | %.1f | %s |\n' "$bwith" "$(ratio "$bwith" "$ref")"
+    printf '| baseline without a settings file | %.1f | %s |\n' "$bwithout" "$(ratio "$bwithout" "$ref")"
+fi
 echo
 
 # A click until the cells change; memory once the route is shown and sounds have played.
 clicks=$runs
 [ "$clicks" -lt 10 ] && clicks=10
-: >"$tmp/ck_ref"; : >"$tmp/ck_rk"; : >"$tmp/ck_quiet"; : >"$tmp/rss_ref"; : >"$tmp/rss_rk"
+: >"$tmp/ck_ref"; : >"$tmp/ck_rk"; : >"$tmp/ck_quiet"; : >"$tmp/rss_ref"; : >"$tmp/rss_rk"; : >"$tmp/rss_base"
 for round in 1 2; do
     "$build/probes/rk24_refbutton" >/dev/null 2>&1 &
     ref_app=$!
@@ -127,6 +147,14 @@ for round in 1 2; do
     sleep 1
     rss_kib $app >>"$tmp/rss_rk"
     stop_app
+
+    if [ -n "$baseline" ]; then
+        start_route base-with
+        "$probe" click "$clicks" 集中操作盤 205 58 159 58 "$display_title" 103 51 493 29 >/dev/null
+        sleep 1
+        rss_kib $app >>"$tmp/rss_base"
+        stop_app
+    fi
 
     settings 5 1500 quiet
     start_route
@@ -146,6 +174,11 @@ echo "|---|---|---|"
 printf '| bare Qt button program, shown | %.1f | |\n' "$(echo "$ref / 1024" | bc -l)"
 printf '| rk24, route shown, %d steps with their sound played | %.1f | %+.1f MiB |\n' \
     "$((2 * clicks))" "$(echo "$rk / 1024" | bc -l)" "$(echo "($rk - $ref) / 1024" | bc -l)"
+if [ -n "$baseline" ]; then
+    base=$(median "$tmp/rss_base")
+    printf '| baseline, the same | %.1f | %+.1f MiB |\n' \
+        "$(echo "$base / 1024" | bc -l)" "$(echo "($base - $ref) / 1024" | bc -l)"
+fi
 echo
 
 # CPU while a 10-cell name (stop 12 of route 0) scrolls without a pause between passes.

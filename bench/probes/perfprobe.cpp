@@ -138,6 +138,8 @@ int firstWindow(int argc, char **argv)
     Display *dpy = XOpenDisplay(nullptr);
     if (!dpy)
         fail("no X display");
+    // A window that goes away while the tree is walked (the last run's) is no failure.
+    XSetErrorHandler(ignoreErrors);
     const auto t0 = Clock::now();
     const pid_t pid = fork();
     if (pid == 0) {

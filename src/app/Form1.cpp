@@ -87,7 +87,10 @@ Form1::Form1(Program &prog) : QWidget(nullptr, Qt::Window | Qt::FramelessWindowH
         box.exec();
     };
 
-    m_builtin = PanelPicture::draw();
+    // Drawing the face takes a good part of the start-up and nothing shows it before the first
+    // paint: the picture holders get a stand-in of its size, replaced by the face when it is
+    // first needed.
+    m_builtin = QImage(PanelPicture::Width, PanelPicture::Height, QImage::Format_RGB32);
     imgRes[0] = m_builtin;
     buildLayout();
 }
@@ -283,8 +286,30 @@ void Form1::setPicture(const QImage &picture)
     update();
 }
 
+void Form1::drawBuiltinOnce()
+{
+    if (m_builtinDrawn)
+        return;
+    m_builtinDrawn = true;
+    const qint64 standIn = m_builtin.cacheKey();
+    m_builtin = PanelPicture::draw();
+    for (QImage &held : imgRes) {
+        if (held.cacheKey() == standIn)
+            held = m_builtin;
+    }
+    if (m_picture.cacheKey() == standIn)
+        m_picture = m_builtin;
+}
+
+QImage Form1::picture()
+{
+    drawBuiltinOnce();
+    return m_picture;
+}
+
 void Form1::paintEvent(QPaintEvent *event)
 {
+    drawBuiltinOnce();
     QPainter p(this);
     if (m_scale.isUnit() && !m_fullScreen) {
         // Where a smaller picture leaves the window uncovered, the system's grey shows.

@@ -60,7 +60,7 @@ public:
     void setSeiriNumColor(const QColor &color);
     // The background picture, drawn at the top-left at its own size; the rest stays grey.
     void setPicture(const QImage &picture);
-    QImage picture() const { return m_picture; }
+    QImage picture();
 
     // Starts the window manager's move with the mouse. Replaceable so tests can see the request.
     std::function<void()> startSystemMove;
@@ -115,10 +115,14 @@ private:
     void saveDisplaySettings();
     QRect panelRect() const;
 
+    // Draws the built-in face, in place of its stand-in wherever that is held.
+    void drawBuiltinOnce();
+
     Program &prog;
     QImage m_picture;
     // The built-in panel, and the same face drawn at the current scale.
     QImage m_builtin;
+    bool m_builtinDrawn = false;
     QImage m_builtinScaled;
     DisplaySettings m_display;
     DisplayScale m_scale;

@@ -8,11 +8,16 @@
 #include "sound/QtSpeechEngine.h"
 
 #include <QApplication>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
 int main(int argc, char **argv)
 {
+    // The speech library writes to its server's socket without guarding the write: a server
+    // that hangs up (one that is just shutting down when we connect) must fail that write, not
+    // end the whole program without a word.
+    std::signal(SIGPIPE, SIG_IGN);
     QApplication app(argc, argv);
     applyApplicationLook();
     // The display window has no close box; the program ends only from the control panel.

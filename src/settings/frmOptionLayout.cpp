@@ -41,14 +41,33 @@ QString indexed(const char *name, int index)
 constexpr int LineEditHeight = 19;
 constexpr int ComboHeight = 20;
 
+// Sizes a caption to its text when it is first polished (the window shown or drawn), not while
+// the hidden window is built at start-up: measuring the text loads every glyph of it.
+class SizeToTextOnPolish : public QObject
+{
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Polish)
+            return false;
+        // The style polishes the control first; its size depends on that.
+        watched->removeEventFilter(this);
+        watched->event(event);
+        static_cast<QWidget *>(watched)->adjustSize();
+        deleteLater();
+        return true;
+    }
+};
+
 // Puts a control at x, y; without a width it takes the size its text needs, without a height
 // the height its kind needs.
 template <class W> W *put(W *w, const QString &name, int x, int y, int width = -1, int height = -1)
 {
     w->setObjectName(name);
     if (width < 0) {
-        w->adjustSize();
         w->move(x, y);
+        w->installEventFilter(new SizeToTextOnPolish(w));
     } else {
         w->setGeometry(x, y, width, height < 0 ? w->sizeHint().height() : height);
     }

@@ -80,7 +80,8 @@ TEST(FullDisk, EveryWriterKeepsTheOldFilesAndSaysWhy)
         {"gtfs",
          hy3tool,
          [&](const QString &, const QString &out) {
-             return QStringList{"gtfs", feed, "--out", out, "--route", "R1"};
+             // The old files are not from this import: replacing them needs --force.
+             return QStringList{"gtfs", feed, "--out", out, "--route", "R1", "--force"};
          },
          {"1.hy3", "1tp.csv"}},
         {"rk24sounds",

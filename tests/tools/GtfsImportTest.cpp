@@ -1,3 +1,4 @@
+#include "Hy3Tool.h"
 #include "core/DataIo.h"
 #include "core/ShiftJis.h"
 #include "core/TapeFile.h"
@@ -9,6 +10,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <map>
+#include <set>
 #include <zip.h>
 
 namespace {
@@ -93,7 +95,7 @@ Result run(const QStringList &args)
     return r;
 }
 
-// One expected row: name, ticket number and the fares of columns 1..n; the rest must be -1.
+// One expected row: name, ticket number and the fares of columns 1..n; the rest must be 0.
 struct Row
 {
     QString name;
@@ -101,7 +103,7 @@ struct Row
     std::vector<int> fares;
 };
 
-void expectRows(const QString &hy3Path, const std::vector<Row> &want, int notIssued = -1)
+void expectRows(const QString &hy3Path, const std::vector<Row> &want, int notIssued = 0)
 {
     const DataIo::Hy3Route route = DataIo::parseHy3(readBytes(hy3Path));
     ASSERT_EQ(route.N, int(want.size()));
@@ -165,11 +167,11 @@ TEST_F(GtfsImport, SampleRouteFromFolderAndZipGivesTheHandWorkedTable)
     }
 }
 
-TEST_F(GtfsImport, NotIssuedColumnsCanHoldZero)
+TEST_F(GtfsImport, NotIssuedColumnsCanHoldMinusOne)
 {
-    const Result r = run({sampleDir, "--route", "R12", "--not-issued", "0", "--out", outDir()});
+    const Result r = run({sampleDir, "--route", "R12", "--not-issued", "-1", "--out", outDir()});
     ASSERT_EQ(r.rc, 0) << r.err.toStdString();
-    expectRows(outDir() + "/12.hy3", outbound, 0);
+    expectRows(outDir() + "/12.hy3", outbound, -1);
 }
 
 TEST_F(GtfsImport, DirectionTicketModeAndTripChoice)
@@ -212,10 +214,14 @@ TEST_F(GtfsImport, DirectionTicketModeAndTripChoice)
              {"ルミ台", 8, {290, 290, 290, 230, 230, 230, 180, 180, 180}},
              {"ルミ台車庫", 9, {290, 290, 290, 230, 230, 230, 180, 180, 180, 180}},
          }},
-        {"a short trip chosen by id",
+        {"a short trip chosen by id; nobody boards at its terminus, so it issues no ticket",
          {"--trip", "12-0-1700"},
          "12.hy3",
-         std::vector<Row>(outbound.begin(), outbound.begin() + 7)},
+         [] {
+             std::vector<Row> rows(outbound.begin(), outbound.begin() + 7);
+             rows.back() = {"学園通り", 2, {290, 230}};
+             return rows;
+         }()},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -241,16 +247,6 @@ TEST_F(GtfsImport, AnnouncementsStepAfterTheFirstLineAndEndAtTheTerminus)
     EXPECT_EQ(tape.lines[4].SndFlag, 1);
 }
 
-TEST_F(GtfsImport, ListShowsTripsWithDirectionHeadsignAndStopCount)
-{
-    const Result r = run({sampleDir, "--list"});
-    ASSERT_EQ(r.rc, 0) << r.err.toStdString();
-    EXPECT_TRUE(r.out.contains("系統 R12  番号「12」"));
-    EXPECT_TRUE(r.out.contains("便 12-0-1700  方向 0  行先「学園通り」  停留所 7\n"));
-    EXPECT_TRUE(r.out.contains("便 12-1-1000  方向 1  行先「ルミカド駅前」  停留所 6\n"));
-    EXPECT_TRUE(wroteNothing());
-}
-
 TEST_F(GtfsImport, FaresFollowTheRulesThatFitBest)
 {
     struct Case
@@ -268,12 +264,12 @@ TEST_F(GtfsImport, FaresFollowTheRulesThatFitBest)
          "F12,200,JPY\nF13,300,JPY\nF23,250,JPY\nBACK,999,JPY\n",
          "fare_id,route_id,origin_id,destination_id\nS1,R1,Z1,Z1\nS2,R1,Z2,Z2\nS3,R1,Z3,Z3\n"
          "F12,R1,Z1,Z2\nF13,R1,Z1,Z3\nF23,R1,Z2,Z3\nBACK,R1,Z2,Z1\nBACK,R1,Z3,Z1\nBACK,R1,Z3,Z2\n",
-         {{150}, {200, 160}, {300, 250, 170}}},
+         {{150}, {200, 160}, {300, 250}}},
         {"a rule without origin or destination is a flat fare",
          zoned,
          "fare_id,price,currency_type\nF1,210,JPY\n",
          "fare_id,route_id,origin_id,destination_id\nF1,,,\n",
-         {{210}, {210, 210}, {210, 210, 210}}},
+         {{210}, {210}, {210}}},
         {"one fare and no zones needs no rules",
          "stop_id,stop_name,zone_id\nA,甲,\nB,乙,\nC,丙,\n",
          "fare_id,price,currency_type\nF1,210.00,JPY\n",
@@ -284,12 +280,12 @@ TEST_F(GtfsImport, FaresFollowTheRulesThatFitBest)
          "fare_id,price,currency_type\nG,100,JPY\nGZ,150,JPY\nMINE,320,JPY\nOTHER,999,JPY\n",
          "fare_id,route_id,origin_id,destination_id\nG,,,\nGZ,,Z1,Z3\nOTHER,R9,Z1,Z2\n"
          "MINE,R1,Z1,Z3\n",
-         {{100}, {100, 100}, {320, 100, 100}}},
+         {{100}, {100, 100}, {320, 100}}},
         {"a rule naming the zones beats an open one of the same route",
          zoned,
          "fare_id,price,currency_type\nANY,200,JPY\nLONG,300,JPY\n",
          "fare_id,route_id,origin_id,destination_id\nLONG,R1,Z1,Z3\nANY,R1,,\n",
-         {{200}, {200, 200}, {300, 200, 200}}},
+         {{200}, {200, 200}, {300, 200}}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -330,11 +326,15 @@ TEST_F(GtfsImport, ProblemsNameFileLineAndFieldAndWriteNothing)
          "fare_attributes.txt:2: price: 40000 円は運賃データに入りません"},
         {"a fare that is not whole yen", "fare_attributes.txt",
          "fare_id,price,currency_type\nF1,210.5,JPY\n", "fare_attributes.txt:2: price:"},
-        {"a zone pair without a fare", "fare_rules.txt",
-         "fare_id,route_id,origin_id,destination_id\nF1,R1,Z1,Z1\nF1,R1,Z1,Z2\nF1,R1,Z2,Z2\n",
-         "stops.txt:4: zone_id: 「甲」（stops.txt 2 行目、ゾーン「Z1」）から「丙」"},
-        {"two rules, one case, two prices", "fare_rules.txt", "fare_id,route_id\nF1,R1\nF2,R1\n",
-         "fare_rules.txt:3: fare_id: 2 行目と同じ条件で運賃が違います"},
+        {"a fare that overflows when doubled at late night", "fare_attributes.txt",
+         "fare_id,price,currency_type\nF1,20000,JPY\nF2,230,JPY\n",
+         "fare_attributes.txt:2: price: 運賃 20000 は深夜料金"},
+        {"two rules, one case, two prices, one visit", "fare_rules.txt",
+         "fare_id,route_id\nF1,R1\nF2,R1\n",
+         "fare_rules.txt:2: fare_id: 「甲」（stops.txt 2 行目、ゾーン「Z1」）から「乙」（stops.txt "
+         "3 "
+         "行目、ゾーン「Z2」）までの規則が 2 通り（210 円（2 行目）、230 円（3 行目））ありますが、"
+         "便はその先でこのゾーンを 1 回通る"},
         {"a stop that is not in stops.txt", "stop_times.txt",
          "trip_id,stop_id,stop_sequence\nT1,A,1\nT1,X,2\n", "stop_times.txt:3: stop_id: 「X」"},
         {"a cut stop_times.txt", "stop_times.txt", "trip_id,stop_id,stop_sequence\nT1,A,1\nT1,B",
@@ -415,7 +415,7 @@ TEST_F(GtfsImport, StopNamesWithCommasAndCharactersShiftJisLacks)
                         "A,\"本町, 東口\",Z1\n"
                         "B,𩸽の里,Z1\n"
                         "C,\"終点 \"\"北\"\"\",Z1\n";
-    const Result r = run({feedDir(feed), "--route", "R1", "--out", outDir()});
+    const Result r = run({feedDir(feed), "--route", "R1", "--keep-half-width", "--out", outDir()});
     ASSERT_EQ(r.rc, 0) << r.err.toStdString();
     EXPECT_TRUE(r.err.contains("警告: stops.txt:3: stop_name: 「𩸽の里」の「𩸽」（U+29E3D）は "
                                "Shift_JIS で表せないので 〓 にしました"))
@@ -545,6 +545,334 @@ TEST(GtfsRouteNumber, DigitsOfTheShortName)
     };
     for (const auto &[name, number] : cases)
         EXPECT_EQ(Gtfs::routeNumberFromName(name), number) << name.toStdString();
+}
+
+// A feed in the shape operators publish: every stop its own zone, one rule per forward journey
+// ("A>B" -> yen, route R1), one trip T1 through `trip` (stop ids, a stop may come back).
+Files zonePerStopFeed(const QStringList &trip, const std::map<QString, int> &fares,
+                      const QString &stopsTxt = {})
+{
+    QByteArray stops = "stop_id,stop_name,zone_id\n", times = "trip_id,stop_id,stop_sequence\n";
+    QByteArray attributes = "fare_id,price,currency_type\n",
+               rules = "fare_id,route_id,origin_id,destination_id\n";
+    const QStringList names{"甲", "乙", "丙", "丁", "戊", "己"};
+    QStringList seen;
+    for (qsizetype i = 0; i < trip.size(); ++i) {
+        if (!seen.contains(trip[i])) {
+            seen << trip[i];
+            stops +=
+                (trip[i] + "," + names[(seen.size() - 1) % names.size()] + "," + trip[i] + "\n")
+                    .toUtf8();
+        }
+        times += QByteArray("T1,") + trip[i].toUtf8() + "," + QByteArray::number(i + 1) + "\n";
+    }
+    std::set<int> prices;
+    for (const auto &[pair, yen] : fares) {
+        prices.insert(yen);
+        const QStringList ends = pair.split('>');
+        rules += QByteArray("P") + QByteArray::number(yen) + ",R1," + ends[0].toUtf8() + "," +
+                 ends[1].toUtf8() + "\n";
+    }
+    for (const int yen : prices)
+        attributes +=
+            QByteArray("P") + QByteArray::number(yen) + "," + QByteArray::number(yen) + ",JPY\n";
+    return {
+        {"stops.txt", stopsTxt.isEmpty() ? stops : stopsTxt.toUtf8()},
+        {"routes.txt", "route_id,route_short_name\nR1,1\n"},
+        {"trips.txt", "route_id,trip_id\nR1,T1\n"},
+        {"stop_times.txt", times},
+        {"fare_attributes.txt", attributes},
+        {"fare_rules.txt", rules},
+    };
+}
+
+TEST_F(GtfsImport, ZonePerStopWithForwardRulesOnlyImportsWithTicketsWhereFaresChange)
+{
+    // B pays what A pays to every stop ahead, so both take ticket 1; C and D start new ones; E
+    // is the terminus. No rule from a stop to itself: the boarding cell is the first ride.
+    const Files feed = zonePerStopFeed({"A", "B", "C", "D", "E"}, {{"A>B", 150},
+                                                                   {"A>C", 180},
+                                                                   {"A>D", 180},
+                                                                   {"A>E", 200},
+                                                                   {"B>C", 180},
+                                                                   {"B>D", 180},
+                                                                   {"B>E", 200},
+                                                                   {"C>D", 150},
+                                                                   {"C>E", 180},
+                                                                   {"D>E", 150}});
+    const QString dir = feedDir(feed);
+    const Result r = run({dir, "--route", "R1", "--out", outDir()});
+    ASSERT_EQ(r.rc, 0) << r.err.toStdString();
+    expectRows(outDir() + "/1.hy3", {{"甲", 1, {150}},
+                                     {"乙", 1, {150}},
+                                     {"丙", 2, {180, 150}},
+                                     {"丁", 3, {180, 150, 150}},
+                                     {"戊", 3, {200, 180, 150}}});
+    EXPECT_EQ(r.err.count("初乗り"), 1) << r.err.toStdString();
+
+    // The zone choice stays: a ticket at every zone change.
+    ASSERT_EQ(run({dir, "--route", "R1", "--ticket-per-zone", "--out", outDir()}).rc, 0);
+    EXPECT_EQ(DataIo::parseHy3(readBytes(outDir() + "/1.hy3")).rows[4].SeiriNum, 5);
+}
+
+TEST_F(GtfsImport, LoopLineTellsTheVisitsOfAStopApartByTheirPlace)
+{
+    // A, B, C, back to B, round to A: the feed prices A to B twice, nearer visit cheaper, and
+    // the full lap A to A, which belongs to the last stop, never to the boarding cell.
+    const std::map<QString, int> fares = {{"A>B", 150}, {"A>B2", 250}, {"A>C", 200},
+                                          {"A>A", 320}, {"B>C", 150},  {"B>B", 200},
+                                          {"B>A", 250}, {"C>B", 150},  {"C>A", 200}};
+    Files feed = zonePerStopFeed({"A", "B", "C", "B", "A"}, fares);
+    feed["fare_rules.txt"].replace("P250,R1,A,B2", "P250,R1,A,B");
+    const Result r = run({feedDir(feed), "--route", "R1", "--out", outDir()});
+    ASSERT_EQ(r.rc, 0) << r.err.toStdString();
+    expectRows(outDir() + "/1.hy3", {{"甲", 1, {150}},
+                                     {"乙", 2, {150, 150}},
+                                     {"丙", 3, {200, 150, 150}},
+                                     {"乙", 4, {250, 200, 150, 250}},
+                                     {"甲", 4, {320, 250, 200, 250}}});
+
+    // Without the second visit the two A-to-B prices cannot be placed: an error that says so.
+    Files once = zonePerStopFeed({"A", "B", "C", "A"}, fares);
+    once["fare_rules.txt"].replace("P250,R1,A,B2", "P250,R1,A,B");
+    QDir(outDir()).removeRecursively();
+    const Result ambiguous = run({feedDir(once), "--route", "R1", "--out", outDir()});
+    EXPECT_EQ(ambiguous.rc, 1);
+    EXPECT_TRUE(ambiguous.err.contains("「甲」（stops.txt 2 行目、ゾーン「A」）から「乙」"
+                                       "（stops.txt 3 行目、ゾーン「B」）までの規則が 2 通り"))
+        << ambiguous.err.toStdString();
+    EXPECT_TRUE(ambiguous.err.contains("1 回通る")) << ambiguous.err.toStdString();
+    EXPECT_TRUE(wroteNothing());
+}
+
+TEST_F(GtfsImport, AGapInTheRulesLeavesItsCellDarkAndIsNamedOnce)
+{
+    const Files feed = zonePerStopFeed({"A", "B", "C"}, {{"A>B", 150}, {"B>C", 160}});
+    const QString dir = feedDir(feed);
+    const Result r = run({dir, "--route", "R1", "--out", outDir()});
+    ASSERT_EQ(r.rc, 0) << r.err.toStdString();
+    expectRows(outDir() + "/1.hy3", {{"甲", 1, {150}}, {"乙", 2, {150, 160}}, {"丙", 2, {0, 160}}});
+    const QString named = "fare_rules.txt: 「甲」（stops.txt 2 行目）から「丙」（stops.txt 4 行目）"
+                          "までの運賃がありません";
+    EXPECT_EQ(r.err.count(named), 1) << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains("stops.txt:"));
+
+    QDir(outDir()).removeRecursively();
+    const Result strict = run({dir, "--route", "R1", "--missing-fare", "error", "--out", outDir()});
+    EXPECT_EQ(strict.rc, 1);
+    EXPECT_TRUE(strict.err.startsWith("hy3tool gtfs: " + named)) << strict.err.toStdString();
+    EXPECT_TRUE(wroteNothing());
+}
+
+TEST_F(GtfsImport, FlatFareRoutesGetOneTicket)
+{
+    struct Case
+    {
+        const char *what;
+        QByteArray rules;
+    };
+    const std::vector<Case> cases = {
+        {"a rule for the route alone", "fare_id,route_id,origin_id,destination_id\nP100,R1,,\n"},
+        {"one price named for a single zone pair only",
+         "fare_id,route_id,origin_id,destination_id\nP100,R1,A,A\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Files feed = zonePerStopFeed({"A", "B", "C", "D"}, {});
+        feed["fare_attributes.txt"] = "fare_id,price,currency_type\nP100,100,JPY\nP900,900,JPY\n";
+        feed["fare_rules.txt"] = c.rules + "P900,R9,A,B\n";
+        feed["routes.txt"] = "route_id,route_short_name\nR1,1\nR9,9\n";
+        QDir(outDir()).removeRecursively();
+        const Result r = run({feedDir(feed), "--route", "R1", "--out", outDir()});
+        ASSERT_EQ(r.rc, 0) << r.err.toStdString();
+        expectRows(outDir() + "/1.hy3",
+                   {{"甲", 1, {100}}, {"乙", 1, {100}}, {"丙", 1, {100}}, {"丁", 1, {100}}});
+        EXPECT_FALSE(r.err.contains("初乗り")) << r.err.toStdString();
+    }
+}
+
+TEST_F(GtfsImport, MoreTicketsThanThePanelShowsIsWarned)
+{
+    QStringList trip;
+    for (int i = 0; i < 26; ++i)
+        trip << QStringLiteral("S%1").arg(i);
+    QString stops = "stop_id,stop_name\n";
+    for (const QString &id : trip)
+        stops += id + ",停" + id + "\n";
+    Files feed = zonePerStopFeed(trip, {}, stops);
+    feed["fare_attributes.txt"] = "fare_id,price,currency_type\nP100,100,JPY\n";
+    feed.erase("fare_rules.txt");
+    const QString dir = feedDir(feed);
+    const Result r = run({dir, "--route", "R1", "--ticket-per-stop", "--out", outDir()});
+    ASSERT_EQ(r.rc, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("整理券は 26 種類あります")) << r.err.toStdString();
+    const Result one = run({dir, "--route", "R1", "--out", outDir()});
+    EXPECT_FALSE(one.err.contains("種類あります")) << one.err.toStdString();
+}
+
+TEST_F(GtfsImport, NamesAreMadeFullWidthAndAgreeWithCheck)
+{
+    Files feed = zonePerStopFeed({"A", "B", "C"}, {},
+                                 "stop_id,stop_name,zone_id\nA,高砂5丁目,Z\nB,NHK前,Z\n"
+                                 "C,ｼﾝﾊﾞｼ 12,Z\n");
+    feed["fare_attributes.txt"] = "fare_id,price,currency_type\nP100,100,JPY\n";
+    feed["fare_rules.txt"] = "fare_id,route_id,origin_id,destination_id\nP100,R1,,\n";
+    const QString dir = feedDir(feed);
+    const Result r = run({dir, "--route", "R1", "--out", outDir()});
+    ASSERT_EQ(r.rc, 0) << r.err.toStdString();
+    expectRows(outDir() + "/1.hy3",
+               {{"高砂５丁目", 1, {100}}, {"ＮＨＫ前", 1, {100}}, {"シンバシ　１２", 1, {100}}});
+    EXPECT_EQ(TapeFile::parse(readBytes(outDir() + "/1tp.csv")).lines[1].TapeText,
+              "次は、ＮＨＫ前です。");
+    QString out, err;
+    QTextStream o(&out), e(&err);
+    EXPECT_EQ(Hy3Tool(o, e).run({"check", outDir() + "/1.hy3"}), 0) << err.toStdString();
+
+    // Kept half-width, an odd run splits the cells: what check refuses, the import refuses.
+    QDir(outDir()).removeRecursively();
+    const Result kept = run({dir, "--route", "R1", "--keep-half-width", "--out", outDir()});
+    EXPECT_EQ(kept.rc, 1);
+    EXPECT_TRUE(kept.err.startsWith("hy3tool gtfs: stops.txt:2: stop_name: 停留所名「高砂5丁目」"))
+        << kept.err.toStdString();
+    EXPECT_TRUE(wroteNothing());
+}
+
+TEST_F(GtfsImport, PlatformsCanTakeTheirStationsName)
+{
+    Files feed = zonePerStopFeed({"P1", "B", "P2"}, {},
+                                 "stop_id,stop_name,zone_id,parent_station\n"
+                                 "ST,川端駅,,\nP1,川端駅１番のりば,Z,ST\nB,本町,Z,\n"
+                                 "P2,川端駅２番のりば,Z,ST\n");
+    feed["fare_attributes.txt"] = "fare_id,price,currency_type\nP100,100,JPY\n";
+    feed["fare_rules.txt"] = "fare_id,route_id,origin_id,destination_id\nP100,R1,,\n";
+    const QString dir = feedDir(feed);
+    ASSERT_EQ(run({dir, "--route", "R1", "--out", outDir()}).rc, 0);
+    EXPECT_EQ(DataIo::parseHy3(readBytes(outDir() + "/1.hy3")).rows[0].Chimei, "川端駅１番のりば");
+    const Result r = run({dir, "--route", "R1", "--parent-name", "--out", outDir()});
+    ASSERT_EQ(r.rc, 0) << r.err.toStdString();
+    expectRows(outDir() + "/1.hy3",
+               {{"川端駅", 1, {100}}, {"本町", 1, {100}}, {"川端駅", 1, {100}}});
+    EXPECT_EQ(TapeFile::parse(readBytes(outDir() + "/1tp.csv")).lines[2].TapeText,
+              "終点、川端駅です。");
+}
+
+// Route R1 runs A-B-C on weekday_1, weekday_2 and weekday_10 and once A-B-C-D (weekday_0).
+Files patternFeed()
+{
+    Files feed = miniFeed();
+    feed["stops.txt"] = "stop_id,stop_name\nA,甲\nB,乙\nC,丙\nD,丁\n";
+    feed["trips.txt"] =
+        "route_id,trip_id\nR1,weekday_10\nR1,weekday_2\nR1,weekday_1\nR1,weekday_0\n";
+    QByteArray times = "trip_id,stop_id,stop_sequence\n";
+    for (const char *trip : {"weekday_10", "weekday_2", "weekday_1"})
+        times += QByteArray(trip) + ",A,1\n" + trip + ",B,2\n" + trip + ",C,3\n";
+    times += "weekday_0,A,1\nweekday_0,B,2\nweekday_0,C,3\nweekday_0,D,4\n";
+    feed["stop_times.txt"] = times;
+    feed["fare_rules.txt"] = "fare_id,route_id,origin_id,destination_id\nF1,,,\n";
+    return feed;
+}
+
+TEST_F(GtfsImport, ListShowsStopPatternsMainFirstInNaturalOrder)
+{
+    const QString dir = feedDir(patternFeed());
+    const Result r = run({dir, "--list"});
+    ASSERT_EQ(r.rc, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains("系統 R1  番号「1」"));
+    EXPECT_TRUE(r.out.contains("  パターン 1: 停留所 3  「甲」→「丙」  便 3 本（weekday_1 ほか）"))
+        << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains("  パターン 2: 停留所 4  「甲」→「丁」  便 1 本（weekday_0）"));
+    EXPECT_TRUE(wroteNothing());
+
+    // The import takes the main pattern, not the longer variant, and says which trip.
+    const Result imported = run({dir, "--route", "R1", "--out", outDir()});
+    ASSERT_EQ(imported.rc, 0) << imported.err.toStdString();
+    EXPECT_TRUE(imported.out.startsWith("便 weekday_1（")) << imported.out.toStdString();
+    EXPECT_TRUE(imported.out.contains("パターン 1/2, 同じパターンの便 3 本"));
+    EXPECT_EQ(DataIo::parseHy3(readBytes(outDir() + "/1.hy3")).N, 3);
+    ASSERT_EQ(run({dir, "--route", "R1", "--pattern", "2", "--out", outDir()}).rc, 0);
+    EXPECT_EQ(DataIo::parseHy3(readBytes(outDir() + "/1.hy3")).N, 4);
+}
+
+TEST_F(GtfsImport, FilesAreNumberedByRouteAndNotOverwrittenByAnother)
+{
+    // No short names: the numbers come from the route ids, one file each.
+    Files feed = miniFeed();
+    feed["routes.txt"] = "route_id,route_short_name\nbus-101,\nbus-102,\n";
+    feed["fare_rules.txt"] = "fare_id,route_id,origin_id,destination_id\nF1,,,\n";
+    feed["trips.txt"] = "route_id,trip_id\nbus-101,T1\nbus-102,T2\n";
+    feed["stop_times.txt"] = "trip_id,stop_id,stop_sequence\nT1,A,1\nT1,B,2\nT2,B,1\nT2,C,2\n";
+    const QString dir = feedDir(feed);
+    for (const char *route : {"bus-101", "bus-102", "bus-101"}) {
+        const Result r = run({dir, "--route", route, "--out", outDir()});
+        ASSERT_EQ(r.rc, 0) << r.err.toStdString();
+        EXPECT_TRUE(r.out.contains(QString("route_id「%1」から").arg(route)));
+    }
+    EXPECT_EQ(DataIo::parseHy3(readBytes(outDir() + "/101.hy3")).rows[0].Chimei, "甲");
+    EXPECT_EQ(DataIo::parseHy3(readBytes(outDir() + "/102.hy3")).rows[0].Chimei, "乙");
+
+    // Another route into a taken number needs --force; so does a file made by other means.
+    const QByteArray before = readBytes(outDir() + "/101.hy3");
+    const Result clash = run({dir, "--route", "bus-102", "--number", "101", "--out", outDir()});
+    EXPECT_EQ(clash.rc, 1);
+    EXPECT_TRUE(clash.err.contains("系統「bus-101」から作ったファイルなので置き換えません"))
+        << clash.err.toStdString();
+    EXPECT_EQ(readBytes(outDir() + "/101.hy3"), before);
+    writeBytes(outDir() + "/7.hy3", "hand");
+    EXPECT_EQ(run({dir, "--route", "bus-102", "--number", "7", "--out", outDir()}).rc, 1);
+    EXPECT_EQ(readBytes(outDir() + "/7.hy3"), "hand");
+    ASSERT_EQ(run({dir, "--route", "bus-102", "--number", "101", "--force", "--out", outDir()}).rc,
+              0);
+    EXPECT_EQ(DataIo::parseHy3(readBytes(outDir() + "/101.hy3")).rows[0].Chimei, "乙");
+}
+
+TEST_F(GtfsImport, AllRoutesGetNumbersThatNeverCollideAndAnIndex)
+{
+    Files feed = patternFeed();
+    feed["routes.txt"] = "route_id,route_short_name\nR1,1\nR2,急行1\nR3,\n";
+    feed["trips.txt"] += "R2,X1\nR3,Y1\n";
+    feed["stop_times.txt"] += "X1,C,1\nX1,D,2\nY1,D,1\nY1,A,2\n";
+    const QString dir = feedDir(feed);
+    const Result r = run({dir, "--all", "--out", outDir()});
+    ASSERT_EQ(r.rc, 0) << r.err.toStdString();
+    const QByteArray index = readBytes(outDir() + "/gtfs-index.csv");
+    EXPECT_EQ(index, "number,route_id,route_short_name,pattern,trip_id,stops,first_stop,last_stop\n"
+                     "1,R1,1,1,weekday_1,3,甲,丙\n"
+                     "2,R2,急行1,1,X1,2,丙,丁\n"
+                     "3,R3,,1,Y1,2,丁,甲\n");
+    EXPECT_EQ(DataIo::parseHy3(readBytes(outDir() + "/2.hy3")).rows[0].Chimei, "丙");
+
+    // Again with every pattern: the routes keep their numbers, the variant takes a free one.
+    const Result every = run({dir, "--all", "--patterns", "--out", outDir()});
+    ASSERT_EQ(every.rc, 0) << every.err.toStdString();
+    EXPECT_EQ(readBytes(outDir() + "/gtfs-index.csv"), index + "4,R1,1,2,weekday_0,4,甲,丁\n");
+}
+
+TEST_F(GtfsImport, UnusedFilesBzip2AndLongFieldsAreReported)
+{
+    Files feed = miniFeed();
+    feed["calendar.txt"] = "service_id\nS\n";
+    const Result r = run({feedDir(feed), "--route", "R1", "--out", outDir()});
+    ASSERT_EQ(r.rc, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains("使わなかったファイル: calendar.txt\n")) << r.out.toStdString();
+
+    // A bzip2 entry (method 12) is named as such, not taken for a broken zip.
+    QByteArray zip = readBytes(feedZip(miniFeed()));
+    for (qsizetype at = zip.indexOf("PK\x03\x04"); at >= 0; at = zip.indexOf("PK\x03\x04", at + 4))
+        zip[at + 8] = 12;
+    for (qsizetype at = zip.indexOf("PK\x01\x02"); at >= 0; at = zip.indexOf("PK\x01\x02", at + 4))
+        zip[at + 10] = 12;
+    writeBytes(tmp.filePath("bzip2.zip"), zip);
+    const Result bz = run({tmp.filePath("bzip2.zip"), "--route", "R1", "--out", outDir()});
+    EXPECT_EQ(bz.rc, 1);
+    EXPECT_TRUE(bz.err.contains("未対応の圧縮方式（bzip2）")) << bz.err.toStdString();
+
+    // A megabyte field is cut short in the message.
+    feed["stop_times.txt"] =
+        "trip_id,stop_id,stop_sequence\nT1,A,1\nT1," + QByteArray(1 << 20, 'X') + ",2\n";
+    const Result huge = run({feedDir(feed), "--route", "R1", "--out", outDir() + "2"});
+    EXPECT_EQ(huge.rc, 1);
+    EXPECT_TRUE(huge.err.contains("…（1048576 文字）")) << huge.err.left(200).toStdString();
+    EXPECT_LT(huge.err.size(), 400);
 }
 
 } // namespace

@@ -93,11 +93,11 @@ std::vector<FareRow> FareCsv::parse(const QString &text, const QString &fileName
         if (ticketProblem == NumberProblem::NotInteger)
             fail(record.line, TicketField,
                  QStringLiteral("整理券番号「%1」が整数ではありません")
-                     .arg(fields[TicketField - 1]));
+                     .arg(FareRules::shown(fields[TicketField - 1])));
         if (ticketProblem == NumberProblem::OutOfRange)
             fail(record.line, TicketField,
                  QStringLiteral("整理券番号 %1 が16ビットの範囲（-32768～32767）を超えています")
-                     .arg(fields[TicketField - 1].trimmed()));
+                     .arg(FareRules::shown(fields[TicketField - 1].trimmed())));
 
         FareRow row;
         row.Chimei = fields[NameField - 1];
@@ -118,12 +118,12 @@ std::vector<FareRow> FareCsv::parse(const QString &text, const QString &fileName
             switch (readInt16(cell, fare)) {
             case NumberProblem::NotInteger:
                 fail(record.line, field,
-                     QStringLiteral("運賃「%1」が整数ではありません").arg(cell));
+                     QStringLiteral("運賃「%1」が整数ではありません").arg(FareRules::shown(cell)));
                 break;
             case NumberProblem::OutOfRange:
                 fail(record.line, field,
                      QStringLiteral("運賃 %1 が16ビットの範囲（-32768～32767）を超えています")
-                         .arg(cell.trimmed()));
+                         .arg(FareRules::shown(cell.trimmed())));
                 break;
             case NumberProblem::None:
                 break;

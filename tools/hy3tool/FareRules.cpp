@@ -13,6 +13,13 @@ QString codePoint(char32_t c)
 }
 } // namespace
 
+QString shown(const QString &text)
+{
+    constexpr qsizetype Max = 40;
+    return text.size() <= Max ? text
+                              : text.left(Max) + QStringLiteral("…（%1 文字）").arg(text.size());
+}
+
 std::optional<QString> stopCountProblem(int count)
 {
     if (count == 0)
@@ -41,7 +48,7 @@ std::optional<QString> nameProblem(const QString &name)
         if (!ShiftJis::canEncode(ch)) {
             QString message =
                 QStringLiteral("停留所名「%1」の「%2」（%3）は Shift_JIS で表せません")
-                    .arg(name, ch, codePoint(c));
+                    .arg(shown(name), ch, codePoint(c));
             if (c == 0x301C) // the wave dash that Mac and Linux editors write
                 message += QStringLiteral("（～ U+FF5E を使ってください）");
             return message;
@@ -60,10 +67,11 @@ std::optional<QString> cellProblem(const QString &name)
     for (qsizetype i = 0; i < name.size(); ++i) {
         const qsizetype width = ShiftJis::encode(name.mid(i, 1)).size();
         if (width == 2 && offset % 2 == 1)
-            return QStringLiteral("停留所名「%1」は「%2」の前の半角文字が奇数個なので、電光表示では"
-                                  "それ以降の文字が半マスずれて崩れます（半角文字は2つずつ並べるか、"
-                                  "全角にしてください）")
-                .arg(name, name.mid(i, 1));
+            return QStringLiteral(
+                       "停留所名「%1」は「%2」の前の半角文字が奇数個なので、電光表示では"
+                       "それ以降の文字が半マスずれて崩れます（半角文字は2つずつ並べるか、"
+                       "全角にしてください）")
+                .arg(shown(name), name.mid(i, 1));
         offset += width;
     }
     return std::nullopt;

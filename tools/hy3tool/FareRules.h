@@ -11,6 +11,9 @@ namespace FareRules {
 constexpr int MaxStops = 301; // rows of the fare table
 constexpr int MaxFareColumns = 150;
 
+// A text as messages echo it: a hostile file may hold megabytes in one field.
+QString shown(const QString &text);
+
 std::optional<QString> stopCountProblem(int count);
 std::optional<QString> nameProblem(const QString &name);
 // The 16-dot display gives every cell two bytes of the name's Shift_JIS form, so an odd run of

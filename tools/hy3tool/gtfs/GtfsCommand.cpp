@@ -7,8 +7,13 @@
 #include "gtfs/GtfsSource.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <map>
 #include <memory>
 #include <optional>
+#include <set>
 
 namespace {
 
@@ -21,24 +26,39 @@ QString usageText()
 {
     return QStringLiteral(
         "使い方: hy3tool gtfs FEED.zip|FOLDER --list [--route ID]\n"
-        "        hy3tool gtfs FEED.zip|FOLDER --out DIR (--route ID [--direction 0|1] | --trip "
-        "ID)\n"
-        "                     [--number N] [--ticket-per-stop] [--first-ticket 0|1]\n"
-        "                     [--not-issued -1|0]\n"
+        "        hy3tool gtfs FEED.zip|FOLDER --out DIR (--route ID [--direction 0|1] [--pattern K]"
+        " | --trip ID)\n"
+        "        hy3tool gtfs FEED.zip|FOLDER --out DIR --all [--patterns]\n"
+        "                     [--number N] [--ticket-per-stop|--ticket-per-zone]\n"
+        "                     [--first-ticket 0|1] [--not-issued 0|-1] [--missing-fare "
+        "0|-1|error]\n"
+        "                     [--keep-half-width] [--parent-name]\n"
         "\n"
         "GTFS-JP のデータ（ZIP か展開したフォルダー）の1便から、運賃データ DIR/<N>.hy3 と\n"
         "放送データ DIR/<N>tp.csv を作ります。\n"
         "\n"
-        "  --list             系統と便（方向・行先・停留所の数）を表示します\n"
-        "  --route ID         系統（route_id）。停留所の最も多い便を使います（同数なら trip_id "
-        "順で最初）\n"
+        "  --list             "
+        "系統ごとの停車パターン（停留所の数・始点と終点・便の数）を表示します\n"
+        "  --route ID         系統（route_id）。便の最も多いパターンの最初の便を使います\n"
+        "  --pattern K        --list の K 番目のパターンを使います\n"
+        "  --all              すべての系統を取り込み、DIR/gtfs-index.csv に一覧を書きます\n"
+        "  --patterns         --all で系統のパターンをすべて取り込みます\n"
+        "  --force            別の系統から作ったファイルでも置き換えます\n"
         "  --direction 0|1    --route の便を direction_id で絞ります\n"
         "  --trip ID          便（trip_id）をじかに選びます\n"
         "  --out DIR          書き出すフォルダー（なければ作ります）\n"
-        "  --number N         系統番号（ファイル名）。既定は route_short_name の数字、なければ 1\n"
-        "  --ticket-per-stop  停留所ごとに整理券番号を変えます（既定はゾーンが変わるごと）\n"
+        "  --number N         系統番号（ファイル名）。既定は route_short_name の数字、なければ\n"
+        "                     route_id の数字\n"
+        "  --ticket-per-stop  停留所ごとに整理券番号を変えます（既定は先の運賃が変わるごと）\n"
+        "  --ticket-per-zone  zone_id が変わるごとに整理券番号を変えます\n"
         "  --first-ticket 0|1 最初の整理券番号（既定 1）\n"
-        "  --not-issued -1|0  まだ発行していない整理券の列の値（既定 -1。0 なら零表示の設定 0・2 で消灯）\n"
+        "  --not-issued 0|-1  まだ発行していない整理券の列の値（既定 0。零表示の設定 0・2 "
+        "で消灯）\n"
+        "  --missing-fare 0|-1|error\n"
+        "                     fare_rules.txt に運賃のない区間の欄（既定 0 で消灯。error "
+        "なら中止）\n"
+        "  --keep-half-width  半角の英数字・カナを全角にせずそのまま使います\n"
+        "  --parent-name      のりばの名前でなく親の停留所（parent_station）の名前を使います\n"
         "\n"
         "終了コード: 0 正常, 1 データに問題あり, 2 使い方の誤り。\n");
 }
@@ -46,9 +66,10 @@ QString usageText()
 struct Arguments
 {
     QString feed, out, route, trip, direction, number;
-    bool list = false, ticketPerStop = false, help = false;
+    bool list = false, help = false, all = false, patterns = false, force = false;
+    int pattern = 0;
     int firstTicket = 1;
-    int16_t notIssued = -1;
+    ImportOptions import;
 };
 
 // Throws a message for a usage error.
@@ -56,7 +77,7 @@ Arguments parseArguments(const QStringList &args)
 {
     Arguments a;
     bool haveOut = false, haveRoute = false, haveTrip = false, haveNumber = false,
-         haveFirstTicket = false;
+         haveFirstTicket = false, haveTicketMode = false;
     for (qsizetype i = 0; i < args.size(); ++i) {
         QString arg = args[i];
         std::optional<QString> inlineValue;
@@ -81,9 +102,41 @@ Arguments parseArguments(const QStringList &args)
         } else if (arg == u"--list") {
             flag();
             a.list = true;
-        } else if (arg == u"--ticket-per-stop") {
+        } else if (arg == u"--all") {
             flag();
-            a.ticketPerStop = true;
+            a.all = true;
+        } else if (arg == u"--patterns") {
+            flag();
+            a.patterns = true;
+        } else if (arg == u"--force") {
+            flag();
+            a.force = true;
+        } else if (arg == u"--pattern") {
+            bool ok = false;
+            a.pattern = value().toInt(&ok);
+            if (!ok || a.pattern < 1)
+                throw QStringLiteral("--pattern は 1 以上の整数です");
+        } else if (arg == u"--ticket-per-stop" || arg == u"--ticket-per-zone") {
+            flag();
+            if (haveTicketMode)
+                throw QStringLiteral("--ticket-per-stop と --ticket-per-zone はどちらか1つです");
+            haveTicketMode = true;
+            a.import.tickets =
+                arg == u"--ticket-per-stop" ? TicketNumbers::PerStop : TicketNumbers::PerZone;
+        } else if (arg == u"--keep-half-width") {
+            flag();
+            a.import.keepHalfWidth = true;
+        } else if (arg == u"--parent-name") {
+            flag();
+            a.import.parentNames = true;
+        } else if (arg == u"--missing-fare") {
+            const QString v = value();
+            if (v == u"error")
+                a.import.missingFare.reset();
+            else if (v == u"0" || v == u"-1")
+                a.import.missingFare = int16_t(v.toInt());
+            else
+                throw QStringLiteral("--missing-fare は 0、-1 か error です");
         } else if (arg == u"--out") {
             a.out = value();
             haveOut = true;
@@ -110,7 +163,7 @@ Arguments parseArguments(const QStringList &args)
             const QString v = value();
             if (v != u"-1" && v != u"0")
                 throw QStringLiteral("--not-issued は -1 か 0 です");
-            a.notIssued = int16_t(v.toInt());
+            a.import.notIssued = int16_t(v.toInt());
         } else if (arg.startsWith(u'-') && arg != u"-") {
             throw QStringLiteral("不明なオプション「%1」").arg(arg);
         } else if (a.feed.isEmpty()) {
@@ -127,13 +180,23 @@ Arguments parseArguments(const QStringList &args)
         (haveOut && a.out.isEmpty()))
         throw QStringLiteral("空の値は使えません");
     if (a.list) {
-        if (haveOut || haveTrip || haveNumber || !a.direction.isEmpty() || a.ticketPerStop ||
-            haveFirstTicket)
+        if (haveOut || haveTrip || haveNumber || !a.direction.isEmpty() || haveTicketMode ||
+            haveFirstTicket || a.all || a.patterns || a.pattern)
             throw QStringLiteral("--list と一緒に使えるのは --route だけです");
         return a;
     }
     if (!haveOut)
         throw QStringLiteral("--out DIR を指定してください");
+    if (a.patterns && !a.all)
+        throw QStringLiteral("--patterns は --all と一緒に使います");
+    if (a.all) {
+        if (haveRoute || haveTrip || haveNumber || !a.direction.isEmpty() || a.pattern)
+            throw QStringLiteral("--all は --route・--trip・--number・--direction・--pattern と"
+                                 "一緒に使えません");
+        return a;
+    }
+    if (a.pattern && (haveTrip || !haveRoute))
+        throw QStringLiteral("--pattern は --route と一緒に使います");
     if (!haveRoute && !haveTrip)
         throw QStringLiteral("--route ID か --trip ID を指定してください（--list で一覧）");
     if (!a.direction.isEmpty() && !haveRoute)
@@ -153,57 +216,120 @@ QString directionText(const Trip &trip)
     return trip.directionId.isEmpty() ? QStringLiteral("-") : trip.directionId;
 }
 
+const QString indexName = QStringLiteral("gtfs-index.csv");
+
+std::vector<const Route *> routesInOrder(const Feed &feed)
+{
+    std::vector<const Route *> routes;
+    for (const Route &r : feed.routes)
+        routes.push_back(&r);
+    std::stable_sort(routes.begin(), routes.end(),
+                     [](const Route *a, const Route *b) { return naturalLess(a->id, b->id); });
+    return routes;
+}
+
+QString patternText(const Pattern &p)
+{
+    const Trip &first = *p.trips.front();
+    return QStringLiteral("停留所 %1  「%2」→「%3」  便 %4 本（%5%6）  方向 %7  行先「%8」")
+        .arg(p.times.size())
+        .arg(shown(p.times.front().stop->name), shown(p.times.back().stop->name))
+        .arg(p.trips.size())
+        .arg(shown(first.id), p.trips.size() > 1 ? QStringLiteral(" ほか") : QString(),
+             directionText(first), shown(first.headsign));
+}
+
 void listFeed(const Feed &feed, const QString &routeFilter, QTextStream &out)
 {
-    const QHash<QString, int> counts = feed.stopCounts();
     if (!routeFilter.isEmpty() && !feed.route(routeFilter))
         fail(RkError::TypeMismatch, QStringLiteral("routes.txt"), 0, QStringLiteral("route_id"),
-             QStringLiteral("「%1」がありません").arg(routeFilter));
-    for (const Route &route : feed.routes) {
-        if (!routeFilter.isEmpty() && route.id != routeFilter)
+             QStringLiteral("「%1」がありません").arg(shown(routeFilter)));
+    const QHash<QString, std::vector<Pattern>> patterns = feed.patterns(routeFilter);
+    for (const Route *route : routesInOrder(feed)) {
+        if (!routeFilter.isEmpty() && route->id != routeFilter)
             continue;
         out << QStringLiteral("系統 %1  番号「%2」  %3\n")
-                   .arg(route.id, route.shortName, route.longName);
-        for (const Trip &trip : feed.trips) {
-            if (trip.routeId != route.id)
-                continue;
-            out << QStringLiteral("  便 %1  方向 %2  行先「%3」  停留所 %4\n")
-                       .arg(trip.id, directionText(trip), trip.headsign)
-                       .arg(counts.value(trip.id));
-        }
+                   .arg(shown(route->id), shown(route->shortName), shown(route->longName));
+        const std::vector<Pattern> mine = patterns.value(route->id);
+        for (size_t k = 0; k < mine.size(); ++k)
+            out << QStringLiteral("  パターン %1: ").arg(k + 1) << patternText(mine[k]) << '\n';
     }
 }
 
-const Trip &chooseTrip(const Feed &feed, const Arguments &a)
+// The route number of the file names: the digits of the short name, else of the route id.
+std::optional<int> defaultNumber(const Route &route, QString &note)
 {
-    if (!a.route.isEmpty() && !feed.route(a.route))
-        fail(RkError::TypeMismatch, QStringLiteral("routes.txt"), 0, QStringLiteral("route_id"),
-             QStringLiteral("「%1」がありません").arg(a.route));
-    if (!a.trip.isEmpty()) {
-        const Trip *trip = feed.trip(a.trip);
-        if (!trip)
-            fail(RkError::TypeMismatch, QStringLiteral("trips.txt"), 0, QStringLiteral("trip_id"),
-                 QStringLiteral("「%1」がありません").arg(a.trip));
-        if (!a.route.isEmpty() && trip->routeId != a.route)
-            fail(RkError::TypeMismatch, QStringLiteral("trips.txt"), trip->line,
-                 QStringLiteral("route_id"),
-                 QStringLiteral("便「%1」は系統「%2」の便です（--route %3）")
-                     .arg(trip->id, trip->routeId, a.route));
-        if (!a.direction.isEmpty() && trip->directionId != a.direction)
-            fail(RkError::TypeMismatch, QStringLiteral("trips.txt"), trip->line,
-                 QStringLiteral("direction_id"),
-                 QStringLiteral("便「%1」の方向は %2 です（--direction %3）")
-                     .arg(trip->id, directionText(*trip), a.direction));
-        return *trip;
+    if (const std::optional<int> n = routeNumberFromName(route.shortName)) {
+        note = QStringLiteral("（route_short_name「%1」から）").arg(shown(route.shortName));
+        return n;
     }
-    const Trip *trip = representativeTrip(feed, feed.stopCounts(), a.route, a.direction);
-    if (!trip)
-        fail(RkError::TypeMismatch, QStringLiteral("trips.txt"), 0, QStringLiteral("route_id"),
-             QStringLiteral("系統「%1」%2に停車のある便がありません")
-                 .arg(a.route, a.direction.isEmpty()
-                                   ? QString()
-                                   : QStringLiteral("の方向 %1 ").arg(a.direction)));
-    return *trip;
+    if (const std::optional<int> n = routeNumberFromName(route.id)) {
+        note = QStringLiteral("（route_id「%1」から）").arg(shown(route.id));
+        return n;
+    }
+    return std::nullopt;
+}
+
+// What the output folder's index says each number was made from: number -> its CSV line.
+std::map<int, QString> readIndex(const QString &dir)
+{
+    std::map<int, QString> rows;
+    QFile f(QDir(dir).filePath(indexName));
+    if (!f.open(QIODevice::ReadOnly))
+        return rows;
+    const QList<QByteArray> lines = f.read(FeedSource::MaxFileBytes).split('\n');
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QString line = QString::fromUtf8(lines[i]).trimmed();
+        bool ok = false;
+        const int n = line.section(u',', 0, 0).toInt(&ok);
+        if (ok)
+            rows[n] = line;
+    }
+    return rows;
+}
+
+QString indexRouteId(const QString &line)
+{
+    return line.section(u',', 1, 1);
+}
+
+QString csvField(QString text)
+{
+    if (text.contains(u',') || text.contains(u'"') || text.contains(u'\n')) {
+        text.replace(u'"', QStringLiteral("\"\""));
+        return u'"' + text + u'"';
+    }
+    return text;
+}
+
+QString indexLine(int number, const Route &route, int pattern, const Pattern &p)
+{
+    return QStringList{QString::number(number),
+                       csvField(route.id),
+                       csvField(route.shortName),
+                       QString::number(pattern),
+                       csvField(p.trips.front()->id),
+                       QString::number(p.times.size()),
+                       csvField(p.times.front().stop->name),
+                       csvField(p.times.back().stop->name)}
+        .join(u',');
+}
+
+// Replacing a file made from another route, or by hand, needs --force.
+void checkReplace(const QString &dir, int number, const Route &route,
+                  const std::map<int, QString> &index, bool force)
+{
+    if (force || !QFileInfo::exists(QDir(dir).filePath(QStringLiteral("%1.hy3").arg(number))))
+        return;
+    const auto known = index.find(number);
+    if (known != index.end() && indexRouteId(known->second) == csvField(route.id))
+        return;
+    fail(RkError::PathFileAccess, QDir(dir).filePath(QStringLiteral("%1.hy3").arg(number)), 0, {},
+         QStringLiteral("%1ので置き換えません（--force で置き換えます。--number で別の番号にも"
+                        "できます）")
+             .arg(known != index.end() ? QStringLiteral("系統「%1」から作ったファイルな")
+                                             .arg(indexRouteId(known->second))
+                                       : QStringLiteral("この取り込みで作ったファイルではない")));
 }
 
 // Both files are complete in memory before either is touched; each is replaced whole.
@@ -226,40 +352,224 @@ void writeOutputs(const QString &dir, const QList<QPair<QString, QByteArray>> &f
     }
 }
 
+void writeIndex(const QString &dir, const std::map<int, QString> &rows)
+{
+    QByteArray bytes = "number,route_id,route_short_name,pattern,trip_id,stops,first_stop,"
+                       "last_stop\n";
+    for (const auto &[number, line] : rows)
+        bytes += line.toUtf8() + '\n';
+    writeOutputs(dir, {{indexName, bytes}});
+}
+
+struct Built
+{
+    QByteArray hy3, tape;
+    ImportedRoute route;
+};
+
+Built build(const Feed &feed, const Trip &trip, const Pattern &p, const Arguments &a)
+{
+    ImportOptions options = a.import;
+    options.firstTicket = a.firstTicket;
+    Built b;
+    b.route = buildRoute(feed, trip, p.times, options);
+    b.hy3 = DataIo::encodeHy3(b.route.rows);
+    b.tape = encodeTape(b.route.rows, b.route.warnings);
+    return b;
+}
+
 int importRoute(const Feed &feed, const Arguments &a, QTextStream &out, QTextStream &err)
 {
-    const Trip &trip = chooseTrip(feed, a);
-    const Route &route = *feed.route(trip.routeId);
-    ImportedRoute imported = buildRoute(feed, trip, ImportOptions{a.ticketPerStop, a.firstTicket, a.notIssued});
-    const QByteArray hy3 = DataIo::encodeHy3(imported.rows);
-    const QByteArray tape = encodeTape(imported.rows, imported.warnings);
+    QString routeId = a.route;
+    if (!routeId.isEmpty() && !feed.route(routeId))
+        fail(RkError::TypeMismatch, QStringLiteral("routes.txt"), 0, QStringLiteral("route_id"),
+             QStringLiteral("「%1」がありません").arg(shown(routeId)));
+    const Trip *wanted = nullptr;
+    if (!a.trip.isEmpty()) {
+        wanted = feed.trip(a.trip);
+        if (!wanted)
+            fail(RkError::TypeMismatch, QStringLiteral("trips.txt"), 0, QStringLiteral("trip_id"),
+                 QStringLiteral("「%1」がありません").arg(shown(a.trip)));
+        if (!routeId.isEmpty() && wanted->routeId != routeId)
+            fail(RkError::TypeMismatch, QStringLiteral("trips.txt"), wanted->line,
+                 QStringLiteral("route_id"),
+                 QStringLiteral("便「%1」は系統「%2」の便です（--route %3）")
+                     .arg(shown(wanted->id), shown(wanted->routeId), shown(routeId)));
+        if (!a.direction.isEmpty() && wanted->directionId != a.direction)
+            fail(RkError::TypeMismatch, QStringLiteral("trips.txt"), wanted->line,
+                 QStringLiteral("direction_id"),
+                 QStringLiteral("便「%1」の方向は %2 です（--direction %3）")
+                     .arg(shown(wanted->id), directionText(*wanted), a.direction));
+        routeId = wanted->routeId;
+    }
+    const std::vector<Pattern> patterns = feed.patterns(routeId).value(routeId);
+    std::vector<size_t> fitting;
+    for (size_t k = 0; k < patterns.size(); ++k) {
+        const auto &trips = patterns[k].trips;
+        const bool fits = wanted ? std::find(trips.begin(), trips.end(), wanted) != trips.end()
+                                 : a.direction.isEmpty() ||
+                                       std::any_of(trips.begin(), trips.end(), [&](const Trip *t) {
+                                           return t->directionId == a.direction;
+                                       });
+        if (fits)
+            fitting.push_back(k);
+    }
+    if (fitting.empty() && wanted)
+        fail(RkError::TypeMismatch, QStringLiteral("stop_times.txt"), 0, QStringLiteral("trip_id"),
+             QStringLiteral("便「%1」に停車がありません").arg(shown(wanted->id)));
+    if (fitting.empty())
+        fail(RkError::TypeMismatch, QStringLiteral("trips.txt"), 0, QStringLiteral("route_id"),
+             QStringLiteral("系統「%1」%2に停車のある便がありません")
+                 .arg(shown(routeId), a.direction.isEmpty()
+                                          ? QString()
+                                          : QStringLiteral("の方向 %1 ").arg(a.direction)));
+    size_t chosen = fitting.front();
+    if (a.pattern) {
+        if (size_t(a.pattern) > patterns.size())
+            fail(RkError::TypeMismatch, QStringLiteral("stop_times.txt"), 0, {},
+                 QStringLiteral("系統「%1」のパターンは %2 個です（--pattern %3）")
+                     .arg(shown(routeId))
+                     .arg(patterns.size())
+                     .arg(a.pattern));
+        chosen = size_t(a.pattern - 1);
+    }
+    const Pattern &pattern = patterns[chosen];
+    const Trip &trip = wanted ? *wanted : *pattern.trips.front();
+    const Route &route = *feed.route(routeId);
+    Built built = build(feed, trip, pattern, a);
 
-    int number = 1;
     QString numberNote;
+    int number = 0;
     if (!a.number.isEmpty()) {
         number = a.number.toInt();
-    } else if (const std::optional<int> fromName = routeNumberFromName(route.shortName)) {
-        number = *fromName;
-        numberNote = QStringLiteral("（route_short_name「%1」から）").arg(route.shortName);
+    } else if (const std::optional<int> n = defaultNumber(route, numberNote)) {
+        number = *n;
     } else {
-        numberNote = QStringLiteral("（route_short_name「%1」から決められないので 1。--number で"
-                                    "変えられます）")
-                         .arg(route.shortName);
+        fail(RkError::TypeMismatch, QStringLiteral("routes.txt"), route.line,
+             QStringLiteral("route_short_name"),
+             QStringLiteral("系統「%1」の番号を route_short_name「%2」からも route_id からも決め"
+                            "られません（--number N で指定してください）")
+                 .arg(shown(route.id), shown(route.shortName)));
     }
+    std::map<int, QString> index = readIndex(a.out);
+    checkReplace(a.out, number, route, index, a.force);
     const QString hy3Name = QStringLiteral("%1.hy3").arg(number);
     const QString tapeName = QStringLiteral("%1tp.csv").arg(number);
-    writeOutputs(a.out, {{hy3Name, hy3}, {tapeName, tape}});
+    writeOutputs(a.out, {{hy3Name, built.hy3}, {tapeName, built.tape}});
+    index[number] = indexLine(number, route, int(chosen + 1), pattern);
+    writeIndex(a.out, index);
 
-    for (const QString &w : imported.warnings)
+    for (const QString &w : built.route.warnings)
         err << QStringLiteral("hy3tool gtfs: 警告: ") << w << '\n';
-    out << QStringLiteral("便 %1（系統 %2, 方向 %3, 行先「%4」）: 停留所 %5, 整理券 %6～%7\n")
-               .arg(trip.id, trip.routeId, directionText(trip), trip.headsign)
-               .arg(imported.rows.size())
+    out << QStringLiteral(
+               "便 %1（系統 %2, 方向 %3, 行先「%4」, パターン %5/%6, 同じパターンの便 %7 "
+               "本）: 停留所 %8, 整理券 %9～%10\n")
+               .arg(shown(trip.id), shown(trip.routeId), directionText(trip), shown(trip.headsign))
+               .arg(chosen + 1)
+               .arg(patterns.size())
+               .arg(pattern.trips.size())
+               .arg(built.route.rows.size())
                .arg(a.firstTicket)
-               .arg(a.firstTicket + imported.ticketCount - 1);
+               .arg(a.firstTicket + built.route.ticketCount - 1);
     out << QStringLiteral("系統番号 %1%2\n").arg(number).arg(numberNote);
     out << QDir(a.out).filePath(hy3Name) << '\n' << QDir(a.out).filePath(tapeName) << '\n';
     return Ok;
+}
+
+// Every route (every pattern with --patterns) into one folder: a route keeps the number its
+// name gives when free, else takes the next free one; the index lists what each number is.
+int importAll(const Feed &feed, const Arguments &a, QTextStream &out, QTextStream &err)
+{
+    const QHash<QString, std::vector<Pattern>> patterns = feed.patterns();
+    std::map<int, QString> index = readIndex(a.out);
+    std::set<int> taken;
+    struct Job
+    {
+        const Route *route;
+        size_t pattern;
+    };
+    std::vector<Job> jobs;
+    for (const Route *route : routesInOrder(feed)) {
+        const auto mine = patterns.constFind(route->id);
+        for (size_t k = 0;
+             mine != patterns.constEnd() && k < mine->size() && (k == 0 || a.patterns); ++k)
+            jobs.push_back({route, k});
+    }
+    // A route and pattern imported before keep their number; other numbers in the index and
+    // files made by other means are left alone.
+    std::map<QPair<QString, int>, int> before;
+    for (const auto &[number, line] : index) {
+        before[{indexRouteId(line), line.section(u',', 3, 3).toInt()}] = number;
+        taken.insert(number);
+    }
+    const auto isFree = [&](int n) {
+        return !taken.count(n) &&
+               (index.count(n) ||
+                !QFileInfo::exists(QDir(a.out).filePath(QStringLiteral("%1.hy3").arg(n))));
+    };
+    const auto nextFree = [&](int from) {
+        int n = std::max(from, 1);
+        while (!isFree(n))
+            ++n;
+        return n;
+    };
+    int failed = 0, written = 0;
+    QElapsedTimer clock;
+    clock.start();
+    qint64 lastReport = 0;
+    for (size_t j = 0; j < jobs.size(); ++j) {
+        const Route &route = *jobs[j].route;
+        const Pattern &pattern = (*patterns.constFind(route.id))[jobs[j].pattern];
+        if (clock.elapsed() - lastReport >= 1000) {
+            lastReport = clock.elapsed();
+            err << QStringLiteral("hy3tool gtfs: %1/%2 系統目を取り込み中…\n")
+                       .arg(j + 1)
+                       .arg(jobs.size());
+            err.flush();
+        }
+        QString note;
+        const std::optional<int> wish = defaultNumber(route, note);
+        const auto known = before.find({csvField(route.id), int(jobs[j].pattern + 1)});
+        const int number = known != before.end()   ? known->second
+                           : wish && isFree(*wish) ? *wish
+                                                   : nextFree(wish ? *wish + 1 : 1);
+        if (number > MaxRouteNumber) {
+            ++failed;
+            err << QStringLiteral("hy3tool gtfs: 系統「%1」: 空いている番号がありません\n")
+                       .arg(shown(route.id));
+            continue;
+        }
+        taken.insert(number);
+        try {
+            Built built = build(feed, *pattern.trips.front(), pattern, a);
+            checkReplace(a.out, number, route, index, a.force);
+            writeOutputs(a.out, {{QStringLiteral("%1.hy3").arg(number), built.hy3},
+                                 {QStringLiteral("%1tp.csv").arg(number), built.tape}});
+            index[number] = indexLine(number, route, int(jobs[j].pattern + 1), pattern);
+            ++written;
+            for (const QString &w : built.route.warnings)
+                err << QStringLiteral("hy3tool gtfs: 警告: 系統「%1」: ").arg(shown(route.id)) << w
+                    << '\n';
+            out << QStringLiteral("%1: 系統 %2 パターン %3（停留所 %4, 整理券 %5）\n")
+                       .arg(number)
+                       .arg(shown(route.id))
+                       .arg(jobs[j].pattern + 1)
+                       .arg(built.route.rows.size())
+                       .arg(built.route.ticketCount);
+        } catch (const RkError &e) {
+            ++failed;
+            taken.erase(number);
+            err << QStringLiteral("hy3tool gtfs: 系統「%1」: ").arg(shown(route.id))
+                << e.description() << '\n';
+        }
+    }
+    if (written > 0)
+        writeIndex(a.out, index);
+    out << QStringLiteral("%1 件を書きました%2。一覧: %3\n")
+               .arg(written)
+               .arg(failed ? QStringLiteral("（%1 件は取り込めません）").arg(failed) : QString())
+               .arg(QDir(a.out).filePath(indexName));
+    return failed ? Problems : Ok;
 }
 
 } // namespace
@@ -283,11 +593,17 @@ int runGtfsCommand(const QStringList &args, QTextStream &out, QTextStream &err)
     int rc = Ok;
     try {
         const FeedSource source(a.feed);
-        const Feed feed = Feed::load(source);
+        // One route asked for by id: the others' trips and rules need not be kept.
+        const Feed feed = Feed::load(source, a.all || !a.trip.isEmpty() ? QString() : a.route);
         if (a.list)
             listFeed(feed, a.route, out);
+        else if (a.all)
+            rc = importAll(feed, a, out, err);
         else
             rc = importRoute(feed, a, out, err);
+        if (const QStringList unused = source.unread(); !unused.isEmpty())
+            out << QStringLiteral("使わなかったファイル: %1\n")
+                       .arg(unused.join(QStringLiteral(", ")));
     } catch (const RkError &e) {
         err << QStringLiteral("hy3tool gtfs: ") << e.description() << '\n';
         rc = Problems;

@@ -2,53 +2,63 @@
 
 #include "gtfs/GtfsError.h"
 
-#include <QStringDecoder>
-
 namespace Gtfs {
 
 namespace {
 
-bool isValidUtf8(QByteArrayView bytes)
+// Strict UTF-8: no overlong forms, no surrogates, nothing past U+10FFFF.
+bool isValidUtf8(const char *data, qsizetype size)
 {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString ignored = utf8.decode(bytes);
-    return !utf8.hasError();
-}
-
-// A line break never sits inside a UTF-8 sequence, so lines can be checked one at a time.
-int firstBadUtf8Line(QByteArrayView bytes)
-{
-    int line = 1;
-    qsizetype start = 0;
-    while (start <= bytes.size()) {
-        qsizetype end = bytes.indexOf('\n', start);
-        if (end < 0)
-            end = bytes.size();
-        if (!isValidUtf8(bytes.sliced(start, end - start)))
-            return line;
-        start = end + 1;
-        ++line;
+    const auto *p = reinterpret_cast<const unsigned char *>(data);
+    const auto *end = p + size;
+    while (p < end) {
+        const unsigned c = *p;
+        if (c < 0x80) {
+            ++p;
+            continue;
+        }
+        int more = 0;
+        unsigned min = 0, cp = 0;
+        if (c >= 0xC2 && c <= 0xDF) {
+            more = 1, min = 0x80, cp = c & 0x1F;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            more = 2, min = 0x800, cp = c & 0x0F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            more = 3, min = 0x10000, cp = c & 0x07;
+        } else {
+            return false;
+        }
+        if (end - p <= more)
+            return false;
+        for (int i = 1; i <= more; ++i) {
+            if ((p[i] & 0xC0) != 0x80)
+                return false;
+            cp = (cp << 6) | (p[i] & 0x3F);
+        }
+        if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+            return false;
+        p += more + 1;
     }
-    return 0;
+    return true;
 }
 
 } // namespace
 
-CsvTable::CsvTable(const QString &fileName, QByteArrayView bytes) : m_fileName(fileName)
+CsvTable::CsvTable(const QString &fileName, const QByteArray &bytes)
+    : m_fileName(fileName), m_text(bytes)
 {
-    if (!isValidUtf8(bytes))
-        failAt(firstBadUtf8Line(bytes),
-               QStringLiteral("UTF-8 として読めません（Shift_JIS など別の文字コードのファイルは "
-                              "UTF-8 で保存し直してください）"));
-    m_text = QString::fromUtf8(bytes);
-    if (m_text.startsWith(QChar(0xFEFF)))
-        m_text.remove(0, 1);
-    if (!readRecord(m_header, MaxColumns))
+    if (m_text.startsWith("\xEF\xBB\xBF"))
+        m_pos = 3;
+    std::vector<QByteArrayView> fields;
+    std::vector<QByteArray> buffers;
+    qsizetype count = 0;
+    if (!readRecord(fields, buffers, count, MaxColumns, true))
         failAt(0, QStringLiteral("空のファイルです（見出し行がありません）"));
-    for (qsizetype i = 0; i < m_header.size(); ++i) {
-        m_header[i] = m_header[i].trimmed();
+    for (qsizetype i = 0; i < count; ++i) {
+        m_header << QString::fromUtf8(fields[size_t(i)]).trimmed();
+        // The views point into buffers that go now.
         if (m_header.indexOf(m_header[i]) < i)
-            failAt(1, QStringLiteral("列「%1」が2回あります").arg(m_header[i]));
+            failAt(1, QStringLiteral("列「%1」が2回あります").arg(shown(m_header[i])));
     }
 }
 
@@ -67,11 +77,11 @@ int CsvTable::requireColumn(const QString &name) const
 
 bool CsvTable::next()
 {
-    if (!readRecord(m_fields, m_header.size()))
+    if (!readRecord(m_fields, m_buffers, m_count, m_header.size(), false))
         return false;
-    if (m_fields.size() < m_header.size()) {
+    if (m_count < m_header.size()) {
         failAt(m_recordLine, QStringLiteral("項目が %1 個しかありません（見出しは %2 個）%3")
-                                 .arg(m_fields.size())
+                                 .arg(m_count)
                                  .arg(m_header.size())
                                  .arg(m_pos >= m_text.size()
                                           ? QStringLiteral("。ファイルが途中で切れていませんか")
@@ -82,7 +92,13 @@ bool CsvTable::next()
 
 QString CsvTable::value(int column) const
 {
-    return column >= 0 && column < m_fields.size() ? m_fields[column] : QString();
+    return column >= 0 && column < m_count ? QString::fromUtf8(m_fields[size_t(column)])
+                                           : QString();
+}
+
+QByteArrayView CsvTable::bytes(int column) const
+{
+    return column >= 0 && column < m_count ? m_fields[size_t(column)] : QByteArrayView();
 }
 
 void CsvTable::failAt(int line, const QString &message) const
@@ -90,75 +106,96 @@ void CsvTable::failAt(int line, const QString &message) const
     fail(RkError::InputPastEnd, m_fileName, line, QString(), message);
 }
 
-bool CsvTable::readRecord(QStringList &fields, qsizetype maxFields)
+bool CsvTable::readRecord(std::vector<QByteArrayView> &fields, std::vector<QByteArray> &buffers,
+                          qsizetype &count, qsizetype maxFields, bool header)
 {
+    const char *text = m_text.constData();
     const qsizetype n = m_text.size();
-    const auto at = [&](qsizetype i) { return i < n ? m_text[i] : QChar(); };
+    const auto at = [&](qsizetype i) { return i < n ? text[i] : '\0'; };
     const auto isLineEnd = [&](qsizetype i) {
-        return at(i) == u'\n' || (at(i) == u'\r' && at(i + 1) == u'\n');
+        return at(i) == '\n' || (at(i) == '\r' && at(i + 1) == '\n');
     };
 
     // Blank lines between records carry nothing.
     while (m_pos < n && isLineEnd(m_pos)) {
-        m_pos += at(m_pos) == u'\r' ? 2 : 1;
+        m_pos += at(m_pos) == '\r' ? 2 : 1;
         ++m_line;
     }
-    fields.clear();
+    count = 0;
     if (m_pos >= n)
         return false;
     m_recordLine = m_line;
 
     while (true) {
-        QString field;
-        if (at(m_pos) == u'"') {
+        if (size_t(count) == fields.size()) {
+            fields.emplace_back();
+            buffers.emplace_back();
+        }
+        QByteArrayView &view = fields[size_t(count)];
+        if (at(m_pos) == '"') {
+            // Only a quoted field can differ from its bytes ("" inside): it gets a copy.
+            QByteArray &field = buffers[size_t(count)];
+            field.resize(0);
             const int openLine = m_line;
             ++m_pos;
             while (true) {
                 if (m_pos >= n)
                     failAt(openLine, QStringLiteral("引用符が閉じないままファイルが終わっています"
                                                     "（途中で切れていませんか）"));
-                const QChar c = m_text[m_pos];
-                if (c == u'"') {
-                    if (at(m_pos + 1) != u'"') {
-                        ++m_pos;
-                        break;
-                    }
-                    m_pos += 2;
-                    field += c;
-                    continue;
+                const qsizetype start = m_pos;
+                while (m_pos < n && text[m_pos] != '"') {
+                    if (text[m_pos] == '\n')
+                        ++m_line;
+                    ++m_pos;
                 }
-                if (c == u'\n')
-                    ++m_line;
-                field += c;
-                ++m_pos;
+                field.append(text + start, m_pos - start);
+                if (m_pos >= n)
+                    continue;
+                if (at(m_pos + 1) != '"') {
+                    ++m_pos;
+                    break;
+                }
+                field.append('"');
+                m_pos += 2;
             }
-            if (m_pos < n && at(m_pos) != u',' && !isLineEnd(m_pos))
+            if (m_pos < n && at(m_pos) != ',' && !isLineEnd(m_pos))
                 failAt(m_line, QStringLiteral("閉じ引用符の後ろにカンマか改行がありません"));
+            view = field;
         } else {
             const qsizetype start = m_pos;
-            while (m_pos < n && at(m_pos) != u',' && !isLineEnd(m_pos)) {
-                if (at(m_pos) == u'"')
+            while (m_pos < n) {
+                const char c = text[m_pos];
+                if (c == ',' || c == '\n')
+                    break;
+                if (c == '"')
                     failAt(m_line, QStringLiteral("引用符で始まらない項目の中に引用符があります"));
-                if (at(m_pos) == u'\r')
+                if (c == '\r') {
+                    if (at(m_pos + 1) == '\n')
+                        break;
                     failAt(m_line,
                            QStringLiteral("改行が CR だけです（CR LF か LF にしてください）"));
+                }
                 ++m_pos;
             }
-            field = m_text.sliced(start, m_pos - start);
+            view = QByteArrayView(text + start, m_pos - start);
         }
-        fields.append(field);
+        if (!isValidUtf8(view.data(), view.size()))
+            failAt(
+                m_recordLine,
+                QStringLiteral("UTF-8 として読めません（Shift_JIS など別の文字コードのファイルは "
+                               "UTF-8 で保存し直してください）"));
+        ++count;
         // A line of nothing but commas must not become millions of fields.
-        if (fields.size() > maxFields)
+        if (count > maxFields)
             failAt(m_recordLine,
-                   &fields == &m_header
-                       ? QStringLiteral("列が多すぎます（%1 個まで）").arg(maxFields)
-                       : QStringLiteral("項目が見出し（%1 個）より多くあります").arg(maxFields));
-        if (at(m_pos) == u',') {
+                   header ? QStringLiteral("列が多すぎます（%1 個まで）").arg(maxFields)
+                          : QStringLiteral("項目が見出し（%1 個）より多くあります").arg(maxFields));
+        if (at(m_pos) == ',') {
             ++m_pos;
             continue;
         }
         if (m_pos < n) {
-            m_pos += at(m_pos) == u'\r' ? 2 : 1;
+            m_pos += at(m_pos) == '\r' ? 2 : 1;
             ++m_line;
         }
         return true;

@@ -1,12 +1,14 @@
 #pragma once
 
-#include <QByteArrayView>
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 namespace Gtfs {
 
-// One table of a feed, read record by record so a large stop_times.txt is never held twice.
+// One table of a feed, read record by record straight from its UTF-8 bytes, so a large
+// stop_times.txt is never held twice (no UTF-16 copy of the whole file).
 // RFC 4180: commas, double quotes with "" inside, records ended by CR LF or LF; UTF-8 with or
 // without a BOM. The first record names the columns; every record must have as many fields.
 // Every problem throws RkError naming the file and the line.
@@ -15,7 +17,7 @@ class CsvTable
 public:
     static constexpr qsizetype MaxColumns = 1000;
 
-    CsvTable(const QString &fileName, QByteArrayView bytes);
+    CsvTable(const QString &fileName, const QByteArray &bytes);
 
     const QString &fileName() const { return m_fileName; }
     const QStringList &header() const { return m_header; }
@@ -31,18 +33,24 @@ public:
     int line() const { return m_recordLine; }
     // The field of the current record; empty for column -1.
     QString value(int column) const;
+    // The same as its UTF-8 bytes, valid until the next record.
+    QByteArrayView bytes(int column) const;
 
 private:
-    bool readRecord(QStringList &fields, qsizetype maxFields);
+    bool readRecord(std::vector<QByteArrayView> &fields, std::vector<QByteArray> &unquoted,
+                    qsizetype &count, qsizetype maxFields, bool header);
     [[noreturn]] void failAt(int line, const QString &message) const;
 
     QString m_fileName;
-    QString m_text;
+    QByteArray m_text;
     qsizetype m_pos = 0;
     int m_line = 1;
     int m_recordLine = 0;
     QStringList m_header;
-    QStringList m_fields;
+    // The current record: views into the file, or into m_buffers for quoted fields.
+    std::vector<QByteArrayView> m_fields;
+    std::vector<QByteArray> m_buffers; // reused record to record
+    qsizetype m_count = 0;
 };
 
 } // namespace Gtfs

@@ -6,6 +6,14 @@
 
 namespace Gtfs {
 
+// A field as messages show it: a hostile file may hold megabytes in one field.
+inline QString shown(const QString &field)
+{
+    constexpr qsizetype Max = 40;
+    return field.size() <= Max ? field
+                               : field.left(Max) + QStringLiteral("…（%1 文字）").arg(field.size());
+}
+
 // Every problem names where it is: "file:line: field: message" (line and field when known).
 inline QString place(const QString &file, int line, const QString &field)
 {

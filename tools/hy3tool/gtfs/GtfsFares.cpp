@@ -2,9 +2,8 @@
 
 #include "gtfs/GtfsError.h"
 
-#include <QRegularExpression>
 #include <algorithm>
-#include <limits>
+#include <array>
 
 namespace Gtfs {
 
@@ -15,7 +14,8 @@ const QString fareRulesFile = QStringLiteral("fare_rules.txt");
 
 QString zoneText(const QString &zone)
 {
-    return zone.isEmpty() ? QStringLiteral("（zone_id なし）") : QStringLiteral("「%1」").arg(zone);
+    return zone.isEmpty() ? QStringLiteral("（zone_id なし）")
+                          : QStringLiteral("「%1」").arg(shown(zone));
 }
 
 int rank(const FareRule &rule)
@@ -26,19 +26,19 @@ int rank(const FareRule &rule)
 
 } // namespace
 
-FareResolver::FareResolver(const Feed &feed, const QString &routeId,
-                           const std::vector<const Stop *> &tripStops)
-    : m_feed(feed), m_routeId(routeId)
+TripFares::TripFares(const Feed &feed, const QString &routeId,
+                     const std::vector<const Stop *> &stops)
+    : m_feed(feed), m_routeId(routeId), m_stops(stops)
 {
     if (!feed.fareAttributes)
         fail(RkError::FileNotFound, fareAttributesFile, 0, {},
              QStringLiteral("ファイルがないので運賃が分かりません"));
     if (!feed.fareRules) {
-        const bool zoned = std::any_of(tripStops.begin(), tripStops.end(),
+        const bool zoned = std::any_of(stops.begin(), stops.end(),
                                        [](const Stop *s) { return !s->zone.isEmpty(); });
         // One price and no zones can only mean a flat fare; anything more needs the rules.
         if (feed.fareAttributes->size() == 1 && !zoned) {
-            m_flat = price(feed.fareAttributes->front());
+            m_flat = feed.price(0);
             return;
         }
         fail(RkError::FileNotFound, fareRulesFile, 0, {},
@@ -47,90 +47,123 @@ FareResolver::FareResolver(const Feed &feed, const QString &routeId,
                  .arg(feed.fareAttributes->size())
                  .arg(zoned ? QStringLiteral("、ゾーンが") : QString()));
     }
-    for (const FareRule &rule : *feed.fareRules) {
-        if (!rule.routeId.isEmpty() && rule.routeId != routeId)
-            continue;
-        if (!rule.containsId.isEmpty())
-            fail(RkError::TypeMismatch, fareRulesFile, rule.line, QStringLiteral("contains_id"),
-                 QStringLiteral("通過ゾーンによる運賃には対応していません"));
-        if (!feed.fareAttribute(rule.fareId))
-            fail(RkError::TypeMismatch, fareRulesFile, rule.line, QStringLiteral("fare_id"),
-                 QStringLiteral("「%1」は fare_attributes.txt にありません").arg(rule.fareId));
-        m_rules.push_back(&rule);
-    }
-    if (m_rules.empty())
-        fail(RkError::TypeMismatch, fareRulesFile, 0, {},
-             QStringLiteral("系統「%1」に当てはまる規則がありません").arg(routeId));
-}
-
-int16_t FareResolver::fare(const Stop &from, const Stop &to) const
-{
-    if (m_flat)
-        return *m_flat;
-    const QPair<QString, QString> key(from.zone, to.zone);
-    const auto cached = m_cache.constFind(key);
-    if (cached != m_cache.constEnd())
-        return *cached;
-
-    std::vector<const FareRule *> matches;
-    int bestRank = -1;
-    for (const FareRule *rule : m_rules) {
-        if ((!rule->originId.isEmpty() && rule->originId != from.zone) ||
-            (!rule->destinationId.isEmpty() && rule->destinationId != to.zone))
-            continue;
-        matches.push_back(rule);
-        bestRank = std::max(bestRank, rank(*rule));
-    }
-    const FareRule *best = nullptr;
-    for (const FareRule *rule : matches) {
-        if (rank(*rule) != bestRank)
-            continue;
-        if (!best) {
-            best = rule;
-        } else if (price(*m_feed.fareAttribute(rule->fareId)) !=
-                   price(*m_feed.fareAttribute(best->fareId))) {
-            fail(RkError::TypeMismatch, fareRulesFile, rule->line, QStringLiteral("fare_id"),
-                 QStringLiteral("%1 行目と同じ条件で運賃が違います（ゾーン%2から%3）")
-                     .arg(best->line)
-                     .arg(zoneText(from.zone), zoneText(to.zone)));
+    std::vector<int16_t> distinct;
+    bool openRule = false;
+    for (const QString &route : {routeId, QString()}) {
+        for (const int r : feed.rulesOfRoute(route)) {
+            const FareRule &rule = (*feed.fareRules)[size_t(r)];
+            if (!rule.containsId.isEmpty())
+                fail(RkError::TypeMismatch, fareRulesFile, rule.line, QStringLiteral("contains_id"),
+                     QStringLiteral("通過ゾーンによる運賃には対応していません"));
+            const int attribute = feed.fareAttributeIndex(rule.fareId);
+            if (attribute < 0)
+                fail(RkError::TypeMismatch, fareRulesFile, rule.line, QStringLiteral("fare_id"),
+                     QStringLiteral("「%1」は fare_attributes.txt にありません")
+                         .arg(shown(rule.fareId)));
+            const int16_t yen = feed.price(attribute);
+            openRule = openRule || (rule.originId.isEmpty() && rule.destinationId.isEmpty());
+            if (std::find(distinct.begin(), distinct.end(), yen) == distinct.end())
+                distinct.push_back(yen);
         }
     }
-    if (!best)
-        fail(RkError::TypeMismatch, QStringLiteral("stops.txt"), to.line, QStringLiteral("zone_id"),
-             QStringLiteral("「%1」（stops.txt %2 行目、ゾーン%3）から「%4」（ゾーン%5）までの"
-                            "運賃が fare_rules.txt にありません（系統「%6」）")
-                 .arg(from.name)
-                 .arg(from.line)
-                 .arg(zoneText(from.zone), to.name, zoneText(to.zone), m_routeId));
-    const int16_t yen = price(*m_feed.fareAttribute(best->fareId));
-    m_cache.insert(key, yen);
-    return yen;
+    if (distinct.empty())
+        fail(RkError::TypeMismatch, fareRulesFile, 0, {},
+             QStringLiteral("系統「%1」に当てはまる規則がありません").arg(shown(routeId)));
+    // Feeds give a flat route one rule for some zone pair and leave the rest unnamed.
+    if (distinct.size() == 1) {
+        m_flat = distinct.front();
+        m_flatByPrice = !openRule;
+    }
 }
 
-int16_t FareResolver::price(const FareAttribute &fare) const
+const TripFares::Prices &TripFares::prices(const QString &origin, const QString &destination) const
 {
-    static const QRegularExpression wholeYen(QStringLiteral("^([0-9]+)(\\.0*)?$"));
-    const QString text = fare.price.trimmed();
-    const QRegularExpressionMatch m = wholeYen.match(text);
-    if (!m.hasMatch())
-        fail(RkError::TypeMismatch, fareAttributesFile, fare.line, QStringLiteral("price"),
-             QStringLiteral("「%1」は円単位の0以上の整数ではありません").arg(fare.price));
-    if (fare.currency.trimmed() != u"JPY")
-        fail(RkError::TypeMismatch, fareAttributesFile, fare.line, QStringLiteral("currency_type"),
-             QStringLiteral("「%1」は円（JPY）ではありません").arg(fare.currency));
-    bool ok = false;
-    const qlonglong yen = m.captured(1).toLongLong(&ok);
-    if (!ok || yen > std::numeric_limits<int16_t>::max())
-        fail(RkError::Overflow, fareAttributesFile, fare.line, QStringLiteral("price"),
-             QStringLiteral("%1 円は運賃データに入りません（32767 円まで）").arg(m.captured(1)));
-    // The display doubles every fare at late night in 16 bits.
-    if (yen > std::numeric_limits<int16_t>::max() / 2 && !m_warned.contains(fare.id)) {
-        m_warned.insert(fare.id);
-        m_warnings
-            << place(fareAttributesFile, fare.line, QStringLiteral("price")) +
-                   QStringLiteral(": %1 円は深夜料金（2倍）にすると16ビットを超えます").arg(yen);
+    const QPair<QString, QString> key(origin, destination);
+    const auto cached = m_pairs.constFind(key);
+    if (cached != m_pairs.constEnd())
+        return *cached;
+    Prices found;
+    // Most specific first: the route's own rules, then origin and destination named.
+    for (int wanted = 7; wanted >= 0 && found.yen.empty(); --wanted) {
+        const QString &route = wanted & 4 ? m_routeId : QString();
+        const QString o = wanted & 2 ? origin : QString();
+        const QString d = wanted & 1 ? destination : QString();
+        if (((wanted & 2) && origin.isEmpty()) || ((wanted & 1) && destination.isEmpty()))
+            continue;
+        for (const int r : m_feed.rulesFor(route, o, d)) {
+            const FareRule &rule = (*m_feed.fareRules)[size_t(r)];
+            if (rank(rule) != wanted)
+                continue;
+            const int16_t yen = m_feed.price(m_feed.fareAttributeIndex(rule.fareId));
+            const auto at = std::lower_bound(found.yen.begin(), found.yen.end(), yen);
+            if (at != found.yen.end() && *at == yen)
+                continue;
+            found.lines.insert(found.lines.begin() + (at - found.yen.begin()), rule.line);
+            found.yen.insert(at, yen);
+        }
     }
-    return int16_t(yen);
+    return *m_pairs.insert(key, found);
+}
+
+std::optional<int16_t> TripFares::fare(size_t from, size_t to) const
+{
+    if (m_flat)
+        return m_flat;
+    const QString &zone = m_stops[to]->zone;
+    const Prices &p = prices(m_stops[from]->zone, zone);
+    if (p.yen.size() <= 1)
+        return p.yen.empty() ? std::nullopt : std::optional<int16_t>(p.yen.front());
+    // The runs of the destination zone after the boarding place: the k-th takes price k.
+    int runs = 0, runOfTo = -1;
+    for (size_t k = from + 1; k < m_stops.size(); ++k) {
+        if (m_stops[k]->zone != zone)
+            continue;
+        if (k == from + 1 || m_stops[k - 1]->zone != zone)
+            ++runs;
+        if (k == to)
+            runOfTo = runs - 1;
+    }
+    if (size_t(runs) == p.yen.size())
+        return p.yen[size_t(runOfTo)];
+    QStringList choices;
+    for (size_t k = 0; k < p.yen.size(); ++k)
+        choices << QStringLiteral("%1 円（%2 行目）").arg(p.yen[k]).arg(p.lines[k]);
+    fail(RkError::TypeMismatch, fareRulesFile, p.lines.front(), QStringLiteral("fare_id"),
+         QStringLiteral("「%1」（stops.txt %2 行目、ゾーン%3）から「%4」（stops.txt %5 行目、"
+                        "ゾーン%6）までの規則が %7 通り（%8）ありますが、便はその先でこのゾーンを "
+                        "%9 回通るので、どの回がどの運賃か決められません（系統「%10」）")
+             .arg(shown(m_stops[from]->name))
+             .arg(m_stops[from]->line)
+             .arg(zoneText(m_stops[from]->zone), shown(m_stops[to]->name))
+             .arg(m_stops[to]->line)
+             .arg(zoneText(zone))
+             .arg(p.yen.size())
+             .arg(choices.join(QStringLiteral("、")))
+             .arg(runs)
+             .arg(shown(m_routeId)));
+}
+
+std::optional<int16_t> TripFares::ownFare(size_t place) const
+{
+    if (m_flat)
+        return m_flat;
+    const QString &zone = m_stops[place]->zone;
+    const Prices &p = prices(zone, zone);
+    if (p.yen.empty())
+        return std::nullopt;
+    if (place + 1 < m_stops.size() && m_stops[place + 1]->zone == zone)
+        return fare(place, place + 1);
+    // A zone the trip serves in two separate runs: its rule to itself is a ride between them.
+    size_t first = place, last = place;
+    while (first > 0 && m_stops[first - 1]->zone == zone)
+        --first;
+    while (last + 1 < m_stops.size() && m_stops[last + 1]->zone == zone)
+        ++last;
+    for (size_t k = 0; k < m_stops.size(); ++k) {
+        if ((k < first || k > last) && m_stops[k]->zone == zone)
+            return std::nullopt;
+    }
+    return p.yen.size() == 1 ? std::optional<int16_t>(p.yen.front()) : std::nullopt;
 }
 
 } // namespace Gtfs

@@ -3,41 +3,49 @@
 #include "gtfs/GtfsFeed.h"
 
 #include <QHash>
-#include <QPair>
-#include <QSet>
 #include <QStringList>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace Gtfs {
 
-// Fares of one route between the zones of its stops, from fare_rules.txt and
-// fare_attributes.txt. A rule naming the route beats one that does not; among those, a rule
-// naming origin and destination beats one that leaves them open. Nothing is guessed: a pair
-// without a rule, a price that is no whole yen amount or does not fit 16 bits is an error.
-class FareResolver
+// Fares of one trip between its stops, from fare_rules.txt and fare_attributes.txt. A rule
+// naming the route beats one that does not; among those, a rule naming origin and destination
+// beats one that leaves them open. A stop the trip serves twice is told apart by its place:
+// when the best rules for one pair of zones give several prices, the k-th time the trip comes
+// back to the destination zone takes the k-th smallest price (the farther ride costs more).
+// A route whose rules all give one price is a flat fare, whatever zones they name.
+class TripFares
 {
 public:
-    // tripStops tells whether the route uses zones at all (for a feed without fare_rules.txt).
-    FareResolver(const Feed &feed, const QString &routeId,
-                 const std::vector<const Stop *> &tripStops);
+    TripFares(const Feed &feed, const QString &routeId, const std::vector<const Stop *> &stops);
 
-    // The fare in yen for boarding at `from` and leaving at `to`.
-    int16_t fare(const Stop &from, const Stop &to) const;
-
-    // Fares that work but will overflow when doubled at late night.
-    const QStringList &warnings() const { return m_warnings; }
+    // The fare from the stop at place i of the trip to the one at place j (i < j); nothing when
+    // the feed prices no such journey. Throws RkError when the feed makes the price ambiguous.
+    std::optional<int16_t> fare(size_t from, size_t to) const;
+    // What the feed gives the ticket issued at this place at the place itself: its zone's rule
+    // to itself, unless the trip serves the zone in two separate runs (then that rule is a ride
+    // between them). Nothing when the feed has no such rule.
+    std::optional<int16_t> ownFare(size_t place) const;
+    std::optional<int16_t> flatFare() const { return m_flat; }
+    // Flat only because the route's rules give a single price, not by a rule open both ways.
+    bool flatByPrice() const { return m_flatByPrice; }
 
 private:
-    int16_t price(const FareAttribute &fare) const;
+    struct Prices
+    {
+        std::vector<int16_t> yen; // distinct, ascending
+        std::vector<int> lines;   // the fare_rules.txt line of each price
+    };
+    const Prices &prices(const QString &origin, const QString &destination) const;
 
     const Feed &m_feed;
     QString m_routeId;
+    const std::vector<const Stop *> &m_stops;
     std::optional<int16_t> m_flat;
-    std::vector<const FareRule *> m_rules;
-    mutable QHash<QPair<QString, QString>, int16_t> m_cache;
-    mutable QSet<QString> m_warned;
-    mutable QStringList m_warnings;
+    bool m_flatByPrice = false;
+    mutable QHash<QPair<QString, QString>, Prices> m_pairs;
 };
 
 } // namespace Gtfs

@@ -5,8 +5,6 @@
 #include "gtfs/GtfsError.h"
 #include "gtfs/GtfsFares.h"
 
-#include <QSet>
-
 namespace Gtfs {
 
 namespace {
@@ -20,13 +18,15 @@ QString codePoint(char32_t c)
     return QStringLiteral("U+%1").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper();
 }
 
-// The name as the display can hold it: trimmed, Shift_JIS only (〓 for the rest).
-QString displayName(const Stop &stop, QStringList &warnings, QSet<QString> &warned)
+// The name as the display can hold it: trimmed, full-width unless kept, Shift_JIS only (〓 for
+// the rest). What `hy3tool check` refuses is refused here too.
+QString displayName(const Stop &stop, const ImportOptions &options, QStringList &warnings)
 {
-    const QString name = stop.name.trimmed();
-    if (name.isEmpty())
+    const QString trimmed = stop.name.trimmed();
+    if (trimmed.isEmpty())
         fail(RkError::TypeMismatch, stopsFile, stop.line, QStringLiteral("stop_name"),
              QStringLiteral("停留所名が空です"));
+    const QString name = options.keepHalfWidth ? trimmed : toFullWidth(trimmed);
     QString result;
     QStringList replaced;
     for (const char32_t c : name.toUcs4()) {
@@ -42,94 +42,171 @@ QString displayName(const Stop &stop, QStringList &warnings, QSet<QString> &warn
             replaced << QStringLiteral("「%1」（%2）").arg(ch, codePoint(c));
         }
     }
-    if (const auto problem = FareRules::cellProblem(result); problem && !warned.contains(stop.id)) {
-        warned.insert(stop.id);
-        warnings << place(stopsFile, stop.line, QStringLiteral("stop_name")) + QStringLiteral(": ") +
-                        *problem;
-    }
-    if (!replaced.isEmpty() && !warned.contains(stop.id)) {
-        warned.insert(stop.id);
+    if (const auto problem = FareRules::nameProblem(result))
+        fail(RkError::TypeMismatch, stopsFile, stop.line, QStringLiteral("stop_name"),
+             *problem + (options.keepHalfWidth
+                             ? QStringLiteral("（--keep-half-width を外すと全角にします）")
+                             : QString()));
+    if (!replaced.isEmpty())
         warnings << place(stopsFile, stop.line, QStringLiteral("stop_name")) +
                         QStringLiteral(": 「%1」の%2は Shift_JIS で表せないので 〓 にしました")
-                            .arg(name, replaced.join(QStringLiteral("、")));
-    }
+                            .arg(shown(name), replaced.join(QStringLiteral("、")));
     return result;
+}
+
+QString stopText(const Stop &stop)
+{
+    return QStringLiteral("「%1」（stops.txt %2 行目）").arg(shown(stop.name)).arg(stop.line);
 }
 
 } // namespace
 
-ImportedRoute buildRoute(const Feed &feed, const Trip &trip, const ImportOptions &options)
+QString toFullWidth(const QString &name)
 {
-    const std::vector<StopTime> times = feed.stopTimes(trip.id);
+    QString out;
+    out.reserve(name.size());
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t c = name[i].unicode();
+        if (c == u' ') {
+            out += QChar(0x3000);
+        } else if (c > 0x20 && c < 0x7F) {
+            out += QChar(char16_t(c + 0xFEE0));
+        } else if (c >= 0xFF61 && c <= 0xFF9F) {
+            // Half-width kana with their sound marks: compatibility composition joins ｶﾞ to ガ.
+            qsizetype end = i;
+            while (end < name.size() && name[end].unicode() >= 0xFF61 &&
+                   name[end].unicode() <= 0xFF9F)
+                ++end;
+            out += name.mid(i, end - i).normalized(QString::NormalizationForm_KC);
+            i = end - 1;
+        } else {
+            out += QChar(c);
+        }
+    }
+    return out;
+}
+
+ImportedRoute buildRoute(const Feed &feed, const Trip &trip, const std::vector<StopTime> &times,
+                         const ImportOptions &options)
+{
     if (times.size() < 2)
         fail(RkError::TypeMismatch, stopTimesFile, times.empty() ? 0 : times.front().line,
              QStringLiteral("trip_id"),
              QStringLiteral("便「%1」の停車が %2 か所しかありません（2か所以上必要です）")
-                 .arg(trip.id)
+                 .arg(shown(trip.id))
                  .arg(times.size()));
     if (times.size() > size_t(DataIo::MaxRows))
         fail(RkError::Overflow, stopTimesFile, times[size_t(DataIo::MaxRows)].line,
              QStringLiteral("trip_id"),
              QStringLiteral("便「%1」の停留所が %2 か所あります（運賃データは %3 か所まで）")
-                 .arg(trip.id)
+                 .arg(shown(trip.id))
                  .arg(times.size())
                  .arg(DataIo::MaxRows));
 
     std::vector<const Stop *> stops;
     for (const StopTime &t : times)
-        stops.push_back(&*feed.stops.constFind(t.stopId));
+        stops.push_back(t.stop);
+    const size_t n = stops.size();
 
-    // ticketOf[r]: the column (from 0) of the ticket issued at stop r; issuer[k]: its stop.
+    ImportedRoute route;
+    const TripFares fares(feed, trip.routeId, stops);
+    // fare[i * n + j]: from place i to place j > i, every pair once.
+    std::vector<std::optional<int16_t>> fare(n * n);
+    for (size_t i = 0; i < n; ++i)
+        for (size_t j = i + 1; j < n; ++j)
+            fare[i * n + j] = fares.fare(i, j);
+
+    // issuer[k]: the place where the k-th ticket (column k + 1) is issued.
+    std::vector<size_t> issuer;
     std::vector<int> ticketOf;
-    std::vector<const Stop *> issuer;
-    for (size_t r = 0; r < stops.size(); ++r) {
-        if (r == 0 || options.ticketPerStop || stops[r]->zone != stops[r - 1]->zone) {
+    for (size_t r = 0; r < n; ++r) {
+        bool same = r > 0;
+        if (same && options.tickets == TicketNumbers::PerStop)
+            same = false;
+        else if (same && options.tickets == TicketNumbers::PerZone)
+            same = stops[r]->zone == stops[r - 1]->zone;
+        else if (same) {
+            // A passenger boarding here pays what the ticket's issuer pays to every stop ahead.
+            const size_t g = issuer.back();
+            for (size_t j = r + 1; j < n && same; ++j)
+                same = fare[g * n + j] == fare[r * n + j];
+        }
+        if (!same) {
             if (issuer.size() == size_t(DataIo::FareColumns))
                 fail(RkError::Overflow, stopTimesFile, times[r].line, QStringLiteral("stop_id"),
                      QStringLiteral("便「%1」の整理券番号が %2 を超えます（運賃の列は %2 まで）")
-                         .arg(trip.id)
+                         .arg(shown(trip.id))
                          .arg(DataIo::FareColumns));
-            issuer.push_back(stops[r]);
+            issuer.push_back(r);
         }
         ticketOf.push_back(int(issuer.size()) - 1);
     }
-
-    ImportedRoute route;
     route.ticketCount = int(issuer.size());
-    const FareResolver fares(feed, trip.routeId, stops);
-    QSet<QString> warned;
-    for (size_t r = 0; r < stops.size(); ++r) {
+
+    QStringList missing;
+    int missingCount = 0;
+    bool ownConvention = false;
+    const auto cell = [&](size_t from, size_t to) -> int16_t {
+        if (const std::optional<int16_t> yen = fare[from * n + to])
+            return *yen;
+        const QString text =
+            QStringLiteral("fare_rules.txt: %1から%2までの運賃がありません（系統「%3」）")
+                .arg(stopText(*stops[from]), stopText(*stops[to]), shown(trip.routeId));
+        if (!options.missingFare)
+            throw RkError(RkError::TypeMismatch,
+                          text + QStringLiteral("（--missing-fare 0 でその欄を消灯にできます）"));
+        if (++missingCount <= 20)
+            missing << text;
+        return *options.missingFare;
+    };
+
+    for (size_t r = 0; r < n; ++r) {
+        const Stop &source = options.parentNames && !stops[r]->parent.isEmpty() &&
+                                     feed.stops.contains(stops[r]->parent)
+                                 ? *feed.stops.constFind(stops[r]->parent)
+                                 : *stops[r];
         FareRow row;
-        row.Chimei = displayName(*stops[r], route.warnings, warned);
+        row.Chimei = displayName(source, options, route.warnings);
         row.SeiriNum = int16_t(options.firstTicket + ticketOf[r]);
         for (int c = 1; c <= DataIo::FareColumns; ++c) {
-            const int k = c - 1;
-            row.Fare[size_t(c)] =
-                k <= ticketOf[r] ? fares.fare(*issuer[size_t(k)], *stops[r]) : options.notIssued;
+            const size_t k = size_t(c - 1);
+            if (int(k) > ticketOf[r]) {
+                row.Fare[size_t(c)] = options.notIssued;
+            } else if (issuer[k] == r) {
+                if (const std::optional<int16_t> own = fares.ownFare(r)) {
+                    row.Fare[size_t(c)] = *own;
+                } else {
+                    // The feed names no journey from here to here: the ticket's first ride.
+                    ownConvention = true;
+                    row.Fare[size_t(c)] = r + 1 < n ? cell(r, r + 1) : cell(r - 1, r);
+                }
+            } else {
+                row.Fare[size_t(c)] = cell(issuer[k], r);
+            }
         }
         route.rows.push_back(std::move(row));
     }
-    route.warnings << fares.warnings();
-    return route;
-}
 
-const Trip *representativeTrip(const Feed &feed, const QHash<QString, int> &stopCounts,
-                               const QString &routeId, const QString &directionId)
-{
-    const Trip *best = nullptr;
-    int bestCount = 0;
-    for (const Trip &trip : feed.trips) {
-        if (trip.routeId != routeId || (!directionId.isEmpty() && trip.directionId != directionId))
-            continue;
-        const int count = stopCounts.value(trip.id);
-        if (count == 0)
-            continue;
-        if (!best || count > bestCount || (count == bestCount && trip.id < best->id)) {
-            best = &trip;
-            bestCount = count;
-        }
-    }
-    return best;
+    if (ownConvention)
+        route.warnings << QStringLiteral(
+            "fare_rules.txt に停留所から同じ停留所（ゾーン）までの運賃がないので、整理券を取った"
+            "停留所の欄にはそこから次の停留所までの運賃（初乗り）を入れました");
+    if (fares.flatByPrice())
+        route.warnings << QStringLiteral("系統「%1」の規則は %2 円の1種類だけなので、全区間 %2 円"
+                                         "（均一運賃）としました")
+                              .arg(shown(trip.routeId))
+                              .arg(*fares.flatFare());
+    for (const QString &m : missing)
+        route.warnings << m + QStringLiteral("。その欄は %1 にしました").arg(*options.missingFare);
+    if (missingCount > 20)
+        route.warnings << QStringLiteral("fare_rules.txt: ほかに %1 区間の運賃がありません")
+                              .arg(missingCount - 20);
+    if (route.ticketCount > 24)
+        route.warnings << QStringLiteral("便「%1」の整理券は %2 種類あります。表示器の運賃欄は 24 "
+                                         "までなので、25 番目からの整理券の運賃は表示されません")
+                              .arg(shown(trip.id))
+                              .arg(route.ticketCount);
+    return route;
 }
 
 QByteArray encodeTape(const std::vector<FareRow> &rows, QStringList &warnings)

@@ -10,18 +10,30 @@
 
 namespace Gtfs {
 
+enum class TicketNumbers
+{
+    FareChange, // a new ticket where the fares to the stops ahead change
+    PerStop,
+    PerZone, // a new ticket where the zone_id changes
+};
+
 struct ImportOptions
 {
-    bool ticketPerStop = false; // else one ticket number per run of stops in one zone
-    int firstTicket = 1;        // 0 or 1
-    // What a column holds while its ticket is not issued yet: -1, or 0 so that the cells'
-    // zero modes 0 and 2 leave it dark.
-    int16_t notIssued = -1;
+    TicketNumbers tickets = TicketNumbers::FareChange;
+    int firstTicket = 1; // 0 or 1
+    // What a column holds while its ticket is not issued yet. 0 stays dark under the zero modes
+    // 0 and 2 (2 is what a first start sets); -1 shows as 0 under mode 2.
+    int16_t notIssued = 0;
+    // What a cell holds when the feed prices no such journey; nothing: that is an error.
+    std::optional<int16_t> missingFare = int16_t(0);
+    bool keepHalfWidth = false; // else half-width letters, digits and kana become full-width
+    bool parentNames = false;   // name a platform by its parent_station
 };
 
 // One trip as the rows of a route fare file. Column c is the ticket issued c-th along the
 // trip, whatever number is printed on it; a column whose ticket is not issued yet at a stop
-// holds ImportOptions::notIssued.
+// holds ImportOptions::notIssued. The cell of a ticket at the stop that issues it holds the
+// feed's fare within that zone, or else the fare to the next stop (the first ride).
 struct ImportedRoute
 {
     std::vector<FareRow> rows;
@@ -29,18 +41,16 @@ struct ImportedRoute
     QStringList warnings; // names changed to fit Shift_JIS, fares that overflow at late night
 };
 
-ImportedRoute buildRoute(const Feed &feed, const Trip &trip, const ImportOptions &options);
+// times: the trip's stops in order (a Pattern's).
+ImportedRoute buildRoute(const Feed &feed, const Trip &trip, const std::vector<StopTime> &times,
+                         const ImportOptions &options);
 
-// The trip with most stops among the route's trips (of one direction when given), the
-// smallest trip_id on ties; null when there is none.
-const Trip *representativeTrip(const Feed &feed, const QHash<QString, int> &stopCounts,
-                               const QString &routeId, const QString &directionId);
+// Half-width ASCII and kana as their full-width forms, so no name splits the display's cells.
+QString toFullWidth(const QString &name);
 
-// The announcement file: "次は、<stop>です。" a stop, "終点、<stop>です。" last; every line but
-// the first steps the display; every line rings chime 1. Shift_JIS, CR LF.
 QByteArray encodeTape(const std::vector<FareRow> &rows, QStringList &warnings);
 
-// The route number from a short name: its digits without leading zeros, at most five.
+// The route number from a short name or id: its digits without leading zeros, at most five.
 std::optional<int> routeNumberFromName(const QString &shortName);
 
 } // namespace Gtfs

@@ -101,8 +101,34 @@ bool FeedSource::has(const QString &name) const
     return QFileInfo(QDir(m_path).filePath(name)).exists();
 }
 
+QStringList FeedSource::names() const
+{
+    QStringList all;
+    if (m_zip) {
+        for (auto it = m_zip->entries.constBegin(); it != m_zip->entries.constEnd(); ++it) {
+            if (!it.key().contains(u'/') && !it.key().isEmpty())
+                all << it.key();
+        }
+    } else {
+        all = QDir(m_path).entryList(QDir::Files);
+    }
+    all.sort();
+    return all;
+}
+
+QStringList FeedSource::unread() const
+{
+    QStringList left;
+    for (const QString &name : names()) {
+        if (!m_read.contains(name))
+            left << name;
+    }
+    return left;
+}
+
 QByteArray FeedSource::read(const QString &name) const
 {
+    m_read.insert(name);
     return m_zip ? readFromZip(name) : readFromFolder(name);
 }
 
@@ -152,6 +178,14 @@ QByteArray FeedSource::readFromZip(const QString &name) const
     if (info.flag & 1u)
         fail(RkError::PathFileAccess, name, 0, {},
              QStringLiteral("暗号化されているので読めません"));
+    // minizip inflates deflate and stores; anything else is named, not taken for damage.
+    if (info.compression_method != 0 && info.compression_method != Z_DEFLATED)
+        fail(RkError::PathFileAccess, name, 0, {},
+             QStringLiteral("未対応の圧縮方式（%1）で圧縮されています（deflate で ZIP にし直して"
+                            "ください）")
+                 .arg(info.compression_method == 12   ? QStringLiteral("bzip2")
+                      : info.compression_method == 14 ? QStringLiteral("LZMA")
+                                                      : QString::number(info.compression_method)));
     // The declared size first, the count while inflating second: the header may lie.
     if (info.uncompressed_size > ZPOS64_T(MaxFileBytes))
         fail(RkError::Overflow, name, 0, {}, sizeLimitText());

@@ -2,7 +2,9 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 namespace Gtfs {
@@ -23,6 +25,9 @@ public:
     FeedSource &operator=(const FeedSource &) = delete;
 
     bool has(const QString &name) const;
+    // The tables at the top of the feed, and those never read so far.
+    QStringList names() const;
+    QStringList unread() const;
     // The whole file; throws RkError when missing, too large, cut or corrupt.
     QByteArray read(const QString &name) const;
 
@@ -32,6 +37,7 @@ private:
     QByteArray readFromZip(const QString &name) const;
 
     QString m_path;
+    mutable QSet<QString> m_read;
     std::unique_ptr<Zip> m_zip; // null for a folder
 };
 
