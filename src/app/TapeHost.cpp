@@ -12,21 +12,17 @@
 
 bool TapeHost::chimeAlways()
 {
-    return prog.option().Option2[2]->isChecked();
+    return prog.option().chimeAlways();
 }
 
 bool TapeHost::chimeSync()
 {
-    return prog.option().Option7[0]->isChecked();
+    return prog.option().chimeSync();
 }
 
-QString TapeHost::soundPath(int index)
+QString TapeHost::chimePath(int flag)
 {
-    const auto &boxes = prog.option().txtSelectSound;
-    // There is no box 2; an index without a box names no sound.
-    if (index < 0 || size_t(index) >= boxes.size() || !boxes[size_t(index)])
-        return {};
-    return boxes[size_t(index)]->text();
+    return prog.option().soundPath(frmOption::TapeSound, flag);
 }
 
 void TapeHost::setTapeGroup(bool enabled, const QString &caption)

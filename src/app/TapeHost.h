@@ -13,7 +13,7 @@ public:
 
     bool chimeAlways() override;
     bool chimeSync() override;
-    QString soundPath(int index) override;
+    QString chimePath(int flag) override;
     void setTapeGroup(bool enabled, const QString &caption) override;
     void setTapeGroupEnabled(bool enabled) override;
     void setTapeGroupToolTip(const QString &text) override;

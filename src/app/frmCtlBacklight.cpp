@@ -46,14 +46,11 @@ void frmCtl::Option4_Click(int Index)
         return;
     frmOption &opt = prog.option();
     Form1 &form = prog.form1();
-    // The "ユーザーパネル" choice of each state's group.
-    static constexpr int userPanelChoice[] = {6, 2, 5};
-
-    const uint32_t color = frmOption::btnColor(opt.Command5[Index]);
+    const uint32_t color = opt.seiriNumColor(Index);
     int failure = 0;
     try {
-        if (opt.Option3[1]->isChecked() && opt.Option3[userPanelChoice[Index]]->isChecked()) {
-            const QString path = opt.txtSelectPanel[Index]->text();
+        if (opt.userPanelChosen(Index)) {
+            const QString path = opt.userPanelFile(Index);
             if (mdlK_Tape::FileExists(path))
                 form.setPicture(prog.services().pictures.load(path));
         } else {

@@ -31,11 +31,11 @@ void mdlPanelModel::ClearDegit()
 void mdlPanelModel::InitModelProp()
 {
     frmOption &option = prog.option();
-    option.Check1->setChecked(true);
+    option.setSeiriNumShown(true);
 
-    frmOption::setBtnColor(option.Command5[0], 0x00FFFFFF);
-    frmOption::setBtnColor(option.Command5[1], 0x00C0FFC0);
-    frmOption::setBtnColor(option.Command5[2], 0x00C0FFC0);
+    option.setSeiriNumColor(0, 0x00FFFFFF);
+    option.setSeiriNumColor(1, 0x00C0FFC0);
+    option.setSeiriNumColor(2, 0x00C0FFC0);
 
     // All three backlight states start with the built-in panel.
     Form1 &form = prog.form1();

@@ -29,6 +29,7 @@ frmOption::frmOption(IResLib &resLib, IClock &clock, IShellOpen &shell, ISetting
     setFixedSize(632, 373);
     buildLayout();
     connectHandlers();
+    m_bindings = optionBindings();
     showMessage = [this](const MessageRequest &request) { return askMessage(request); };
 }
 
@@ -178,8 +179,7 @@ void frmOption::chkUseSeiriPrev_Click()
 
 QString frmOption::GetPathString(const QString &)
 {
-    return resLib.Rk3FolderDlg(this,
-                                               QStringLiteral("フォルダーを選択してください"));
+    return resLib.Rk3FolderDlg(this, QStringLiteral("フォルダーを選択してください"));
 }
 
 QString frmOption::chooseFile(const QString &title,
@@ -331,4 +331,119 @@ void frmOption::showEvent(QShowEvent *event)
     if (owner && windowHandle())
         windowHandle()->setTransientParent(owner);
     QDialog::showEvent(event);
+}
+
+QString frmOption::fareFolder() const
+{
+    return Text2[0]->text();
+}
+
+QString frmOption::tapeFolder() const
+{
+    return Text2[1]->text();
+}
+
+QString frmOption::soundPath(SoundIndex which, int choice) const
+{
+    // Only the tape and stepping sounds have chosen ones.
+    const int choices = which == TapeSound || which == StepSound ? 3 : 0;
+    if (choice < 0 || choice > choices)
+        return {};
+    return txtSelectSound[size_t(which + choice)]->text();
+}
+
+bool frmOption::stepSoundAlways() const
+{
+    return Option2[0]->isChecked();
+}
+
+int frmOption::stepSoundColumn() const
+{
+    return Combo1->currentIndex() + 1;
+}
+
+bool frmOption::stepSoundSync() const
+{
+    return Option6[0]->isChecked();
+}
+
+bool frmOption::chimeAlways() const
+{
+    return Option2[2]->isChecked();
+}
+
+bool frmOption::chimeSync() const
+{
+    return Option7[0]->isChecked();
+}
+
+bool frmOption::infoShown(InfoIndex cell) const
+{
+    return Check3[cell]->isChecked();
+}
+
+int frmOption::infoCell(InfoIndex cell) const
+{
+    return Combo4[cell]->currentIndex() + 1;
+}
+
+bool frmOption::stopOrderFromZero() const
+{
+    return Check3[CountFromZeroBox]->isChecked();
+}
+
+int frmOption::infoFareColumn() const
+{
+    return Combo4[FareColumnList]->currentIndex() + 1;
+}
+
+frmOption::TicketDate frmOption::ticketDate() const
+{
+    if (ticketDateOption()[0]->isChecked())
+        return TicketDate::Now;
+    if (ticketDateOption()[1]->isChecked())
+        return TicketDate::KeptFromRoute;
+    return TicketDate::Fixed;
+}
+
+QString frmOption::fixedTicketDate() const
+{
+    return Label10->text();
+}
+
+bool frmOption::ticketPreviewOn() const
+{
+    return chkUseSeiriPrev->isChecked();
+}
+
+QString frmOption::ticketPluginFile() const
+{
+    return txtSeiriPlgDir->text();
+}
+
+uint32_t frmOption::seiriNumColor(int state) const
+{
+    return btnColor(Command5[size_t(state)]);
+}
+
+void frmOption::setSeiriNumColor(int state, uint32_t color)
+{
+    setBtnColor(Command5[size_t(state)], color);
+}
+
+void frmOption::setSeiriNumShown(bool shown)
+{
+    Check1->setChecked(shown);
+}
+
+bool frmOption::userPanelChosen(int state) const
+{
+    // The "ユーザーパネル" choice of each state's group.
+    static constexpr int userPanelChoice[] = {6, 2, 5};
+    return Option3[1]->isChecked() && Option3[size_t(userPanelChoice[state])]->isChecked();
+}
+
+QString frmOption::userPanelFile(int state) const
+{
+    return txtSelectPanel[size_t(state)]->text();
 }

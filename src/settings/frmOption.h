@@ -12,6 +12,7 @@
 #include <functional>
 #include <initializer_list>
 #include <utility>
+#include <vector>
 
 class IClock;
 class ISettingsHost;
@@ -28,6 +29,14 @@ class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
+
+// One field of the settings record and its control: collect reads the control into the field
+// (empty for a step that only runs on the way back), apply gives the field to the control.
+struct OptionBinding
+{
+    std::function<void(OptionInfoRecord &)> collect;
+    std::function<void(const OptionInfoRecord &)> apply;
+};
 
 // The options window "オプション". Its controls are the settings store: the other windows read a
 // setting straight from its control when they act. Created once, hidden, and never destroyed
@@ -57,8 +66,65 @@ public:
     // Settings file record: filled from the controls just before saving, given back after loading.
     OptionInfoRecord OptionInfo;
     void GetOptionInfo();
-    // In file order; stops at the first value a control refuses (RkError 380).
+    // Stops at the first value a control refuses (RkError 380).
     void SetOptionInfo();
+
+    // What the control arrays hold at each index.
+    enum SoundIndex : int
+    {
+        KeitoSound = 0, // route setting
+        ResetSound = 1, // keys
+        TapeSound = 3,  // before an announcement; + flag 1 to 3 for the chosen ones
+        StepSound = 7,  // stepping; + column value 1 to 3 for the chosen ones
+    };
+    enum InfoIndex : int
+    {
+        // Check3 and Combo4: the information cells, each a box and the list of its cell.
+        StopOrderCell = 0,
+        SeiriNumCell = 1,
+        KeitoNoCell = 2,
+        FareColumnCell = 3,
+        CountFromZeroBox = 4, // Check3: the stop order counts from 0
+        FareColumnList = 4,   // Combo4: the fare-file column shown
+    };
+    enum class TicketDate
+    {
+        Now,
+        KeptFromRoute,
+        Fixed
+    };
+
+    // What the other windows read, straight from the controls at the moment they ask.
+    QString fareFolder() const;
+    QString tapeFolder() const;
+    // The sound of txtSelectSound(which + choice); choice 0 is the one sound, 1 to 3 the chosen
+    // ones of the tape and stepping sounds. Empty for any other choice.
+    QString soundPath(SoundIndex which, int choice = 0) const;
+    bool stepSoundAlways() const;
+    // The fare-file column that chooses the stepping sound, 1-based; 0 when none is selected.
+    int stepSoundColumn() const;
+    bool stepSoundSync() const;
+    bool chimeAlways() const;
+    bool chimeSync() const;
+    bool infoShown(InfoIndex cell) const;
+    // The fare cell (1 to 24) an information cell goes into; 0 when none is selected.
+    int infoCell(InfoIndex cell) const;
+    bool stopOrderFromZero() const;
+    // The fare-file column shown in its cell, 1-based; 0 when none is selected.
+    int infoFareColumn() const;
+    // Option4 here is the ticket date; the control panel's Option4 is the backlight.
+    const std::array<QRadioButton *, 3> &ticketDateOption() const { return Option4; }
+    TicketDate ticketDate() const;
+    QString fixedTicketDate() const;
+    bool ticketPreviewOn() const;
+    QString ticketPluginFile() const;
+    // The ticket-number colour for a backlight state (0 OFF, 1 ON1, 2 ON2).
+    uint32_t seiriNumColor(int state) const;
+    void setSeiriNumColor(int state, uint32_t color);
+    void setSeiriNumShown(bool shown);
+    // Whether a backlight state shows the user's picture, and its file.
+    bool userPanelChosen(int state) const;
+    QString userPanelFile(int state) const;
 
     // Page buttons (radio buttons drawn as push buttons), the pages and OK.
     std::array<QPushButton *, 6> Option1{};
@@ -196,6 +262,7 @@ private:
     QString chooseFile(const QString &title,
                        std::initializer_list<std::pair<QString, QString>> filters);
     void applyPreviewColors();
+    std::vector<OptionBinding> optionBindings();
 
     IResLib &resLib;
     IClock &clock;
@@ -203,4 +270,6 @@ private:
     ISettingsHost &host;
     QButtonGroup *m_pageGroup = nullptr;
     QButtonGroup *m_soundPageGroup = nullptr;
+    // Every field of OptionInfo with its control, in the order SetOptionInfo gives them back.
+    std::vector<OptionBinding> m_bindings;
 };

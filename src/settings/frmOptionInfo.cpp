@@ -1,4 +1,4 @@
-// The options window and the settings file record: every control to its field and back.
+// The options window and the settings file record: one table binds every field to its control.
 #include "settings/ISettingsHost.h"
 #include "settings/frmOption.h"
 
@@ -25,16 +25,6 @@ int16_t checkValue(const QCheckBox *box)
     default:
         return 2;
     }
-}
-
-int16_t radioValue(const QRadioButton *button)
-{
-    return button->isChecked() ? int16_t(-1) : int16_t(0);
-}
-
-int16_t listIndex(const QComboBox *combo)
-{
-    return int16_t(combo->currentIndex());
 }
 
 void setCheck(QCheckBox *box, int16_t value)
@@ -76,142 +66,171 @@ void setListIndex(QComboBox *combo, int16_t value)
     combo->setCurrentIndex(value);
 }
 
+// How each kind of control gives its value and takes it back.
+QString controlValue(const QLineEdit *edit)
+{
+    return edit->text();
+}
+QString controlValue(const QLabel *label)
+{
+    return label->text();
+}
+int16_t controlValue(const QCheckBox *box)
+{
+    return checkValue(box);
+}
+int16_t controlValue(const QRadioButton *button)
+{
+    return button->isChecked() ? int16_t(-1) : int16_t(0);
+}
+int16_t controlValue(const QComboBox *combo)
+{
+    return int16_t(combo->currentIndex());
+}
+uint32_t controlValue(const ColorButton *button)
+{
+    return button->BackColor();
+}
+
+void setControlValue(QLineEdit *edit, const QString &value)
+{
+    edit->setText(value);
+}
+void setControlValue(QLabel *label, const QString &value)
+{
+    label->setText(value);
+}
+void setControlValue(QCheckBox *box, int16_t value)
+{
+    setCheck(box, value);
+}
+void setControlValue(QRadioButton *button, int16_t value)
+{
+    setRadio(button, value);
+}
+void setControlValue(QComboBox *combo, int16_t value)
+{
+    setListIndex(combo, value);
+}
+void setControlValue(ColorButton *button, uint32_t value)
+{
+    button->setBackColor(value);
+}
+
+// An element of one of the record's arrays, as a field of its own.
+template <class Array> auto element(Array array, int k)
+{
+    return [ array, k ](auto &record) -> auto &
+    {
+        return (record.*array)[size_t(k)];
+    };
+}
+
+// Field is a member pointer or an element(); the control's type picks how the value moves.
+template <class Field, class Control> OptionBinding bind(Field field, Control *control)
+{
+    return {
+        [field, control](OptionInfoRecord &o) { std::invoke(field, o) = controlValue(control); },
+        [field, control](const OptionInfoRecord &o) {
+            setControlValue(control, std::invoke(field, o));
+        }};
+}
+
+// A step between fields on the way back into the controls; saving passes over it.
+OptionBinding then(std::function<void()> step)
+{
+    return {nullptr, [step = std::move(step)](const OptionInfoRecord &) { step(); }};
+}
+
 } // namespace
+
+std::vector<OptionBinding> frmOption::optionBindings()
+{
+    using O = OptionInfoRecord;
+    // In the order the controls take their values back: the panel pictures, the preview cell
+    // and the plug-in follow the fields they depend on.
+    return {
+        bind(&O::FareDir, Text2[0]),
+        bind(&O::TapeDir, Text2[1]),
+        bind(&O::UseSeiriNum, Check1),
+        bind(element(&O::SeiriNumColor, 0), Command5[0]),
+        bind(element(&O::SeiriNumColor, 1), Command5[1]),
+        bind(element(&O::SeiriNumColor, 2), Command5[2]),
+        bind(&O::SeiriNumStyle, Combo2),
+        bind(&O::SeiriNumZero, Check2),
+        bind(&O::PanelAuto, Option3[0]),
+        bind(&O::PanelEach, Option3[1]),
+        bind(&O::PanelOffIn, Option3[7]),
+        bind(&O::PanelOffUser, Option3[6]),
+        bind(&O::PanelOn1In, Option3[3]),
+        bind(&O::PanelOn1User, Option3[2]),
+        bind(&O::PanelOn2In, Option3[4]),
+        bind(&O::PanelOn2User, Option3[5]),
+        bind(element(&O::PanelFile, 0), txtSelectPanel[0]),
+        bind(element(&O::PanelFile, 1), txtSelectPanel[1]),
+        bind(element(&O::PanelFile, 2), txtSelectPanel[2]),
+        // The panel pictures just set take effect for the backlight state now selected.
+        then([this] { host.showBacklight(host.backlightState()); }),
+        bind(&O::DegitBack, Command8[0]),
+        bind(&O::DegitBase, Command8[1]),
+        bind(&O::DegitFore, Command8[2]),
+        bind(&O::InfoStop, Check3[StopOrderCell]),
+        bind(&O::InfoStopCell, Combo4[StopOrderCell]),
+        bind(&O::InfoStopZero, Check3[CountFromZeroBox]),
+        bind(&O::InfoSeiri, Check3[SeiriNumCell]),
+        bind(&O::InfoSeiriCell, Combo4[SeiriNumCell]),
+        bind(&O::InfoKeito, Check3[KeitoNoCell]),
+        bind(&O::InfoKeitoCell, Combo4[KeitoNoCell]),
+        bind(&O::InfoData, Check3[FareColumnCell]),
+        bind(&O::InfoDataColumn, Combo4[FareColumnList]),
+        bind(&O::InfoDataCell, Combo4[FareColumnCell]),
+        then([this] { applyPreviewColors(); }),
+        bind(&O::ChimeiBack, Command9[0]),
+        bind(&O::ChimeiFore, Command9[1]),
+        bind(&O::ChimeiFont, Combo3),
+        bind(&O::ChimeiBold, Check4),
+        bind(&O::KeitoSnd, txtSelectSound[KeitoSound]),
+        bind(&O::ResetSnd, txtSelectSound[ResetSound]),
+        bind(&O::StepSndSync, Option6[0]),
+        bind(&O::StepSndAsync, Option6[1]),
+        bind(&O::StepSndAlways, Option2[0]),
+        bind(&O::StepSndByData, Option2[1]),
+        bind(&O::StepSnd, txtSelectSound[StepSound]),
+        bind(&O::StepSndColumn, Combo1),
+        bind(&O::StepSnd1, txtSelectSound[StepSound + 1]),
+        bind(&O::StepSnd2, txtSelectSound[StepSound + 2]),
+        bind(&O::StepSnd3, txtSelectSound[StepSound + 3]),
+        bind(&O::TapeSndSync, Option7[0]),
+        bind(&O::TapeSndAsync, Option7[1]),
+        bind(&O::TapeSndAlways, Option2[2]),
+        bind(&O::TapeSndByFlag, Option2[3]),
+        bind(&O::TapeSnd, txtSelectSound[TapeSound]),
+        bind(&O::TapeSnd1, txtSelectSound[TapeSound + 1]),
+        bind(&O::TapeSnd2, txtSelectSound[TapeSound + 2]),
+        bind(&O::TapeSnd3, txtSelectSound[TapeSound + 3]),
+        bind(&O::UseSeiriPrev, chkUseSeiriPrev),
+        bind(&O::SeiriPlgFile, txtSeiriPlgDir),
+        bind(&O::DateNow, ticketDateOption()[0]),
+        bind(&O::DateKeep, ticketDateOption()[1]),
+        bind(&O::DateFixed, ticketDateOption()[2]),
+        bind(&O::FixedDate, Label10),
+        // Reloads the plug-in's capabilities, remarks and company names; an empty path loads
+        // nothing.
+        then([this] { SetPlgin(txtSeiriPlgDir->text()); }),
+    };
+}
 
 void frmOption::GetOptionInfo()
 {
-    OptionInfoRecord &o = OptionInfo;
-    o.FareDir = Text2[0]->text();
-    o.TapeDir = Text2[1]->text();
-    o.UseSeiriNum = checkValue(Check1);
-    for (int k = 0; k < 3; ++k)
-        o.SeiriNumColor[k] = Command5[k]->BackColor();
-    o.SeiriNumStyle = listIndex(Combo2);
-    o.SeiriNumZero = checkValue(Check2);
-    o.PanelAuto = radioValue(Option3[0]);
-    o.PanelEach = radioValue(Option3[1]);
-    o.PanelOffIn = radioValue(Option3[7]);
-    o.PanelOffUser = radioValue(Option3[6]);
-    o.PanelOn1In = radioValue(Option3[3]);
-    o.PanelOn1User = radioValue(Option3[2]);
-    o.PanelOn2In = radioValue(Option3[4]);
-    o.PanelOn2User = radioValue(Option3[5]);
-    for (int k = 0; k < 3; ++k)
-        o.PanelFile[k] = txtSelectPanel[k]->text();
-    o.DegitBack = Command8[0]->BackColor();
-    o.DegitBase = Command8[1]->BackColor();
-    o.DegitFore = Command8[2]->BackColor();
-    o.InfoStop = checkValue(Check3[0]);
-    o.InfoStopCell = listIndex(Combo4[0]);
-    o.InfoStopZero = checkValue(Check3[4]);
-    o.InfoSeiri = checkValue(Check3[1]);
-    o.InfoSeiriCell = listIndex(Combo4[1]);
-    o.InfoKeito = checkValue(Check3[2]);
-    o.InfoKeitoCell = listIndex(Combo4[2]);
-    o.InfoData = checkValue(Check3[3]);
-    o.InfoDataColumn = listIndex(Combo4[4]);
-    o.InfoDataCell = listIndex(Combo4[3]);
-    o.ChimeiBack = Command9[0]->BackColor();
-    o.ChimeiFore = Command9[1]->BackColor();
-    o.ChimeiFont = listIndex(Combo3);
-    o.ChimeiBold = checkValue(Check4);
-    o.KeitoSnd = txtSelectSound[0]->text();
-    o.ResetSnd = txtSelectSound[1]->text();
-    o.StepSndAlways = radioValue(Option2[0]);
-    o.StepSndByData = radioValue(Option2[1]);
-    o.StepSndSync = radioValue(Option6[0]);
-    o.StepSndAsync = radioValue(Option6[1]);
-    o.StepSnd = txtSelectSound[7]->text();
-    o.StepSndColumn = listIndex(Combo1);
-    o.StepSnd1 = txtSelectSound[8]->text();
-    o.StepSnd2 = txtSelectSound[9]->text();
-    o.StepSnd3 = txtSelectSound[10]->text();
-    o.TapeSndAlways = radioValue(Option2[2]);
-    o.TapeSndByFlag = radioValue(Option2[3]);
-    o.TapeSndSync = radioValue(Option7[0]);
-    o.TapeSndAsync = radioValue(Option7[1]);
-    o.TapeSnd = txtSelectSound[3]->text();
-    o.TapeSnd1 = txtSelectSound[4]->text();
-    o.TapeSnd2 = txtSelectSound[5]->text();
-    o.TapeSnd3 = txtSelectSound[6]->text();
-    o.UseSeiriPrev = checkValue(chkUseSeiriPrev);
-    o.SeiriPlgFile = txtSeiriPlgDir->text();
-    o.DateNow = radioValue(Option4[0]);
-    o.DateKeep = radioValue(Option4[1]);
-    o.DateFixed = radioValue(Option4[2]);
-    o.FixedDate = Label10->text();
+    // A fresh record: a field without a control would show as its default.
+    OptionInfo = {};
+    for (const OptionBinding &binding : m_bindings)
+        if (binding.collect)
+            binding.collect(OptionInfo);
 }
 
 void frmOption::SetOptionInfo()
 {
-    const OptionInfoRecord &o = OptionInfo;
-    Text2[0]->setText(o.FareDir);
-    Text2[1]->setText(o.TapeDir);
-    setCheck(Check1, o.UseSeiriNum);
-    for (int k = 0; k < 3; ++k)
-        Command5[k]->setBackColor(o.SeiriNumColor[k]);
-    setListIndex(Combo2, o.SeiriNumStyle);
-    setCheck(Check2, o.SeiriNumZero);
-    setRadio(Option3[0], o.PanelAuto);
-    setRadio(Option3[1], o.PanelEach);
-    setRadio(Option3[7], o.PanelOffIn);
-    setRadio(Option3[6], o.PanelOffUser);
-    setRadio(Option3[3], o.PanelOn1In);
-    setRadio(Option3[2], o.PanelOn1User);
-    setRadio(Option3[4], o.PanelOn2In);
-    setRadio(Option3[5], o.PanelOn2User);
-    for (int k = 0; k < 3; ++k)
-        txtSelectPanel[k]->setText(o.PanelFile[k]);
-
-    // The panel pictures just set take effect for the backlight state now selected.
-    host.showBacklight(host.backlightState());
-
-    Command8[0]->setBackColor(o.DegitBack);
-    Command8[1]->setBackColor(o.DegitBase);
-    Command8[2]->setBackColor(o.DegitFore);
-    setCheck(Check3[0], o.InfoStop);
-    setListIndex(Combo4[0], o.InfoStopCell);
-    setCheck(Check3[4], o.InfoStopZero);
-    setCheck(Check3[1], o.InfoSeiri);
-    setListIndex(Combo4[1], o.InfoSeiriCell);
-    setCheck(Check3[2], o.InfoKeito);
-    setListIndex(Combo4[2], o.InfoKeitoCell);
-    setCheck(Check3[3], o.InfoData);
-    setListIndex(Combo4[4], o.InfoDataColumn);
-    setListIndex(Combo4[3], o.InfoDataCell);
-
-    applyPreviewColors();
-
-    Command9[0]->setBackColor(o.ChimeiBack);
-    Command9[1]->setBackColor(o.ChimeiFore);
-    setListIndex(Combo3, o.ChimeiFont);
-    setCheck(Check4, o.ChimeiBold);
-    txtSelectSound[0]->setText(o.KeitoSnd);
-    txtSelectSound[1]->setText(o.ResetSnd);
-    setRadio(Option6[0], o.StepSndSync);
-    setRadio(Option6[1], o.StepSndAsync);
-    setRadio(Option2[0], o.StepSndAlways);
-    setRadio(Option2[1], o.StepSndByData);
-    txtSelectSound[7]->setText(o.StepSnd);
-    setListIndex(Combo1, o.StepSndColumn);
-    txtSelectSound[8]->setText(o.StepSnd1);
-    txtSelectSound[9]->setText(o.StepSnd2);
-    txtSelectSound[10]->setText(o.StepSnd3);
-    setRadio(Option7[0], o.TapeSndSync);
-    setRadio(Option7[1], o.TapeSndAsync);
-    setRadio(Option2[2], o.TapeSndAlways);
-    setRadio(Option2[3], o.TapeSndByFlag);
-    txtSelectSound[3]->setText(o.TapeSnd);
-    txtSelectSound[4]->setText(o.TapeSnd1);
-    txtSelectSound[5]->setText(o.TapeSnd2);
-    txtSelectSound[6]->setText(o.TapeSnd3);
-    setCheck(chkUseSeiriPrev, o.UseSeiriPrev);
-    txtSeiriPlgDir->setText(o.SeiriPlgFile);
-    setRadio(Option4[0], o.DateNow);
-    setRadio(Option4[1], o.DateKeep);
-    setRadio(Option4[2], o.DateFixed);
-    Label10->setText(o.FixedDate);
-
-    // Reloads the plug-in's capabilities, remarks and company names; an empty path loads nothing.
-    SetPlgin(txtSeiriPlgDir->text());
+    for (const OptionBinding &binding : m_bindings)
+        binding.apply(OptionInfo);
 }

@@ -12,12 +12,13 @@ class ITapeHost
 public:
     virtual ~ITapeHost() = default;
 
-    // "常に右記のサウンドを鳴らす" is selected: going forward always plays sound 3.
+    // "常に右記のサウンドを鳴らす" is selected: going forward always plays chimePath(0).
     virtual bool chimeAlways() = 0;
     // "同期再生" is selected: the chime ends before the announcement starts.
     virtual bool chimeSync() = 0;
-    // The path typed in the options window for sound `index` (0..10).
-    virtual QString soundPath(int index) = 0;
+    // The pre-announcement sound typed in the options window: flag 0 the one sound, 1 to 3 the
+    // sound for that flag.
+    virtual QString chimePath(int flag) = 0;
 
     // Enables or disables the tape group box and sets its caption.
     virtual void setTapeGroup(bool enabled, const QString &caption) = 0;

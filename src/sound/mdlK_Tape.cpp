@@ -96,7 +96,7 @@ QString mdlK_Tape::flagSound(int32_t Pos)
 {
     const int16_t flag = GetTapeSndFlag(Pos);
     if (flag >= 1 && flag <= 3)
-        return m_host.soundPath(3 + flag);
+        return m_host.chimePath(flag);
     return {};
 }
 
@@ -107,7 +107,7 @@ void mdlK_Tape::TapeNext()
         TapePos = TapeCount;
         return;
     }
-    const QString chime = m_host.chimeAlways() ? m_host.soundPath(3) : flagSound(TapePos);
+    const QString chime = m_host.chimeAlways() ? m_host.chimePath(0) : flagSound(TapePos);
     if (!chime.isEmpty())
         m_snd.PlaySnd(chime, chimeForward, m_host.chimeSync() ? -1 : 0, 0);
     TapeSpeak(TapePos);

@@ -249,6 +249,80 @@ TEST(IniIoWindows, EverySettingComesBackAfterARestart)
     EXPECT_EQ(f.TimeDegit[1]->DegitForeColor(), 0x778899u);
 }
 
+// Every field goes into its control and comes back out unchanged: a file read is written
+// again byte for byte. Each field differs from its default and from its neighbours.
+TEST(IniIoWindows, FileLoadedAndSavedAgainIsTheSameByteForByte)
+{
+    SettingsFile::Record r;
+    OptionInfoRecord &o = r.OptionInfo;
+    o.FareDir = QStringLiteral("/運賃");
+    o.TapeDir = QStringLiteral("/tape");
+    o.UseSeiriNum = 0;
+    o.SeiriNumColor = {0x010203, 0x040506, 0x070809};
+    o.SeiriNumStyle = 5;
+    o.SeiriNumZero = 2;
+    o.PanelAuto = 0;
+    o.PanelEach = -1;
+    o.PanelOffIn = 0;
+    o.PanelOffUser = -1;
+    o.PanelOn1In = 0;
+    o.PanelOn1User = -1;
+    o.PanelOn2In = 0;
+    o.PanelOn2User = -1;
+    o.PanelFile = {QStringLiteral("/p0.bmp"), QStringLiteral("/p1.gif"), QStringLiteral("/p2.jpg")};
+    o.DegitBack = 0x0A0B0C;
+    o.DegitBase = 0x0D0E0F;
+    o.DegitFore = 0x101112;
+    o.InfoStop = 1;
+    o.InfoStopCell = 10;
+    o.InfoStopZero = 2;
+    o.InfoSeiri = 2;
+    o.InfoSeiriCell = 11;
+    o.InfoKeito = 1;
+    o.InfoKeitoCell = 12;
+    o.InfoData = 2;
+    o.InfoDataColumn = 149;
+    o.InfoDataCell = 13;
+    o.ChimeiBack = 0x131415;
+    o.ChimeiFore = 0x161718;
+    o.ChimeiFont = 1;
+    o.ChimeiBold = 1;
+    o.KeitoSnd = QStringLiteral("/k.wav");
+    o.ResetSnd = QStringLiteral("/r.wav");
+    o.StepSndAlways = 0;
+    o.StepSndByData = -1;
+    o.StepSndSync = -1;
+    o.StepSndAsync = 0;
+    o.StepSnd = QStringLiteral("/s.wav");
+    o.StepSndColumn = 42;
+    o.StepSnd1 = QStringLiteral("/s1.wav");
+    o.StepSnd2 = QStringLiteral("/s2.mp3");
+    o.StepSnd3 = QStringLiteral("/s3.mid");
+    o.TapeSndAlways = 0;
+    o.TapeSndByFlag = -1;
+    o.TapeSndSync = 0;
+    o.TapeSndAsync = -1;
+    o.TapeSnd = QStringLiteral("/t.wav");
+    o.TapeSnd1 = QStringLiteral("/t1.wav");
+    o.TapeSnd2 = QStringLiteral("/t2.mp3");
+    o.TapeSnd3 = QStringLiteral("/t3.mid");
+    o.UseSeiriPrev = 1;
+    o.SeiriPlgFile = QStringLiteral("/plugins/ticket.4SP");
+    o.DateNow = 0;
+    o.DateKeep = 0;
+    o.DateFixed = -1;
+    o.FixedDate = QStringLiteral("2011/02/03");
+    const QByteArray bytes = SettingsFile::encode(r);
+
+    IniRun run;
+    writeFile(run.tp.settingsPath(), bytes);
+    run.start();
+    run.tp->ini().SaveIni();
+    EXPECT_TRUE(run.messages.isEmpty());
+    EXPECT_EQ(SettingsFile::decode(readFile(run.tp.settingsPath())).OptionInfo, o);
+    EXPECT_EQ(readFile(run.tp.settingsPath()), bytes);
+}
+
 // A file the windows take up to one value, which a control refuses.
 struct RefusalCase
 {

@@ -21,7 +21,7 @@ class FakeTapeHost : public ITapeHost
 public:
     bool chimeAlways() override { return always; }
     bool chimeSync() override { return sync; }
-    QString soundPath(int index) override { return sounds.at(size_t(index)); }
+    QString chimePath(int flag) override { return sounds.at(size_t(3 + flag)); }
     void setTapeGroup(bool enabled, const QString &text) override
     {
         groupEnabled = enabled;

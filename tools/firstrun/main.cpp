@@ -3,20 +3,23 @@
 
 #include "FirstRunSettings.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QTextStream>
 
 #include "core/AtomicFile.h"
 #include "core/RkError.h"
 
+namespace {
+
+// Larger than any screen in logical pixels, and small enough for a position in 1/1440 inch.
+constexpr int BeyondAnyScreen = 100000;
+
+} // namespace
+
 int main(int argc, char **argv)
 {
-    // Without a display the screen size falls back to the offscreen platform's.
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QCoreApplication app(argc, argv);
     QTextStream err(stderr);
     const QStringList args = app.arguments().mid(1);
     if (args.size() != 2 || args[0].startsWith(QLatin1Char('-'))) {
@@ -29,8 +32,9 @@ int main(int argc, char **argv)
     // An install into a staging folder writes paths of folders that do not exist yet.
     if (!QFileInfo(args[1]).isDir())
         err << "rk24-firstrun: warning: " << args[1] << ": no such folder yet\n";
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    const QRect geometry = screen ? screen->geometry() : QRect(0, 0, 1280, 800);
+    // The screen is the program's to know: the control panel goes past any screen's bottom-right
+    // corner, and the start-up, which keeps every window on a screen, brings it into that corner.
+    const QRect geometry(0, 0, BeyondAnyScreen, BeyondAnyScreen);
     try {
         const QByteArray bytes =
             SettingsFile::encode(firstRunSettings(args[1], geometry, QDate::currentDate()));
