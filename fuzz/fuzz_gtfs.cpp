@@ -1,7 +1,7 @@
 // GTFS feeds: the bytes as a zip, every table in it read through the CSV reader. Any bytes give
 // a clean error or tables that hold together, never a crash, a hang or a huge allocation.
-#include "core/RkError.h"
-#include "gtfs/GtfsCsv.h"
+#include "CsvReader.h"
+#include "Diagnostic.h"
 #include "gtfs/GtfsSource.h"
 
 #include <QFile>
@@ -20,7 +20,7 @@ namespace {
 void readTable(const QString &name, const QByteArray &bytes)
 {
     try {
-        Gtfs::CsvTable table(name, bytes);
+        CsvReader table(name, bytes, CsvOptions::feedTable());
         int lastLine = 0;
         while (table.next()) {
             if (table.line() <= lastLine)
@@ -32,7 +32,7 @@ void readTable(const QString &name, const QByteArray &bytes)
                 (void)table.value(c);
             }
         }
-    } catch (const RkError &) {
+    } catch (const ToolError &) {
     }
 }
 
@@ -58,10 +58,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 if (table.size() > Gtfs::FeedSource::MaxFileBytes)
                     fault("an entry past the size limit");
                 readTable(name, table);
-            } catch (const RkError &) {
+            } catch (const ToolError &) {
             }
         }
-    } catch (const RkError &) {
+    } catch (const ToolError &) {
     }
     return 0;
 }

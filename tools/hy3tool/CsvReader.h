@@ -1,21 +1,81 @@
 #pragma once
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <vector>
 
-// One record of a CSV text and the line it starts on (a quoted field may span lines).
-struct CsvRecord
+// What differs between the CSV files hy3tool reads: fare tables saved by spreadsheets, and
+// the tables of a GTFS feed.
+struct CsvOptions
 {
-    int line = 0;
-    QStringList fields;
+    // The first record names the columns (trimmed, no name twice) and every record after it
+    // has exactly as many fields; otherwise records may differ in width.
+    bool header = false;
+    // A CR alone ends a line (old spreadsheets on the Mac); otherwise it is refused outside
+    // quotes, since a feed saved so would read as one huge line.
+    bool crOnlyLineEnds = true;
+    // Problems name the field by number ("field 3").
+    bool fieldNumbers = true;
+    // A feed comes out of a zip, so a file ending too early most likely was cut: say so.
+    bool cutHints = false;
+    // At most this many fields in a record (0: no limit); with a header, at most this many
+    // columns. A line of nothing but commas must not become millions of fields.
+    qsizetype maxFields = 0;
+
+    // A fare table for `hy3tool import`, already decoded from UTF-8 or Shift_JIS.
+    static CsvOptions spreadsheet() { return {}; }
+    // A GTFS table: UTF-8 with or without a BOM, a header, CR LF or LF.
+    static CsvOptions feedTable() { return {true, false, false, true, 1000}; }
 };
 
-// Reads CSV as spreadsheets write it: fields separated by commas, records by CR LF, LF or CR;
-// a field in double quotes may hold commas, line breaks and doubled quotes ("").
+// Reads CSV record by record straight from its UTF-8 bytes (an optional BOM skipped), so a
+// large table is never held twice. Fields are separated by commas; a field in double quotes
+// may hold commas, line breaks (kept as one LF whatever the file's line ends) and doubled
+// quotes (""). Blank lines carry nothing and are stepped over. Every problem throws ToolError
+// naming the file and the line.
 class CsvReader
 {
 public:
-    // Throws ToolError for an unclosed quote or a quote inside an unquoted field.
-    static std::vector<CsvRecord> parse(const QString &text, const QString &fileName);
+    CsvReader(const QString &fileName, const QByteArray &bytes, const CsvOptions &options);
+
+    const QString &fileName() const { return m_fileName; }
+    // The column names when the options ask for a header; empty otherwise.
+    const QStringList &header() const { return m_header; }
+
+    // The column's index, or -1 when the file has no such column.
+    int column(const QString &name) const;
+    // The same for a column the file must have.
+    int requireColumn(const QString &name) const;
+
+    // Steps to the next record; false after the last one.
+    bool next();
+    // The line the current record starts on (a quoted field may span lines).
+    int line() const { return m_recordLine; }
+    // The number of fields in the current record.
+    qsizetype size() const { return m_count; }
+    // The field of the current record; empty for a column it does not have.
+    QString value(int column) const;
+    // The same as its UTF-8 bytes, valid until the next record.
+    QByteArrayView bytes(int column) const;
+    // All fields of the current record.
+    QStringList fields() const;
+
+private:
+    bool readRecord(std::vector<QByteArrayView> &fields, std::vector<QByteArray> &unquoted,
+                    qsizetype &count, qsizetype maxFields, bool header);
+    [[noreturn]] void failAt(int line, int field, const QString &message) const;
+
+    QString m_fileName;
+    QByteArray m_text;
+    CsvOptions m_options;
+    qsizetype m_pos = 0;
+    int m_line = 1;
+    int m_recordLine = 0;
+    QStringList m_header;
+    // The current record: views into the file, or into m_buffers for quoted fields.
+    std::vector<QByteArrayView> m_fields;
+    std::vector<QByteArray> m_buffers; // reused record to record
+    qsizetype m_count = 0;
 };

@@ -1,8 +1,19 @@
 #include "Diagnostic.h"
 
-QString Diagnostic::format() const
+Diagnostic Diagnostic::at(const QString &file, int line, const QString &column,
+                          const QString &message)
 {
-    QString where = QStringLiteral("hy3tool: ") + file;
+    Diagnostic d;
+    d.file = file;
+    d.line = line;
+    d.column = column;
+    d.message = message;
+    return d;
+}
+
+QString Diagnostic::where() const
+{
+    QString where = file;
     if (line > 0)
         where += QStringLiteral(":%1").arg(line);
     if (record > 0 && offset >= 0)
@@ -13,5 +24,24 @@ QString Diagnostic::format() const
         where += QStringLiteral(": offset %1").arg(offset);
     if (field > 0)
         where += QStringLiteral(": field %1").arg(field);
-    return where + QStringLiteral(": ") + message;
+    if (!column.isEmpty())
+        where += QStringLiteral(": ") + column;
+    return where;
+}
+
+QString Diagnostic::description() const
+{
+    return where() + QStringLiteral(": ") + message;
+}
+
+QString Diagnostic::format() const
+{
+    return QStringLiteral("hy3tool: ") + description();
+}
+
+QString Diagnostic::shown(const QString &field)
+{
+    constexpr qsizetype Max = 40;
+    return field.size() <= Max ? field
+                               : field.left(Max) + QStringLiteral("…（%1 文字）").arg(field.size());
 }

@@ -36,9 +36,9 @@ NumberProblem readInt16(const QString &field, int16_t &out)
     return NumberProblem::None;
 }
 
-bool isBlankRecord(const CsvRecord &record)
+bool isBlankRecord(const QStringList &fields)
 {
-    for (const QString &f : record.fields) {
+    for (const QString &f : fields) {
         if (!f.trimmed().isEmpty())
             return false;
     }
@@ -61,7 +61,7 @@ QString quoted(const QString &field)
 
 std::vector<FareRow> FareCsv::parse(const QString &text, const QString &fileName)
 {
-    const std::vector<CsvRecord> records = CsvReader::parse(text, fileName);
+    CsvReader csv(fileName, text.toUtf8(), CsvOptions::spreadsheet());
     auto fail = [&](int line, int field, const QString &message) {
         throw ToolError(Diagnostic{fileName, line, 0, -1, field, message});
     };
@@ -69,10 +69,10 @@ std::vector<FareRow> FareCsv::parse(const QString &text, const QString &fileName
     std::vector<FareRow> rows;
     bool first = true;
     int lastLine = 0;
-    for (const CsvRecord &record : records) {
-        if (isBlankRecord(record))
+    while (csv.next()) {
+        QStringList fields = csv.fields();
+        if (isBlankRecord(fields))
             continue;
-        QStringList fields = record.fields;
         // Spreadsheets pad rows to the widest one with empty cells.
         while (fields.size() > TicketField && fields.back().trimmed().isEmpty())
             fields.removeLast();
@@ -86,28 +86,28 @@ std::vector<FareRow> FareCsv::parse(const QString &text, const QString &fileName
             continue;
         }
         first = false;
-        lastLine = record.line;
+        lastLine = csv.line();
 
         if (fields.size() < TicketField)
-            fail(record.line, TicketField, QStringLiteral("整理券番号がありません"));
+            fail(csv.line(), TicketField, QStringLiteral("整理券番号がありません"));
         if (ticketProblem == NumberProblem::NotInteger)
-            fail(record.line, TicketField,
+            fail(csv.line(), TicketField,
                  QStringLiteral("整理券番号「%1」が整数ではありません")
                      .arg(FareRules::shown(fields[TicketField - 1])));
         if (ticketProblem == NumberProblem::OutOfRange)
-            fail(record.line, TicketField,
+            fail(csv.line(), TicketField,
                  QStringLiteral("整理券番号 %1 が16ビットの範囲（-32768～32767）を超えています")
                      .arg(FareRules::shown(fields[TicketField - 1].trimmed())));
 
         FareRow row;
         row.Chimei = fields[NameField - 1];
         if (const auto problem = FareRules::nameProblem(row.Chimei))
-            fail(record.line, NameField, *problem);
+            fail(csv.line(), NameField, *problem);
         row.SeiriNum = ticket;
 
         const int fareCount = int(fields.size()) - TicketField;
         if (fareCount > FareRules::MaxFareColumns)
-            fail(record.line, FirstFareField + FareRules::MaxFareColumns,
+            fail(csv.line(), FirstFareField + FareRules::MaxFareColumns,
                  QStringLiteral("運賃の列が %1 を超えています").arg(FareRules::MaxFareColumns));
         for (int k = 1; k <= fareCount; ++k) {
             const int field = TicketField + k;
@@ -117,11 +117,11 @@ std::vector<FareRow> FareCsv::parse(const QString &text, const QString &fileName
             int16_t fare = 0;
             switch (readInt16(cell, fare)) {
             case NumberProblem::NotInteger:
-                fail(record.line, field,
+                fail(csv.line(), field,
                      QStringLiteral("運賃「%1」が整数ではありません").arg(FareRules::shown(cell)));
                 break;
             case NumberProblem::OutOfRange:
-                fail(record.line, field,
+                fail(csv.line(), field,
                      QStringLiteral("運賃 %1 が16ビットの範囲（-32768～32767）を超えています")
                          .arg(FareRules::shown(cell.trimmed())));
                 break;
@@ -129,11 +129,11 @@ std::vector<FareRow> FareCsv::parse(const QString &text, const QString &fileName
                 break;
             }
             if (const auto problem = FareRules::fareProblem(fare))
-                fail(record.line, field, *problem);
+                fail(csv.line(), field, *problem);
             row.Fare[size_t(k)] = fare;
         }
         if (int(rows.size()) == FareRules::MaxStops)
-            fail(record.line, 0, *FareRules::stopCountProblem(FareRules::MaxStops + 1));
+            fail(csv.line(), 0, *FareRules::stopCountProblem(FareRules::MaxStops + 1));
         rows.push_back(std::move(row));
     }
     if (const auto problem = FareRules::stopCountProblem(int(rows.size())))

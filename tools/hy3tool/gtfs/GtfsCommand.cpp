@@ -1,7 +1,8 @@
 #include "gtfs/GtfsCommand.h"
 
+#include "Diagnostic.h"
 #include "core/AtomicFile.h"
-#include "gtfs/GtfsError.h"
+#include "core/RkError.h"
 #include "gtfs/GtfsFeed.h"
 #include "gtfs/GtfsRouteBuilder.h"
 #include "gtfs/GtfsSource.h"
@@ -242,7 +243,7 @@ QString patternText(const Pattern &p)
 void listFeed(const Feed &feed, const QString &routeFilter, QTextStream &out)
 {
     if (!routeFilter.isEmpty() && !feed.route(routeFilter))
-        fail(RkError::TypeMismatch, QStringLiteral("routes.txt"), 0, QStringLiteral("route_id"),
+        fail(QStringLiteral("routes.txt"), 0, QStringLiteral("route_id"),
              QStringLiteral("「%1」がありません").arg(shown(routeFilter)));
     const QHash<QString, std::vector<Pattern>> patterns = feed.patterns(routeFilter);
     for (const Route *route : routesInOrder(feed)) {
@@ -324,7 +325,7 @@ void checkReplace(const QString &dir, int number, const Route &route,
     const auto known = index.find(number);
     if (known != index.end() && indexRouteId(known->second) == csvField(route.id))
         return;
-    fail(RkError::PathFileAccess, QDir(dir).filePath(QStringLiteral("%1.hy3").arg(number)), 0, {},
+    fail(QDir(dir).filePath(QStringLiteral("%1.hy3").arg(number)), 0, {},
          QStringLiteral("%1ので置き換えません（--force で置き換えます。--number で別の番号にも"
                         "できます）")
              .arg(known != index.end() ? QStringLiteral("系統「%1」から作ったファイルな")
@@ -336,18 +337,18 @@ void checkReplace(const QString &dir, int number, const Route &route,
 void writeOutputs(const QString &dir, const QList<QPair<QString, QByteArray>> &files)
 {
     if (!QDir().mkpath(dir))
-        fail(RkError::PathNotFound, dir, 0, {}, QStringLiteral("フォルダーを作れません"));
+        fail(dir, 0, {}, QStringLiteral("フォルダーを作れません"));
     std::vector<std::unique_ptr<AtomicFile>> saves;
     for (const auto &[name, bytes] : files) {
         auto save = std::make_unique<AtomicFile>(QDir(dir).filePath(name));
         if (!save->open() || !save->write(bytes) || !save->finish())
-            fail(RkError::PathFileAccess, save->path(), 0, {},
+            fail(save->path(), 0, {},
                  QStringLiteral("書き込めません（%1）").arg(save->errorString()));
         saves.push_back(std::move(save));
     }
     for (const auto &save : saves) {
         if (!save->commit())
-            fail(RkError::PathFileAccess, save->path(), 0, {},
+            fail(save->path(), 0, {},
                  QStringLiteral("書き込めません（%1）").arg(save->errorString()));
     }
 }
@@ -382,22 +383,20 @@ int importRoute(const Feed &feed, const Arguments &a, QTextStream &out, QTextStr
 {
     QString routeId = a.route;
     if (!routeId.isEmpty() && !feed.route(routeId))
-        fail(RkError::TypeMismatch, QStringLiteral("routes.txt"), 0, QStringLiteral("route_id"),
+        fail(QStringLiteral("routes.txt"), 0, QStringLiteral("route_id"),
              QStringLiteral("「%1」がありません").arg(shown(routeId)));
     const Trip *wanted = nullptr;
     if (!a.trip.isEmpty()) {
         wanted = feed.trip(a.trip);
         if (!wanted)
-            fail(RkError::TypeMismatch, QStringLiteral("trips.txt"), 0, QStringLiteral("trip_id"),
+            fail(QStringLiteral("trips.txt"), 0, QStringLiteral("trip_id"),
                  QStringLiteral("「%1」がありません").arg(shown(a.trip)));
         if (!routeId.isEmpty() && wanted->routeId != routeId)
-            fail(RkError::TypeMismatch, QStringLiteral("trips.txt"), wanted->line,
-                 QStringLiteral("route_id"),
+            fail(QStringLiteral("trips.txt"), wanted->line, QStringLiteral("route_id"),
                  QStringLiteral("便「%1」は系統「%2」の便です（--route %3）")
                      .arg(shown(wanted->id), shown(wanted->routeId), shown(routeId)));
         if (!a.direction.isEmpty() && wanted->directionId != a.direction)
-            fail(RkError::TypeMismatch, QStringLiteral("trips.txt"), wanted->line,
-                 QStringLiteral("direction_id"),
+            fail(QStringLiteral("trips.txt"), wanted->line, QStringLiteral("direction_id"),
                  QStringLiteral("便「%1」の方向は %2 です（--direction %3）")
                      .arg(shown(wanted->id), directionText(*wanted), a.direction));
         routeId = wanted->routeId;
@@ -415,10 +414,10 @@ int importRoute(const Feed &feed, const Arguments &a, QTextStream &out, QTextStr
             fitting.push_back(k);
     }
     if (fitting.empty() && wanted)
-        fail(RkError::TypeMismatch, QStringLiteral("stop_times.txt"), 0, QStringLiteral("trip_id"),
+        fail(QStringLiteral("stop_times.txt"), 0, QStringLiteral("trip_id"),
              QStringLiteral("便「%1」に停車がありません").arg(shown(wanted->id)));
     if (fitting.empty())
-        fail(RkError::TypeMismatch, QStringLiteral("trips.txt"), 0, QStringLiteral("route_id"),
+        fail(QStringLiteral("trips.txt"), 0, QStringLiteral("route_id"),
              QStringLiteral("系統「%1」%2に停車のある便がありません")
                  .arg(shown(routeId), a.direction.isEmpty()
                                           ? QString()
@@ -426,7 +425,7 @@ int importRoute(const Feed &feed, const Arguments &a, QTextStream &out, QTextStr
     size_t chosen = fitting.front();
     if (a.pattern) {
         if (size_t(a.pattern) > patterns.size())
-            fail(RkError::TypeMismatch, QStringLiteral("stop_times.txt"), 0, {},
+            fail(QStringLiteral("stop_times.txt"), 0, {},
                  QStringLiteral("系統「%1」のパターンは %2 個です（--pattern %3）")
                      .arg(shown(routeId))
                      .arg(patterns.size())
@@ -445,8 +444,7 @@ int importRoute(const Feed &feed, const Arguments &a, QTextStream &out, QTextStr
     } else if (const std::optional<int> n = defaultNumber(route, numberNote)) {
         number = *n;
     } else {
-        fail(RkError::TypeMismatch, QStringLiteral("routes.txt"), route.line,
-             QStringLiteral("route_short_name"),
+        fail(QStringLiteral("routes.txt"), route.line, QStringLiteral("route_short_name"),
              QStringLiteral("系統「%1」の番号を route_short_name「%2」からも route_id からも決め"
                             "られません（--number N で指定してください）")
                  .arg(shown(route.id), shown(route.shortName)));
@@ -556,7 +554,13 @@ int importAll(const Feed &feed, const Arguments &a, QTextStream &out, QTextStrea
                        .arg(jobs[j].pattern + 1)
                        .arg(built.route.rows.size())
                        .arg(built.route.ticketCount);
+        } catch (const ToolError &e) {
+            ++failed;
+            taken.erase(number);
+            err << QStringLiteral("hy3tool gtfs: 系統「%1」: ").arg(shown(route.id))
+                << e.diagnostic.description() << '\n';
         } catch (const RkError &e) {
+            // The route file's own writer refuses what it cannot hold.
             ++failed;
             taken.erase(number);
             err << QStringLiteral("hy3tool gtfs: 系統「%1」: ").arg(shown(route.id))
@@ -604,6 +608,9 @@ int runGtfsCommand(const QStringList &args, QTextStream &out, QTextStream &err)
         if (const QStringList unused = source.unread(); !unused.isEmpty())
             out << QStringLiteral("使わなかったファイル: %1\n")
                        .arg(unused.join(QStringLiteral(", ")));
+    } catch (const ToolError &e) {
+        err << QStringLiteral("hy3tool gtfs: ") << e.diagnostic.description() << '\n';
+        rc = Problems;
     } catch (const RkError &e) {
         err << QStringLiteral("hy3tool gtfs: ") << e.description() << '\n';
         rc = Problems;

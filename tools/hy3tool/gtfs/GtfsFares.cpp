@@ -1,6 +1,6 @@
 #include "gtfs/GtfsFares.h"
 
-#include "gtfs/GtfsError.h"
+#include "Diagnostic.h"
 
 #include <algorithm>
 #include <array>
@@ -31,8 +31,7 @@ TripFares::TripFares(const Feed &feed, const QString &routeId,
     : m_feed(feed), m_routeId(routeId), m_stops(stops)
 {
     if (!feed.fareAttributes)
-        fail(RkError::FileNotFound, fareAttributesFile, 0, {},
-             QStringLiteral("ファイルがないので運賃が分かりません"));
+        fail(fareAttributesFile, 0, {}, QStringLiteral("ファイルがないので運賃が分かりません"));
     if (!feed.fareRules) {
         const bool zoned = std::any_of(stops.begin(), stops.end(),
                                        [](const Stop *s) { return !s->zone.isEmpty(); });
@@ -41,7 +40,7 @@ TripFares::TripFares(const Feed &feed, const QString &routeId,
             m_flat = feed.price(0);
             return;
         }
-        fail(RkError::FileNotFound, fareRulesFile, 0, {},
+        fail(fareRulesFile, 0, {},
              QStringLiteral("ファイルがありません（運賃が %1 種類%2あるので、どの区間がどの運賃か"
                             "決められません）")
                  .arg(feed.fareAttributes->size())
@@ -53,11 +52,11 @@ TripFares::TripFares(const Feed &feed, const QString &routeId,
         for (const int r : feed.rulesOfRoute(route)) {
             const FareRule &rule = (*feed.fareRules)[size_t(r)];
             if (!rule.containsId.isEmpty())
-                fail(RkError::TypeMismatch, fareRulesFile, rule.line, QStringLiteral("contains_id"),
+                fail(fareRulesFile, rule.line, QStringLiteral("contains_id"),
                      QStringLiteral("通過ゾーンによる運賃には対応していません"));
             const int attribute = feed.fareAttributeIndex(rule.fareId);
             if (attribute < 0)
-                fail(RkError::TypeMismatch, fareRulesFile, rule.line, QStringLiteral("fare_id"),
+                fail(fareRulesFile, rule.line, QStringLiteral("fare_id"),
                      QStringLiteral("「%1」は fare_attributes.txt にありません")
                          .arg(shown(rule.fareId)));
             const int16_t yen = feed.price(attribute);
@@ -67,7 +66,7 @@ TripFares::TripFares(const Feed &feed, const QString &routeId,
         }
     }
     if (distinct.empty())
-        fail(RkError::TypeMismatch, fareRulesFile, 0, {},
+        fail(fareRulesFile, 0, {},
              QStringLiteral("系統「%1」に当てはまる規則がありません").arg(shown(routeId)));
     // Feeds give a flat route one rule for some zone pair and leave the rest unnamed.
     if (distinct.size() == 1) {
@@ -128,7 +127,7 @@ std::optional<int16_t> TripFares::fare(size_t from, size_t to) const
     QStringList choices;
     for (size_t k = 0; k < p.yen.size(); ++k)
         choices << QStringLiteral("%1 円（%2 行目）").arg(p.yen[k]).arg(p.lines[k]);
-    fail(RkError::TypeMismatch, fareRulesFile, p.lines.front(), QStringLiteral("fare_id"),
+    fail(fareRulesFile, p.lines.front(), QStringLiteral("fare_id"),
          QStringLiteral("「%1」（stops.txt %2 行目、ゾーン%3）から「%4」（stops.txt %5 行目、"
                         "ゾーン%6）までの規則が %7 通り（%8）ありますが、便はその先でこのゾーンを "
                         "%9 回通るので、どの回がどの運賃か決められません（系統「%10」）")

@@ -22,7 +22,7 @@ public:
     TripFares(const Feed &feed, const QString &routeId, const std::vector<const Stop *> &stops);
 
     // The fare from the stop at place i of the trip to the one at place j (i < j); nothing when
-    // the feed prices no such journey. Throws RkError when the feed makes the price ambiguous.
+    // the feed prices no such journey. Throws ToolError when the feed makes the price ambiguous.
     std::optional<int16_t> fare(size_t from, size_t to) const;
     // What the feed gives the ticket issued at this place at the place itself: its zone's rule
     // to itself, unless the trip serves the zone in two separate runs (then that rule is a ride

@@ -1,7 +1,7 @@
 #include "gtfs/GtfsFeed.h"
 
-#include "gtfs/GtfsCsv.h"
-#include "gtfs/GtfsError.h"
+#include "CsvReader.h"
+#include "Diagnostic.h"
 #include "gtfs/GtfsSource.h"
 
 #include "FareRules.h"
@@ -24,14 +24,13 @@ const QString fareRulesFile = QStringLiteral("fare_rules.txt");
 
 // Ids must be unique within their table; the first line wins nothing, both are named.
 template <typename Map>
-void checkUnique(const CsvTable &table, const QString &field, const QString &id, Map &seen)
+void checkUnique(const CsvReader &table, const QString &field, const QString &id, Map &seen)
 {
     if (id.isEmpty())
-        fail(RkError::TypeMismatch, table.fileName(), table.line(), field,
-             QStringLiteral("空です"));
+        fail(table.fileName(), table.line(), field, QStringLiteral("空です"));
     const auto found = seen.constFind(id);
     if (found != seen.constEnd())
-        fail(RkError::TypeMismatch, table.fileName(), table.line(), field,
+        fail(table.fileName(), table.line(), field,
              QStringLiteral("「%1」は %2 行目にもあります").arg(id).arg(*found));
     seen.insert(id, table.line());
 }
@@ -42,7 +41,7 @@ Feed Feed::load(const FeedSource &source, const QString &onlyRoute)
 {
     Feed feed;
     {
-        CsvTable t(stopsFile, source.read(stopsFile));
+        CsvReader t(stopsFile, source.read(stopsFile), CsvOptions::feedTable());
         const int id = t.requireColumn(QStringLiteral("stop_id"));
         const int name = t.requireColumn(QStringLiteral("stop_name"));
         const int zone = t.column(QStringLiteral("zone_id"));
@@ -55,7 +54,7 @@ Feed Feed::load(const FeedSource &source, const QString &onlyRoute)
         }
     }
     {
-        CsvTable t(routesFile, source.read(routesFile));
+        CsvReader t(routesFile, source.read(routesFile), CsvOptions::feedTable());
         const int id = t.requireColumn(QStringLiteral("route_id"));
         const int shortName = t.column(QStringLiteral("route_short_name"));
         const int longName = t.column(QStringLiteral("route_long_name"));
@@ -68,7 +67,7 @@ Feed Feed::load(const FeedSource &source, const QString &onlyRoute)
         }
     }
     {
-        CsvTable t(tripsFile, source.read(tripsFile));
+        CsvReader t(tripsFile, source.read(tripsFile), CsvOptions::feedTable());
         const int route = t.requireColumn(QStringLiteral("route_id"));
         const int id = t.requireColumn(QStringLiteral("trip_id"));
         const int direction = t.column(QStringLiteral("direction_id"));
@@ -77,11 +76,11 @@ Feed Feed::load(const FeedSource &source, const QString &onlyRoute)
         while (t.next()) {
             checkUnique(t, QStringLiteral("trip_id"), t.value(id), seen);
             if (!feed.route(t.value(route)))
-                fail(RkError::TypeMismatch, t.fileName(), t.line(), QStringLiteral("route_id"),
+                fail(t.fileName(), t.line(), QStringLiteral("route_id"),
                      QStringLiteral("「%1」は routes.txt にありません").arg(t.value(route)));
             const QString dir = t.value(direction).trimmed();
             if (!dir.isEmpty() && dir != u"0" && dir != u"1")
-                fail(RkError::TypeMismatch, t.fileName(), t.line(), QStringLiteral("direction_id"),
+                fail(t.fileName(), t.line(), QStringLiteral("direction_id"),
                      QStringLiteral("「%1」は 0 でも 1 でもありません").arg(dir));
             if (!onlyRoute.isEmpty() && t.value(route) != onlyRoute)
                 continue;
@@ -93,7 +92,7 @@ Feed Feed::load(const FeedSource &source, const QString &onlyRoute)
     feed.m_stopTimes = source.read(stopTimesFile);
 
     if (source.has(fareAttributesFile)) {
-        CsvTable t(fareAttributesFile, source.read(fareAttributesFile));
+        CsvReader t(fareAttributesFile, source.read(fareAttributesFile), CsvOptions::feedTable());
         const int id = t.requireColumn(QStringLiteral("fare_id"));
         const int price = t.requireColumn(QStringLiteral("price"));
         const int currency = t.requireColumn(QStringLiteral("currency_type"));
@@ -107,7 +106,7 @@ Feed Feed::load(const FeedSource &source, const QString &onlyRoute)
         }
     }
     if (source.has(fareRulesFile)) {
-        CsvTable t(fareRulesFile, source.read(fareRulesFile));
+        CsvReader t(fareRulesFile, source.read(fareRulesFile), CsvOptions::feedTable());
         const int fare = t.requireColumn(QStringLiteral("fare_id"));
         const int route = t.column(QStringLiteral("route_id"));
         const int origin = t.column(QStringLiteral("origin_id"));
@@ -163,21 +162,21 @@ int16_t Feed::price(int attribute) const
     const bool zeroFraction = dot < 0 || std::all_of(text.begin() + dot + 1, text.end(),
                                                      [](QChar c) { return c == u'0'; });
     if (!digitsOnly || !zeroFraction)
-        fail(RkError::TypeMismatch, fareAttributesFile, fare.line, QStringLiteral("price"),
+        fail(fareAttributesFile, fare.line, QStringLiteral("price"),
              QStringLiteral("「%1」は円単位の0以上の整数ではありません").arg(shown(fare.price)));
     if (fare.currency.trimmed() != u"JPY")
-        fail(RkError::TypeMismatch, fareAttributesFile, fare.line, QStringLiteral("currency_type"),
+        fail(fareAttributesFile, fare.line, QStringLiteral("currency_type"),
              QStringLiteral("「%1」は円（JPY）ではありません").arg(shown(fare.currency)));
     QString digits = whole;
     while (digits.size() > 1 && digits.startsWith(u'0'))
         digits.remove(0, 1);
     const int yen = digits.size() > 5 ? std::numeric_limits<int>::max() : digits.toInt();
     if (yen > std::numeric_limits<int16_t>::max())
-        fail(RkError::Overflow, fareAttributesFile, fare.line, QStringLiteral("price"),
+        fail(fareAttributesFile, fare.line, QStringLiteral("price"),
              QStringLiteral("%1 円は運賃データに入りません（32767 円まで）").arg(shown(digits)));
     // The display doubles every fare at late night in 16 bits; check refuses such a file too.
     if (const std::optional<QString> problem = FareRules::fareProblem(int16_t(yen)))
-        fail(RkError::Overflow, fareAttributesFile, fare.line, QStringLiteral("price"), *problem);
+        fail(fareAttributesFile, fare.line, QStringLiteral("price"), *problem);
     m_prices[size_t(attribute)] = int16_t(yen);
     return int16_t(yen);
 }
@@ -210,7 +209,7 @@ bool naturalLess(const QString &a, const QString &b)
 
 QHash<QString, std::vector<Pattern>> Feed::patterns(const QString &routeId) const
 {
-    CsvTable t(stopTimesFile, m_stopTimes);
+    CsvReader t(stopTimesFile, m_stopTimes, CsvOptions::feedTable());
     const int tripColumn = t.requireColumn(QStringLiteral("trip_id"));
     const int stopColumn = t.requireColumn(QStringLiteral("stop_id"));
     const int sequenceColumn = t.requireColumn(QStringLiteral("stop_sequence"));
@@ -235,12 +234,12 @@ QHash<QString, std::vector<Pattern>> Feed::patterns(const QString &routeId) cons
         bool ok = false;
         const qint64 seq = t.bytes(sequenceColumn).trimmed().toLongLong(&ok);
         if (!ok || seq < 0)
-            fail(RkError::TypeMismatch, t.fileName(), t.line(), QStringLiteral("stop_sequence"),
+            fail(t.fileName(), t.line(), QStringLiteral("stop_sequence"),
                  QStringLiteral("「%1」は 0 以上の整数ではありません")
                      .arg(shown(t.value(sequenceColumn))));
         const auto stop = stops.constFind(t.value(stopColumn));
         if (stop == stops.constEnd())
-            fail(RkError::TypeMismatch, t.fileName(), t.line(), QStringLiteral("stop_id"),
+            fail(t.fileName(), t.line(), QStringLiteral("stop_id"),
                  QStringLiteral("「%1」は stops.txt にありません").arg(shown(t.value(stopColumn))));
         current->push_back(StopTime{&*stop, seq, t.line()});
     }
@@ -257,8 +256,7 @@ QHash<QString, std::vector<Pattern>> Feed::patterns(const QString &routeId) cons
         });
         for (size_t i = 1; i < times.size(); ++i) {
             if (times[i].sequence == times[i - 1].sequence)
-                fail(RkError::TypeMismatch, stopTimesFile, times[i].line,
-                     QStringLiteral("stop_sequence"),
+                fail(stopTimesFile, times[i].line, QStringLiteral("stop_sequence"),
                      QStringLiteral("%1 は %2 行目と同じ順番です")
                          .arg(times[i].sequence)
                          .arg(times[i - 1].line));

@@ -76,7 +76,7 @@ public:
     const Trip *trip(const QString &id) const;
     // The row of fare_attributes.txt with this fare_id, -1 when none.
     int fareAttributeIndex(const QString &id) const;
-    // The price of that row in yen, checked the first time it is asked for. Throws RkError for
+    // The price of that row in yen, checked the first time it is asked for. Throws ToolError for
     // a price that is no whole yen amount, not JPY, or beyond what the display can double.
     int16_t price(int attribute) const;
     // The rows of fare_rules.txt for a route ("" for the rules without route_id), and those

@@ -1,8 +1,8 @@
 #include "gtfs/GtfsRouteBuilder.h"
 
+#include "Diagnostic.h"
 #include "FareRules.h"
 #include "core/ShiftJis.h"
-#include "gtfs/GtfsError.h"
 #include "gtfs/GtfsFares.h"
 
 namespace Gtfs {
@@ -24,8 +24,7 @@ QString displayName(const Stop &stop, const ImportOptions &options, QStringList 
 {
     const QString trimmed = stop.name.trimmed();
     if (trimmed.isEmpty())
-        fail(RkError::TypeMismatch, stopsFile, stop.line, QStringLiteral("stop_name"),
-             QStringLiteral("停留所名が空です"));
+        fail(stopsFile, stop.line, QStringLiteral("stop_name"), QStringLiteral("停留所名が空です"));
     const QString name = options.keepHalfWidth ? trimmed : toFullWidth(trimmed);
     QString result;
     QStringList replaced;
@@ -33,7 +32,7 @@ QString displayName(const Stop &stop, const ImportOptions &options, QStringList 
         const QString ch = QString::fromUcs4(&c, 1);
         // A line break would split the announcement file's line.
         if (c < 0x20 || c == 0x7F)
-            fail(RkError::TypeMismatch, stopsFile, stop.line, QStringLiteral("stop_name"),
+            fail(stopsFile, stop.line, QStringLiteral("stop_name"),
                  QStringLiteral("停留所名に制御文字（%1）があります").arg(codePoint(c)));
         if (ShiftJis::canEncode(ch)) {
             result += ch;
@@ -43,7 +42,7 @@ QString displayName(const Stop &stop, const ImportOptions &options, QStringList 
         }
     }
     if (const auto problem = FareRules::nameProblem(result))
-        fail(RkError::TypeMismatch, stopsFile, stop.line, QStringLiteral("stop_name"),
+        fail(stopsFile, stop.line, QStringLiteral("stop_name"),
              *problem + (options.keepHalfWidth
                              ? QStringLiteral("（--keep-half-width を外すと全角にします）")
                              : QString()));
@@ -90,14 +89,12 @@ ImportedRoute buildRoute(const Feed &feed, const Trip &trip, const std::vector<S
                          const ImportOptions &options)
 {
     if (times.size() < 2)
-        fail(RkError::TypeMismatch, stopTimesFile, times.empty() ? 0 : times.front().line,
-             QStringLiteral("trip_id"),
+        fail(stopTimesFile, times.empty() ? 0 : times.front().line, QStringLiteral("trip_id"),
              QStringLiteral("便「%1」の停車が %2 か所しかありません（2か所以上必要です）")
                  .arg(shown(trip.id))
                  .arg(times.size()));
     if (times.size() > size_t(DataIo::MaxRows))
-        fail(RkError::Overflow, stopTimesFile, times[size_t(DataIo::MaxRows)].line,
-             QStringLiteral("trip_id"),
+        fail(stopTimesFile, times[size_t(DataIo::MaxRows)].line, QStringLiteral("trip_id"),
              QStringLiteral("便「%1」の停留所が %2 か所あります（運賃データは %3 か所まで）")
                  .arg(shown(trip.id))
                  .arg(times.size())
@@ -133,7 +130,7 @@ ImportedRoute buildRoute(const Feed &feed, const Trip &trip, const std::vector<S
         }
         if (!same) {
             if (issuer.size() == size_t(DataIo::FareColumns))
-                fail(RkError::Overflow, stopTimesFile, times[r].line, QStringLiteral("stop_id"),
+                fail(stopTimesFile, times[r].line, QStringLiteral("stop_id"),
                      QStringLiteral("便「%1」の整理券番号が %2 を超えます（運賃の列は %2 まで）")
                          .arg(shown(trip.id))
                          .arg(DataIo::FareColumns));
@@ -149,12 +146,14 @@ ImportedRoute buildRoute(const Feed &feed, const Trip &trip, const std::vector<S
     const auto cell = [&](size_t from, size_t to) -> int16_t {
         if (const std::optional<int16_t> yen = fare[from * n + to])
             return *yen;
-        const QString text =
-            QStringLiteral("fare_rules.txt: %1から%2までの運賃がありません（系統「%3」）")
+        const QString problem =
+            QStringLiteral("%1から%2までの運賃がありません（系統「%3」）")
                 .arg(stopText(*stops[from]), stopText(*stops[to]), shown(trip.routeId));
+        const QString text =
+            place(QStringLiteral("fare_rules.txt"), 0, {}) + QStringLiteral(": ") + problem;
         if (!options.missingFare)
-            throw RkError(RkError::TypeMismatch,
-                          text + QStringLiteral("（--missing-fare 0 でその欄を消灯にできます）"));
+            fail(QStringLiteral("fare_rules.txt"), 0, {},
+                 problem + QStringLiteral("（--missing-fare 0 でその欄を消灯にできます）"));
         if (++missingCount <= 20)
             missing << text;
         return *options.missingFare;

@@ -1,6 +1,6 @@
 #include "gtfs/GtfsSource.h"
 
-#include "gtfs/GtfsError.h"
+#include "Diagnostic.h"
 
 #include <QDir>
 #include <QFile>
@@ -44,25 +44,22 @@ FeedSource::FeedSource(const QString &path) : m_path(path)
 {
     const QFileInfo info(path);
     if (!info.exists())
-        fail(RkError::FileNotFound, path, 0, {}, QStringLiteral("見つかりません"));
+        fail(path, 0, {}, QStringLiteral("見つかりません"));
     if (info.isDir())
         return;
     if (!info.isFile())
-        fail(RkError::PathFileAccess, path, 0, {},
-             QStringLiteral("ZIP ファイルでもフォルダーでもありません"));
+        fail(path, 0, {}, QStringLiteral("ZIP ファイルでもフォルダーでもありません"));
 
     m_zip = std::make_unique<Zip>();
     m_zip->handle = unzOpen64(QFile::encodeName(path).constData());
     if (!m_zip->handle)
-        fail(RkError::InputPastEnd, path, 0, {},
-             QStringLiteral("ZIP として読めません（途中で切れているか壊れています）"));
+        fail(path, 0, {}, QStringLiteral("ZIP として読めません（途中で切れているか壊れています）"));
 
     unz_global_info64 global{};
     if (unzGetGlobalInfo64(m_zip->handle, &global) != UNZ_OK)
-        fail(RkError::InputPastEnd, path, 0, {}, QStringLiteral("ZIP の目次が読めません"));
+        fail(path, 0, {}, QStringLiteral("ZIP の目次が読めません"));
     if (global.number_entry > MaxZipEntries)
-        fail(RkError::Overflow, path, 0, {},
-             QStringLiteral("ZIP の項目が多すぎます（%1 個まで）").arg(MaxZipEntries));
+        fail(path, 0, {}, QStringLiteral("ZIP の項目が多すぎます（%1 個まで）").arg(MaxZipEntries));
 
     int rc = unzGoToFirstFile(m_zip->handle);
     while (rc == UNZ_OK) {
@@ -70,26 +67,25 @@ FeedSource::FeedSource(const QString &path) : m_path(path)
         char name[1024];
         if (unzGetCurrentFileInfo64(m_zip->handle, &entry, name, sizeof name, nullptr, 0, nullptr,
                                     0) != UNZ_OK)
-            fail(RkError::InputPastEnd, path, 0, {}, QStringLiteral("ZIP の目次が壊れています"));
+            fail(path, 0, {}, QStringLiteral("ZIP の目次が壊れています"));
         if (entry.size_filename >= sizeof name)
-            fail(RkError::PathFileAccess, path, 0, {}, QStringLiteral("ZIP の項目名が長すぎます"));
+            fail(path, 0, {}, QStringLiteral("ZIP の項目名が長すぎます"));
         // Bit 11 says UTF-8; other names are taken as they are, they only have to match ours.
         const QByteArrayView raw(name, qsizetype(entry.size_filename));
         const QString entryName =
             (entry.flag & (1u << 11)) ? QString::fromUtf8(raw) : QString::fromLatin1(raw);
         if (isHostileName(entryName))
-            fail(RkError::PathFileAccess, path, 0, {},
+            fail(path, 0, {},
                  QStringLiteral("ZIP の項目「%1」は展開先の外を指すので読みません").arg(entryName));
         unz64_file_pos pos{};
         unzGetFilePos64(m_zip->handle, &pos);
         if (m_zip->entries.contains(entryName))
-            fail(RkError::PathFileAccess, path, 0, {},
-                 QStringLiteral("ZIP に「%1」が2つあります").arg(entryName));
+            fail(path, 0, {}, QStringLiteral("ZIP に「%1」が2つあります").arg(entryName));
         m_zip->entries.insert(entryName, pos);
         rc = unzGoToNextFile(m_zip->handle);
     }
     if (rc != UNZ_END_OF_LIST_OF_FILE)
-        fail(RkError::InputPastEnd, path, 0, {}, QStringLiteral("ZIP の目次が壊れています"));
+        fail(path, 0, {}, QStringLiteral("ZIP の目次が壊れています"));
 }
 
 FeedSource::~FeedSource() = default;
@@ -137,20 +133,19 @@ QByteArray FeedSource::readFromFolder(const QString &name) const
     const QString path = QDir(m_path).filePath(name);
     const QFileInfo info(path);
     if (!info.exists())
-        fail(RkError::FileNotFound, name, 0, {}, QStringLiteral("ファイルがありません"));
+        fail(name, 0, {}, QStringLiteral("ファイルがありません"));
     // A pipe or a device could block or never end.
     if (!info.isFile())
-        fail(RkError::PathFileAccess, name, 0, {}, QStringLiteral("普通のファイルではありません"));
+        fail(name, 0, {}, QStringLiteral("普通のファイルではありません"));
     if (info.size() > MaxFileBytes)
-        fail(RkError::Overflow, name, 0, {}, sizeLimitText());
+        fail(name, 0, {}, sizeLimitText());
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        fail(RkError::PathFileAccess, name, 0, {},
-             QStringLiteral("開けません（%1）").arg(file.errorString()));
+        fail(name, 0, {}, QStringLiteral("開けません（%1）").arg(file.errorString()));
     // The file may grow between the look and the read.
     QByteArray bytes = file.read(MaxFileBytes + 1);
     if (bytes.size() > MaxFileBytes)
-        fail(RkError::Overflow, name, 0, {}, sizeLimitText());
+        fail(name, 0, {}, sizeLimitText());
     return bytes;
 }
 
@@ -168,19 +163,18 @@ QByteArray FeedSource::readFromZip(const QString &name) const
                 break;
             }
         }
-        fail(RkError::FileNotFound, name, 0, {}, QStringLiteral("ZIP の中にありません") + hint);
+        fail(name, 0, {}, QStringLiteral("ZIP の中にありません") + hint);
     }
     unz64_file_pos pos = *found;
     unz_file_info64 info{};
     if (unzGoToFilePos64(m_zip->handle, &pos) != UNZ_OK ||
         unzGetCurrentFileInfo64(m_zip->handle, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
-        fail(RkError::InputPastEnd, name, 0, {}, QStringLiteral("ZIP の項目が読めません"));
+        fail(name, 0, {}, QStringLiteral("ZIP の項目が読めません"));
     if (info.flag & 1u)
-        fail(RkError::PathFileAccess, name, 0, {},
-             QStringLiteral("暗号化されているので読めません"));
+        fail(name, 0, {}, QStringLiteral("暗号化されているので読めません"));
     // minizip inflates deflate and stores; anything else is named, not taken for damage.
     if (info.compression_method != 0 && info.compression_method != Z_DEFLATED)
-        fail(RkError::PathFileAccess, name, 0, {},
+        fail(name, 0, {},
              QStringLiteral("未対応の圧縮方式（%1）で圧縮されています（deflate で ZIP にし直して"
                             "ください）")
                  .arg(info.compression_method == 12   ? QStringLiteral("bzip2")
@@ -188,9 +182,9 @@ QByteArray FeedSource::readFromZip(const QString &name) const
                                                       : QString::number(info.compression_method)));
     // The declared size first, the count while inflating second: the header may lie.
     if (info.uncompressed_size > ZPOS64_T(MaxFileBytes))
-        fail(RkError::Overflow, name, 0, {}, sizeLimitText());
+        fail(name, 0, {}, sizeLimitText());
     if (unzOpenCurrentFile(m_zip->handle) != UNZ_OK)
-        fail(RkError::InputPastEnd, name, 0, {},
+        fail(name, 0, {},
              QStringLiteral("ZIP の項目を開けません（壊れているか未対応の圧縮方式です）"));
 
     const qint64 declared = qint64(info.uncompressed_size);
@@ -201,18 +195,15 @@ QByteArray FeedSource::readFromZip(const QString &name) const
     while ((got = unzReadCurrentFile(m_zip->handle, chunk, sizeof chunk)) > 0) {
         if (bytes.size() + got > declared) {
             unzCloseCurrentFile(m_zip->handle);
-            fail(RkError::Overflow, name, 0, {},
-                 QStringLiteral("ZIP の項目が宣言された大きさより長く展開されます"));
+            fail(name, 0, {}, QStringLiteral("ZIP の項目が宣言された大きさより長く展開されます"));
         }
         bytes.append(chunk, got);
     }
     const int closed = unzCloseCurrentFile(m_zip->handle);
     if (got < 0 || bytes.size() != declared)
-        fail(RkError::InputPastEnd, name, 0, {},
-             QStringLiteral("ZIP の項目が途中で切れているか壊れています"));
+        fail(name, 0, {}, QStringLiteral("ZIP の項目が途中で切れているか壊れています"));
     if (closed == UNZ_CRCERROR)
-        fail(RkError::InputPastEnd, name, 0, {},
-             QStringLiteral("ZIP の項目の CRC が合いません（壊れています）"));
+        fail(name, 0, {}, QStringLiteral("ZIP の項目の CRC が合いません（壊れています）"));
     return bytes;
 }
 

@@ -18,7 +18,7 @@ public:
     static constexpr qint64 MaxFileBytes = 64LL * 1024 * 1024;
     static constexpr int MaxZipEntries = 10000;
 
-    // Throws RkError: missing path, unreadable or cut zip, hostile entry names.
+    // Throws ToolError: missing path, unreadable or cut zip, hostile entry names.
     explicit FeedSource(const QString &path);
     ~FeedSource();
     FeedSource(const FeedSource &) = delete;

@@ -1,10 +1,8 @@
-#include "gtfs/GtfsCsv.h"
-#include "core/RkError.h"
+#include "CsvReader.h"
+#include "Diagnostic.h"
 #include "core/ShiftJis.h"
 
 #include <gtest/gtest.h>
-
-using Gtfs::CsvTable;
 
 namespace {
 
@@ -15,13 +13,16 @@ struct Record
     bool operator==(const Record &) const = default;
 };
 
-std::vector<Record> readAll(const QByteArray &bytes)
+std::vector<Record> readAll(const QByteArray &bytes,
+                            const CsvOptions &options = CsvOptions::feedTable())
 {
-    CsvTable table(QStringLiteral("t.txt"), bytes);
-    std::vector<Record> records{{1, table.header()}};
+    CsvReader table(QStringLiteral("t.txt"), bytes, options);
+    std::vector<Record> records;
+    if (options.header)
+        records.push_back({1, table.header()});
     while (table.next()) {
         QStringList fields;
-        for (int i = 0; i < table.header().size(); ++i)
+        for (int i = 0; i < table.size(); ++i)
             fields << table.value(i);
         records.push_back({table.line(), fields});
     }
@@ -29,12 +30,12 @@ std::vector<Record> readAll(const QByteArray &bytes)
 }
 
 // The description of the error the bytes raise, empty when they read.
-QString errorOf(const QByteArray &bytes)
+QString errorOf(const QByteArray &bytes, const CsvOptions &options = CsvOptions::feedTable())
 {
     try {
-        readAll(bytes);
-    } catch (const RkError &e) {
-        return e.description();
+        readAll(bytes, options);
+    } catch (const ToolError &e) {
+        return e.diagnostic.description();
     }
     return {};
 }
@@ -65,6 +66,9 @@ TEST(GtfsCsv, ReadsQuotesLineEndsAndBom)
          "a,b,c\n\n,,\n",
          {{1, {"a", "b", "c"}}, {3, {"", "", ""}}}},
         {"header names trimmed", " a , b\n1,2\n", {{1, {"a", "b"}}, {2, {"1", "2"}}}},
+        {"CR LF inside quotes is one LF, a lone CR there stays",
+         "a,b\r\n\"x\r\ny\",\"p\rq\"\r\n",
+         {{1, {"a", "b"}}, {2, {"x\ny", "p\rq"}}}},
     };
     for (const Case &c : cases) {
         const std::vector<Record> got = readAll(c.bytes);
@@ -97,4 +101,25 @@ TEST(GtfsCsv, BrokenFilesNameFileAndLine)
     for (const Case &c : cases)
         EXPECT_TRUE(errorOf(c.bytes).startsWith(QString::fromUtf8(c.expected)))
             << c.what << ": " << errorOf(c.bytes).toStdString();
+}
+
+// Spreadsheets: any line end including a lone CR, records of any width, blank lines
+// stepped over, problems placed by field number.
+TEST(CsvReader, SpreadsheetRules)
+{
+    const CsvOptions sheet = CsvOptions::spreadsheet();
+    const std::vector<Record> expected = {{1, {"a", "b"}}, {3, {"x\ny", "z", ""}}, {5, {"q"}}};
+    for (const QByteArray &bytes :
+         {QByteArray("a,b\r\r\"x\ry\",z,\rq"), QByteArray("a,b\r\n\r\n\"x\r\ny\",z,\r\nq\r\n"),
+          QByteArray("a,b\n\n\"x\ny\",z,\nq\n")})
+        EXPECT_EQ(readAll(bytes, sheet), expected) << bytes.toStdString();
+    EXPECT_TRUE(readAll("", sheet).empty());
+
+    const std::vector<std::pair<QByteArray, const char *>> broken = {
+        {"a\n\"b,\nc\n", "t.txt:2: field 1: 引用符が閉じていません"},
+        {"a,b\n1,x\"y\n", "t.txt:2: field 2: 引用符で始まらない項目の中に引用符があります"},
+        {"a,\"1\"x\n", "t.txt:1: field 2: 閉じ引用符の後ろにカンマか改行がありません"},
+    };
+    for (const auto &[bytes, message] : broken)
+        EXPECT_EQ(errorOf(bytes, sheet), QString::fromUtf8(message)) << bytes.toStdString();
 }
