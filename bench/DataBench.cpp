@@ -4,12 +4,12 @@
 #include "../tests/common/FakeMediaDevice.h"
 #include "../tests/common/FakeSpeechEngine.h"
 
-#include "core/DataIo.h"
-#include "app/Form1.h"
 #include "app/ApplicationLook.h"
+#include "app/Form1.h"
 #include "app/Program.h"
 #include "app/frmCtl.h"
 #include "controls/ChimeiCtl_B.h"
+#include "core/DataIo.h"
 #include "platform/QtClock.h"
 #include "platform/QtPictureLoader.h"
 #include "platform/QtResLib.h"
@@ -60,8 +60,7 @@ struct Started
         program = std::make_unique<Program>(Services{resLib, clock, pictures, shell, media, speech,
                                                      QDir(dir.path()).filePath("rk24")});
         program->start();
-        program->ctl().showMessage = [](const frmCtl::MessageRequest &) { return 0x400; };
-        program->ini().showMessage = [](const QString &) {};
+        program->messages().ask = [](const MessageRequest &) { return 0x400; };
         QCoreApplication::processEvents();
     }
     ~Started() { program.reset(); }
@@ -74,12 +73,11 @@ struct Started
     {
         writeFile(path("7.hy3"), DataIo::encodeHy3(route(DataIo::MaxRows, longNames)));
         frmCtl &ctl = program->ctl();
-        ctl.KeitoNo = QStringLiteral("7");
-        ctl.KukanNo = 1;
-        ctl.DataPos = 0;
-        if (program->dataIo().ReadFareFile(path("7.hy3"), 1, ctl.DataCount) !=
-            DataIo::ReadOutcome::Ok)
+        ctl.route().takeEntry(QStringLiteral("7"), QStringLiteral("1"));
+        int16_t count = 0;
+        if (program->dataIo().ReadFareFile(path("7.hy3"), 1, count) != DataIo::ReadOutcome::Ok)
             qFatal("route not read");
+        ctl.route().accept(count);
     }
 
     void usePreview(const QString &plugin)

@@ -81,11 +81,6 @@ Form1::Form1(Program &prog) : QWidget(nullptr, Qt::Window | Qt::FramelessWindowH
         return QFileDialog::getSaveFileName(this, QStringLiteral("画像を保存"), suggested,
                                             QStringLiteral("PNG 画像 (*.png)"));
     };
-    showMessage = [this](const QString &text) {
-        QMessageBox box(QMessageBox::NoIcon, QStringLiteral("ルミカドVer4"), text, QMessageBox::Ok,
-                        this);
-        box.exec();
-    };
 
     // Drawing the face takes a good part of the start-up and nothing shows it before the first
     // paint: the picture holders get a stand-in of its size, replaced by the face when it is
@@ -96,6 +91,12 @@ Form1::Form1(Program &prog) : QWidget(nullptr, Qt::Window | Qt::FramelessWindowH
 }
 
 Form1::~Form1() = default;
+
+void Form1::showMessage(const QString &text)
+{
+    prog.messages()(
+        {text, QStringLiteral("ルミカドVer4"), MessageRequest::Ok, MessageRequest::NoIcon, this});
+}
 
 void Form1::buildLayout()
 {

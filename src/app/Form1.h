@@ -97,8 +97,8 @@ public:
 
     // Asks where to save the picture (empty: cancelled); tests answer it.
     std::function<QString(const QString &suggested)> askSavePath;
-    // Every message box of the window's own functions; tests answer it.
-    std::function<void(const QString &text)> showMessage;
+    // The window's own notices, with OK only.
+    void showMessage(const QString &text);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

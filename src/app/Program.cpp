@@ -21,7 +21,7 @@ Program::Program(Services services) : m_services(std::move(services))
     m_tapeHost = std::make_unique<TapeHost>(*this);
     m_tape = std::make_unique<mdlK_Tape>(m_services.resLib, m_services.speech, *m_snd, *m_tapeHost);
     m_settingsHost = std::make_unique<SettingsHost>(*this);
-    m_ini = std::make_unique<mdlIniIo>(*m_settingsHost, exeFolder(), exeBaseName());
+    m_ini = std::make_unique<mdlIniIo>(*m_settingsHost, m_messages, exeFolder(), exeBaseName());
     m_panelModel = std::make_unique<mdlPanelModel>(*this);
 }
 
@@ -98,7 +98,7 @@ frmOption &Program::option()
 {
     if (!m_option) {
         m_option = std::make_unique<frmOption>(m_services.resLib, m_services.clock,
-                                               m_services.shell, *m_settingsHost);
+                                               m_services.shell, *m_settingsHost, m_messages);
         m_option->Form_Load();
     }
     return *m_option;

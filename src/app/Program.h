@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/UserMessages.h"
+
 #include <QString>
 #include <memory>
 
@@ -57,6 +59,8 @@ public:
     mdlSndAPI &snd();
     mdlK_Tape &tape();
     mdlIniIo &ini();
+    // Every message to the user goes through here; tests answer it.
+    UserMessages &messages() { return m_messages; }
     mdlPanelModel &panelModel();
 
     Form1 &form1();
@@ -73,6 +77,7 @@ public:
 
 private:
     Services m_services;
+    UserMessages m_messages;
     std::unique_ptr<DataIo> m_dataIo;
     std::unique_ptr<mdlSndAPI> m_snd;
     std::unique_ptr<TapeHost> m_tapeHost; // before the tape, which keeps a reference to it

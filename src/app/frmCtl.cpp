@@ -135,7 +135,6 @@ frmCtl::frmCtl(Program &prog)
                            Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       prog(prog)
 {
-    showMessage = [this](const MessageRequest &request) { return askMessage(request); };
     buildLayout();
     connectHandlers();
     setupKeyboard();
@@ -418,34 +417,6 @@ void frmCtl::connectHandlers()
     connect(qApp, &QGuiApplication::commitDataRequest, this, &frmCtl::commitDataRequested);
 }
 
-int frmCtl::askMessage(const MessageRequest &request)
-{
-    QMessageBox box(this);
-    box.setWindowTitle(request.title);
-    box.setText(request.text);
-    switch (request.icon) {
-    case MessageRequest::Question:
-        box.setIcon(QMessageBox::Question);
-        break;
-    case MessageRequest::Critical:
-        box.setIcon(QMessageBox::Critical);
-        break;
-    case MessageRequest::NoIcon:
-        box.setIcon(QMessageBox::NoIcon);
-        break;
-    }
-    // Captions as a Japanese system gives them, whatever translations Qt finds.
-    if (request.buttons == MessageRequest::YesNo) {
-        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-        box.setDefaultButton(QMessageBox::Yes);
-        box.button(QMessageBox::Yes)->setText(QStringLiteral("はい(&Y)"));
-        box.button(QMessageBox::No)->setText(QStringLiteral("いいえ(&N)"));
-    } else {
-        box.setStandardButtons(QMessageBox::Ok);
-    }
-    return box.exec();
-}
-
 void frmCtl::reject() {}
 
 void frmCtl::Form_Load()
@@ -460,9 +431,9 @@ void frmCtl::Form_Load()
 
 void frmCtl::Form_QueryUnload(bool &Cancel)
 {
-    const int answer = showMessage({QStringLiteral("ルミカドを終了しますか？"),
-                                    QStringLiteral("ルミカドの終了確認"), MessageRequest::YesNo,
-                                    MessageRequest::Question});
+    const int answer = prog.messages()({QStringLiteral("ルミカドを終了しますか？"),
+                                        QStringLiteral("ルミカドの終了確認"), MessageRequest::YesNo,
+                                        MessageRequest::Question, this});
     if (answer != QMessageBox::Yes) {
         Cancel = true;
         return;
@@ -524,7 +495,7 @@ void frmCtl::Command4_Click()
     form.setEnabled(true);
     setEnabled(true);
     form.ChimeiCtl->SetChimei(QString());
-    form.ChimeiCtl->SetChimei(prog.dataIo().FareTable[DataPos + 1].Chimei);
+    form.ChimeiCtl->SetChimei(prog.dataIo().FareTable[m_route.stop()].Chimei);
 }
 
 QString frmCtl::versionText() const

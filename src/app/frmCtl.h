@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/OptionInfo.h"
+#include "core/RouteModel.h"
 
 #include <QDialog>
 #include <QString>
@@ -33,28 +34,6 @@ class frmCtl : public QDialog
 public:
     explicit frmCtl(Program &prog);
     ~frmCtl() override;
-
-    // Every message box of this window goes through showMessage, so tests can answer them.
-    struct MessageRequest
-    {
-        enum Buttons
-        {
-            Ok,
-            YesNo
-        };
-        enum Icon
-        {
-            NoIcon,
-            Question,
-            Critical
-        };
-        QString text;
-        QString title;
-        Buttons buttons = Ok;
-        Icon icon = NoIcon;
-    };
-    // Returns the QMessageBox::StandardButton pressed.
-    std::function<int(const MessageRequest &)> showMessage;
 
     // Directly on the window.
     std::array<QGroupBox *, 2> Frame1{};
@@ -102,14 +81,9 @@ public:
     QPushButton *cmdTapeStop = nullptr;
     QPushButton *cmdTapeSet = nullptr;
 
-    // Route state.
-    QString KeitoNo;
-    int16_t KukanNo = 0;
-    int16_t DataPos = 0;
-    int16_t DataCount = 0;
-    QString SeirikenDate;
-    int16_t InputMode = 0;
-    int16_t KeyMode = 0;
+    // The route in use and its entry; the window shows it.
+    RouteModel &route() { return m_route; }
+    const RouteModel &route() const { return m_route; }
 
     // Control panel state kept in the settings file.
     SettingsFile::CtrlData CtrlDataInfo;
@@ -186,8 +160,11 @@ private:
     // A key of the panel presses its button; false when the key is not one of them.
     bool panelKey(const QKeyEvent *event);
     void eraseLastDigit();
+    // The typed digits into the keypad's displays.
+    void showEntry();
+    // The settings a stop is shown with, read from the windows now.
+    RouteModel::StopSettings stopSettings() const;
     void commitDataRequested(QSessionManager &manager);
-    int askMessage(const MessageRequest &request);
     void showDataMessage(const QString &text);
 
     // DispData with a choice of what a late-night doubling out of 16 bits does: during a
@@ -195,5 +172,6 @@ private:
     void showStop(int16_t Stop, bool overflowIsError);
 
     Program &prog;
+    RouteModel m_route;
     bool m_quitting = false;
 };

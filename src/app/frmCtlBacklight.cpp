@@ -62,9 +62,10 @@ void frmCtl::Option4_Click(int Index)
         failure = RkError::OutOfMemory;
     }
     if (failure != 0) {
-        showMessage({QStringLiteral("エラーです。\r\n\r\nエラーコード：") +
-                         QString::number(failure) + pictureErrorText(failure),
-                     QStringLiteral("エラー"), MessageRequest::Ok, MessageRequest::Critical});
+        prog.messages()({QStringLiteral("エラーです。\r\n\r\nエラーコード：") +
+                             QString::number(failure) + pictureErrorText(failure),
+                         QStringLiteral("エラー"), MessageRequest::Ok, MessageRequest::Critical,
+                         this});
     }
 
     form.setSeiriNumColor(ColorRef::toQColor(color));

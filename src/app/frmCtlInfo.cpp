@@ -37,7 +37,7 @@ void frmCtl::GetCtrlDataInfo()
     CtrlDataInfo.Top = p.y() * Form1::UnitsPerPixel;
     CtrlDataInfo.ScrollSpeed = HScroll1[0]->value();
     CtrlDataInfo.ScrollWait = HScroll1[1]->value();
-    CtrlDataInfo.InputMode = InputMode;
+    CtrlDataInfo.InputMode = m_route.InputMode();
     CtrlDataInfo.Preview = Check4->isChecked() ? 1 : 0;
     // Stored 0/1/2 as unticked/ticked/greyed; Qt numbers the last two the other way round.
     CtrlDataInfo.LateNight = Check2->checkState() == Qt::Unchecked ? 0
@@ -62,12 +62,12 @@ void frmCtl::SetCtrlDataInfo()
         move(outer);
     setBarValue(HScroll1[0], c.ScrollSpeed);
     setBarValue(HScroll1[1], c.ScrollWait);
-    InputMode = c.InputMode;
+    m_route.setInputMode(c.InputMode);
     checkRange(c.Preview);
     Check4->setChecked(c.Preview != 0);
     checkRange(c.LateNight);
     Check2->setCheckState(c.LateNight == 0   ? Qt::Unchecked
                           : c.LateNight == 1 ? Qt::Checked
                                              : Qt::PartiallyChecked);
-    Frame1_DblClick(InputMode);
+    Frame1_DblClick(m_route.InputMode());
 }

@@ -93,8 +93,8 @@ void frmCtl::setupKeyboard()
 // Only the route-entry frame in front takes the focus: Tab never lands on a hidden control.
 void frmCtl::updateEntryFocus()
 {
-    QGroupBox *front = Frame1[InputMode == 0 ? 1 : 0];
-    QGroupBox *behind = Frame1[InputMode == 0 ? 0 : 1];
+    QGroupBox *front = Frame1[m_route.InputMode() == 0 ? 1 : 0];
+    QGroupBox *behind = Frame1[m_route.InputMode() == 0 ? 0 : 1];
     const bool focusWasBehind = behind->isAncestorOf(focusWidget());
     for (QWidget *w : behind->findChildren<QWidget *>()) {
         if (qobject_cast<QAbstractButton *>(w) || qobject_cast<QListWidget *>(w))
@@ -105,14 +105,14 @@ void frmCtl::updateEntryFocus()
             w->setFocusPolicy(Qt::StrongFocus);
     }
     if (focusWasBehind)
-        (InputMode == 0 ? static_cast<QWidget *>(CommandButton1[7]) : List2[0])
+        (m_route.InputMode() == 0 ? static_cast<QWidget *>(CommandButton1[7]) : List2[0])
             ->setFocus(Qt::OtherFocusReason);
 }
 
 void frmCtl::eraseLastDigit()
 {
-    QLabel *target = KeyMode == -1 ? Label2[0] : Label2[2];
-    target->setText(target->text().chopped(target->text().isEmpty() ? 0 : 1));
+    m_route.eraseLastDigit();
+    showEntry();
 }
 
 bool frmCtl::panelKey(const QKeyEvent *event)
@@ -120,7 +120,7 @@ bool frmCtl::panelKey(const QKeyEvent *event)
     const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
     if (mods != Qt::NoModifier)
         return false;
-    const bool keypad = InputMode == 0;
+    const bool keypad = m_route.InputMode() == 0;
     const int key = event->key();
     if (key >= Qt::Key_0 && key <= Qt::Key_9) {
         if (!keypad)

@@ -24,15 +24,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
-#include <algorithm>
-#include <limits>
 #include <optional>
+#include <variant>
 
 namespace {
 
-constexpr int RouteDigits = 5;
-constexpr int SectionDigits = 3;
-constexpr int MaxSection = 300;
 constexpr int LampTestMs = 3000;
 
 QString selectedDigit(const QListWidget *list)
@@ -41,18 +37,20 @@ QString selectedDigit(const QListWidget *list)
     return items.isEmpty() ? QString() : items.first()->text();
 }
 
-// The late-night fare. Outside 16 bits it is an overflow error when asked, else saturated.
-int16_t lateNightFare(int16_t fare, bool overflowIsError)
+RouteModel::TicketDate ticketDateChoice(const frmOption &opt)
 {
-    const int doubled = 2 * int(fare);
-    constexpr int low = std::numeric_limits<int16_t>::min();
-    constexpr int high = std::numeric_limits<int16_t>::max();
-    if (doubled < low || doubled > high) {
-        if (overflowIsError)
-            throw RkError(RkError::Overflow);
-        return static_cast<int16_t>(std::clamp(doubled, low, high));
-    }
-    return static_cast<int16_t>(doubled);
+    if (opt.Option4[0]->isChecked())
+        return RouteModel::TicketDate::SystemNow;
+    if (opt.Option4[1]->isChecked())
+        return RouteModel::TicketDate::KeptAtSetup;
+    return RouteModel::TicketDate::Fixed;
+}
+
+DegitValue cellValue(const RouteModel::Cell &cell)
+{
+    if (const auto *text = std::get_if<QString>(&cell))
+        return DegitValue(*text);
+    return DegitValue(std::get<int16_t>(cell));
 }
 
 } // namespace
@@ -60,18 +58,14 @@ int16_t lateNightFare(int16_t fare, bool overflowIsError)
 void frmCtl::CommandButton1_Click(int Index)
 {
     prog.snd().PlaySnd(prog.option().txtSelectSound[1]->text(), QStringLiteral("S1"), 0, 0);
-    if (Index == 10) {
-        KeyMode = -1;
-        Label2[0]->clear();
-    } else if (Index == 11) {
-        KeyMode = 0;
-        Label2[2]->clear();
-    } else if (Index >= 0 && Index <= 9) {
-        QLabel *target = KeyMode == -1 ? Label2[0] : Label2[2];
-        const int limit = KeyMode == -1 ? RouteDigits : SectionDigits;
-        if (target->text().size() < limit)
-            target->setText(target->text() + QString::number(Index));
-    }
+    m_route.pressKey(Index);
+    showEntry();
+}
+
+void frmCtl::showEntry()
+{
+    Label2[0]->setText(m_route.typedRoute());
+    Label2[2]->setText(m_route.typedSection());
 }
 
 void frmCtl::List2_Click(int)
@@ -88,14 +82,15 @@ void frmCtl::Frame1_DblClick(int Index)
 {
     if (Index != 0 && Index != 1)
         return;
-    InputMode = static_cast<int16_t>(Index);
+    m_route.setInputMode(static_cast<int16_t>(Index));
     Frame1[Index]->lower();
     updateEntryFocus();
 }
 
 void frmCtl::showDataMessage(const QString &text)
 {
-    showMessage({text, QStringLiteral("ルミカドVer4"), MessageRequest::Ok, MessageRequest::NoIcon});
+    prog.messages()(
+        {text, QStringLiteral("ルミカドVer4"), MessageRequest::Ok, MessageRequest::NoIcon, this});
 }
 
 void frmCtl::Command1_Click(int Index)
@@ -106,25 +101,24 @@ void frmCtl::Command1_Click(int Index)
     const QString tapeFolder = PathUtil::withSeparator(opt.Text2[1]->text());
     prog.snd().PlaySnd(opt.txtSelectSound[0]->text(), QStringLiteral("S1"), 0, 0);
 
-    KeitoNo.clear();
+    QString keitoNo;
     QString section;
     if (Index == 1) {
-        KeitoNo = Label2[0]->text();
-        section = Label2[2]->text();
+        keitoNo = m_route.typedRoute();
+        section = m_route.typedSection();
     } else if (Index == 0) {
         for (const QListWidget *list : List2)
-            KeitoNo += selectedDigit(list);
+            keitoNo += selectedDigit(list);
         for (const QListWidget *list : List3)
             section += selectedDigit(list);
     }
-    KukanNo = static_cast<int16_t>(std::clamp(section.toInt(), 1, MaxSection));
-    const QString route = QString::number(KeitoNo.toInt());
+    const QString route = m_route.takeEntry(keitoNo, section);
 
     // N as read; DataCount itself follows the table in use, so a refused route leaves it alone.
-    int16_t readCount = DataCount;
+    int16_t readCount = m_route.DataCount();
     try {
         const DataIo::ReadOutcome outcome = prog.dataIo().ReadFareFile(
-            fareFolder + route + QStringLiteral(".hy3"), KukanNo, readCount);
+            fareFolder + route + QStringLiteral(".hy3"), m_route.KukanNo(), readCount);
         switch (outcome) {
         case DataIo::ReadOutcome::MissingFile:
             showDataMessage(QStringLiteral("指定した系統のデータがありません..."));
@@ -140,8 +134,7 @@ void frmCtl::Command1_Click(int Index)
         case DataIo::ReadOutcome::Ok:
             break;
         }
-        DataCount = readCount;
-        DataPos = static_cast<int16_t>(KukanNo - 1);
+        m_route.accept(readCount);
         // Only an accepted route brings its announcements: a refused one keeps the tape of the
         // route still on the display.
         prog.tape().TapeLoad(tapeFolder, route);
@@ -158,16 +151,13 @@ void frmCtl::Command1_Click(int Index)
             button->setEnabled(true);
         Check1->setEnabled(true);
 
-        if (opt.Option4[0]->isChecked() || opt.Option4[1]->isChecked())
-            SeirikenDate = clock.now().toString(QStringLiteral("MM-dd-yyyy"));
-        else
-            SeirikenDate = opt.Label10->text();
+        m_route.takeTicketDate(ticketDateChoice(opt), clock.now(), opt.Label10->text());
 
-        showStop(static_cast<int16_t>(DataPos + 1), true);
+        showStop(m_route.stop(), true);
     } catch (const RkError &e) {
         // A route longer than the table leaves its first rows stored: step only within them.
-        if (e.number() == RkError::IndexOutOfRange && readCount > DataIo::MaxRows)
-            DataCount = DataIo::MaxRows;
+        if (e.number() == RkError::IndexOutOfRange)
+            m_route.keepStoredRows(readCount);
         showDataMessage(e.description());
     }
 }
@@ -177,60 +167,42 @@ void frmCtl::DispData(int16_t Stop)
     showStop(Stop, false);
 }
 
+RouteModel::StopSettings frmCtl::stopSettings() const
+{
+    const frmOption &opt = prog.option();
+    RouteModel::StopSettings s;
+    s.lateNight = Check2->isChecked();
+    for (int item = 0; item < RouteModel::InfoItems; ++item)
+        s.info[item] = {opt.Check3[item]->isChecked(), opt.Combo4[item]->currentIndex()};
+    s.countFromZero = opt.Check3[4]->isChecked();
+    s.fareColumnIndex = opt.Combo4[4]->currentIndex();
+    s.date = ticketDateChoice(opt);
+    s.fixedDate = opt.Label10->text();
+    return s;
+}
+
 void frmCtl::showStop(int16_t Stop, bool overflowIsError)
 {
     frmOption &opt = prog.option();
     Form1 &form = prog.form1();
     DataIo &data = prog.dataIo();
     IClock &clock = prog.services().clock;
-    const FareRow &row = data.FareTable[Stop];
+    const RouteModel::StopView view =
+        m_route.showStop(data.FareTable, Stop, stopSettings(), clock.now(), overflowIsError);
 
-    const bool lateNight = Check2->isChecked();
-    for (int i = std::max<int>(KukanNo, 1); i <= 24; ++i) {
-        int16_t fare = row.Fare[i];
-        if (lateNight && fare != -1)
-            fare = lateNightFare(fare, overflowIsError);
-        form.Degit[i]->setValue(DegitValue(fare));
+    for (int i = 1; i <= RouteModel::Cells; ++i) {
+        if (!std::holds_alternative<std::monostate>(view.cells[i]))
+            form.Degit[i]->setValue(cellValue(view.cells[i]));
     }
-
-    // Information cells in this order: a later one overwrites an earlier one.
-    auto infoCell = [&](int comboIndex) -> K_Degit * {
-        const int n = opt.Combo4[comboIndex]->currentIndex();
-        return n >= 0 && n < 24 ? form.Degit[n + 1] : nullptr;
-    };
-    if (opt.Check3[0]->isChecked()) {
-        if (K_Degit *cell = infoCell(0))
-            cell->setValue(DegitValue(int16_t(opt.Check3[4]->isChecked() ? Stop - 1 : Stop)));
-    }
-    if (opt.Check3[1]->isChecked()) {
-        if (K_Degit *cell = infoCell(1))
-            cell->setValue(DegitValue(row.SeiriNum));
-    }
-    if (opt.Check3[2]->isChecked()) {
-        if (K_Degit *cell = infoCell(2))
-            cell->setValue(DegitValue(KeitoNo));
-    }
-    if (opt.Check3[3]->isChecked()) {
-        const int column = opt.Combo4[4]->currentIndex() + 1;
-        if (K_Degit *cell = infoCell(3); cell && column >= 1 && column <= DataIo::FareColumns)
-            cell->setValue(DegitValue(row.Fare[column]));
-    }
-
-    const QDateTime now = clock.now();
-    QString date;
-    if (opt.Option4[0]->isChecked())
-        date = now.toString(QStringLiteral("MM-dd-yyyy"));
-    else if (opt.Option4[1]->isChecked())
-        date = SeirikenDate;
-    else
-        date = opt.Label10->text();
+    if (view.overflowed)
+        throw RkError(RkError::Overflow);
 
     picSeirikenPrev->clear();
     if (opt.chkUseSeiriPrev->isChecked()) {
-        QString chimei = row.Chimei;
+        QString chimei = view.chimei;
         prog.services().resLib.RK4_DrawSeiriken(
-            opt.txtSeiriPlgDir->text(), &picSeirikenPrev->image(), chimei, date,
-            now.toString(QStringLiteral("HH:mm:ss")), KeitoNo.toInt(), row.SeiriNum, Stop,
+            opt.txtSeiriPlgDir->text(), &picSeirikenPrev->image(), chimei, view.date, view.time,
+            view.routeNumber, view.seiriNum, view.stop,
             static_cast<int16_t>(Combo1->currentIndex()));
         data.SetFareData(Stop, 1, chimei);
         picSeirikenPrev->update();
@@ -242,35 +214,17 @@ void frmCtl::showStop(int16_t Stop, bool overflowIsError)
 
 void frmCtl::Command2_Click(int Index)
 {
-    // Also refuses a position the table in use does not hold.
-    if (Index == 0) {
-        if (DataPos <= 0)
-            return;
-        --DataPos;
-    } else if (Index == 1) {
-        if (DataPos + 1 >= DataCount || DataPos + 1 >= DataIo::MaxRows)
-            return;
-        ++DataPos;
-    } else {
+    if (!m_route.step(Index))
         return;
-    }
 
     frmOption &opt = prog.option();
-    std::optional<QString> sound;
-    if (opt.Option2[0]->isChecked()) {
-        sound = opt.txtSelectSound[7]->text();
-    } else {
-        const int column = opt.Combo1->currentIndex() + 1;
-        if (column >= 1 && column <= DataIo::FareColumns) {
-            const int16_t v = prog.dataIo().FareTable[DataPos + 1].Fare[column];
-            if (v >= 1 && v <= 3)
-                sound = opt.txtSelectSound[7 + v]->text();
-        }
-    }
+    const std::optional<int> sound = m_route.stepSound(
+        prog.dataIo().FareTable, opt.Option2[0]->isChecked(), opt.Combo1->currentIndex());
     if (sound)
-        prog.snd().PlaySnd(*sound, QStringLiteral("S2"), opt.Option6[0]->isChecked() ? 1 : 0, 0);
+        prog.snd().PlaySnd(opt.txtSelectSound[7 + *sound]->text(), QStringLiteral("S2"),
+                           opt.Option6[0]->isChecked() ? 1 : 0, 0);
 
-    showStop(static_cast<int16_t>(DataPos + 1), false);
+    showStop(m_route.stop(), false);
 }
 
 void frmCtl::Check1_Click()
@@ -296,7 +250,7 @@ void frmCtl::Check1_Click()
     if (!form.TimeDegit[0]->isHidden())
         form.Timer1->start();
     grpK_Tape->setEnabled(prog.tape().VoiceEnabled());
-    showStop(static_cast<int16_t>(DataPos + 1), false);
+    showStop(m_route.stop(), false);
 }
 
 void frmCtl::cmdTapeNext_Click()

@@ -12,14 +12,7 @@
 #include <QLabel>
 #include <QMessageBox>
 
-mdlPanelModel::mdlPanelModel(Program &prog) : prog(prog)
-{
-    showError = [&prog](const QString &title, const QString &text) {
-        QString shown = text;
-        shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        QMessageBox::critical(&prog.form1(), title, shown);
-    };
-}
+mdlPanelModel::mdlPanelModel(Program &prog) : prog(prog) {}
 
 void mdlPanelModel::ClearDegit()
 {
@@ -112,9 +105,10 @@ void mdlPanelModel::SeirikenNumSet(int16_t Style, int16_t ZeroPad)
                 label(i).setText(SeiriNumText(number, ZeroPad != 0));
         }
     } catch (const RkError &error) {
-        showError(QStringLiteral("エラー！"),
-                  QStringLiteral("エラーです！\r\n\r\nコード：%1\r\n\r\n内容：%2\r\n\r\n"
-                                 "モジュール：IniIO-SeirikenNumSet( )")
-                      .arg(QString::number(error.number()), error.description()));
+        prog.messages()({QStringLiteral("エラーです！\r\n\r\nコード：%1\r\n\r\n内容：%2\r\n\r\n"
+                                        "モジュール：IniIO-SeirikenNumSet( )")
+                             .arg(QString::number(error.number()), error.description()),
+                         QStringLiteral("エラー！"), MessageRequest::Ok, MessageRequest::Critical,
+                         &prog.form1()});
     }
 }

@@ -27,9 +27,6 @@ public:
     // The number label i (1..24) shows in a style, or -1 when the style writes none there.
     static int SeiriNumber(int16_t Style, int labelIndex);
 
-    // Shows the critical error box (title, text as given with CR LF). Tests replace it.
-    std::function<void(const QString &title, const QString &text)> showError;
-
 private:
     QLabel &label(int index);
 

@@ -19,10 +19,11 @@
 #include <QRadioButton>
 #include <QWindow>
 
-frmOption::frmOption(IResLib &resLib, IClock &clock, IShellOpen &shell, ISettingsHost &host)
+frmOption::frmOption(IResLib &resLib, IClock &clock, IShellOpen &shell, ISettingsHost &host,
+                     UserMessages &messages)
     : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::MSWindowsFixedSizeDialogHint),
-      resLib(resLib), clock(clock), shell(shell), host(host)
+      resLib(resLib), clock(clock), shell(shell), host(host), messages(messages)
 {
     setObjectName(QStringLiteral("frmOption"));
     // The client area is sized to hold the OK button whole (it ends at y 368).
@@ -30,7 +31,6 @@ frmOption::frmOption(IResLib &resLib, IClock &clock, IShellOpen &shell, ISetting
     buildLayout();
     connectHandlers();
     m_bindings = optionBindings();
-    showMessage = [this](const MessageRequest &request) { return askMessage(request); };
 }
 
 frmOption::~frmOption() = default;
@@ -74,12 +74,6 @@ void frmOption::connectHandlers()
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(Command11, &QPushButton::clicked, this, [this] { Command11_Click(); });
     connect(Command7, &QPushButton::clicked, this, [this] { Command7_Click(); });
-}
-
-int frmOption::askMessage(const MessageRequest &request)
-{
-    QMessageBox box(request.icon, request.title, request.text, request.buttons, this);
-    return box.exec();
 }
 
 void frmOption::Form_Load()

@@ -17,6 +17,7 @@
 class IClock;
 class ISettingsHost;
 class IShellOpen;
+class UserMessages;
 class K_Degit;
 class ColorButton;
 class QButtonGroup;
@@ -46,19 +47,9 @@ class frmOption : public QDialog
     Q_OBJECT
 
 public:
-    frmOption(IResLib &resLib, IClock &clock, IShellOpen &shell, ISettingsHost &host);
+    frmOption(IResLib &resLib, IClock &clock, IShellOpen &shell, ISettingsHost &host,
+              UserMessages &messages);
     ~frmOption() override;
-
-    // Every message box of this window goes through showMessage, so tests can answer them.
-    struct MessageRequest
-    {
-        QMessageBox::Icon icon = QMessageBox::NoIcon;
-        QString title;
-        QString text;
-        QMessageBox::StandardButtons buttons = QMessageBox::Ok;
-    };
-    // Returns the QMessageBox::StandardButton pressed.
-    std::function<int(const MessageRequest &)> showMessage;
 
     // The colour dialog's 17 custom colours, kept for the whole run (the settings file saves them).
     CustColors custColors{};
@@ -257,7 +248,6 @@ private:
     void buildPage4(QGroupBox *page);
     void buildPage5(QGroupBox *page);
     void connectHandlers();
-    int askMessage(const MessageRequest &request);
     // File dialog with the given (description, pattern) pairs; empty when cancelled.
     QString chooseFile(const QString &title,
                        std::initializer_list<std::pair<QString, QString>> filters);
@@ -268,6 +258,7 @@ private:
     IClock &clock;
     IShellOpen &shell;
     ISettingsHost &host;
+    UserMessages &messages;
     QButtonGroup *m_pageGroup = nullptr;
     QButtonGroup *m_soundPageGroup = nullptr;
     // Every field of OptionInfo with its control, in the order SetOptionInfo gives them back.

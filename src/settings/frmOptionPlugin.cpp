@@ -2,6 +2,8 @@
 #include "settings/ISettingsHost.h"
 #include "settings/frmOption.h"
 
+#include "platform/UserMessages.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -71,9 +73,9 @@ void frmOption::Command1_Click()
         txtSeiriPlgDir->setText(file);
         return;
     }
-    showMessage({QMessageBox::Critical, QStringLiteral("プラグインロードエラー"),
-                 QStringLiteral("指定したファイルはプラグインでないか、内容が不正です"),
-                 QMessageBox::Ok});
+    messages({QStringLiteral("指定したファイルはプラグインでないか、内容が不正です"),
+              QStringLiteral("プラグインロードエラー"), MessageRequest::Ok,
+              MessageRequest::Critical, this});
 }
 
 void frmOption::Command11_Click()

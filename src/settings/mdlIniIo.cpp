@@ -2,6 +2,7 @@
 
 #include "core/AtomicFile.h"
 #include "core/RkError.h"
+#include "platform/UserMessages.h"
 #include "settings/ISettingsHost.h"
 #include "settings/SettingsLocation.h"
 #include "settings/frmOption.h"
@@ -9,7 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMessageBox>
 
 namespace {
 
@@ -23,10 +23,11 @@ bool meansNoFile(int number)
 
 } // namespace
 
-mdlIniIo::mdlIniIo(ISettingsHost &host, QString exeFolder, QString exeBaseName)
-    : host(host), m_exeFolder(std::move(exeFolder)), m_exeBaseName(std::move(exeBaseName))
+mdlIniIo::mdlIniIo(ISettingsHost &host, UserMessages &messages, QString exeFolder,
+                   QString exeBaseName)
+    : host(host), messages(messages), m_exeFolder(std::move(exeFolder)),
+      m_exeBaseName(std::move(exeBaseName))
 {
-    showMessage = [this](const QString &text) { askMessage(text); };
 }
 
 QString mdlIniIo::settingsPath() const
@@ -40,10 +41,9 @@ QString mdlIniIo::errorText(int number, const QString &description)
            QStringLiteral("内容:") + description;
 }
 
-void mdlIniIo::askMessage(const QString &text)
+void mdlIniIo::showMessage(const QString &text)
 {
-    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("ルミカドVer4"), text, QMessageBox::Ok);
-    box.exec();
+    messages({text, QStringLiteral("ルミカドVer4")});
 }
 
 SettingsFile::Record mdlIniIo::collect()
@@ -106,8 +106,7 @@ void mdlIniIo::keepStartPositions(SettingsFile::Record &record)
 
 void mdlIniIo::LoadIni()
 {
-    const SettingsLocation::Paths paths =
-        SettingsLocation::locate(m_exeFolder, m_exeBaseName);
+    const SettingsLocation::Paths paths = SettingsLocation::locate(m_exeFolder, m_exeBaseName);
     QString path = paths.settings;
     // A new user of an installed copy starts from the install's defaults, with the windows
     // where the start-up put them on this screen.

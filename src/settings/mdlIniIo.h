@@ -6,6 +6,7 @@
 #include <functional>
 
 class ISettingsHost;
+class UserMessages;
 
 // The settings file (see settingsPath): read once at the end of start-up, written once at
 // quit. Between the two the windows' controls hold the settings.
@@ -13,7 +14,7 @@ class mdlIniIo
 {
 public:
     // The settings file is found from the executable's folder and base name.
-    mdlIniIo(ISettingsHost &host, QString exeFolder, QString exeBaseName);
+    mdlIniIo(ISettingsHost &host, UserMessages &messages, QString exeFolder, QString exeBaseName);
 
     // Writes every setting. A failure shows its message and leaves the previous file whole.
     void SaveIni();
@@ -30,17 +31,15 @@ public:
     SettingsFile::Record collect();
     void apply(const SettingsFile::Record &record);
 
-    // Every message box of the module goes through here (OK only); tests answer it.
-    std::function<void(const QString &text)> showMessage;
-
     static QString errorText(int number, const QString &description);
 
 private:
-    void askMessage(const QString &text);
+    void showMessage(const QString &text);
     // Gives the record the windows' present places: defaults do not know this screen.
     void keepStartPositions(SettingsFile::Record &record);
 
     ISettingsHost &host;
+    UserMessages &messages;
     QString m_exeFolder;
     QString m_exeBaseName;
 };

@@ -16,6 +16,7 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -212,7 +213,10 @@ protected:
     void SetUp() override
     {
         form = &tp->form1();
-        tp->form1().showMessage = [this](const QString &text) { messages << text; };
+        tp->messages().ask = [this](const MessageRequest &request) {
+            messages << request.text;
+            return int(QMessageBox::Ok);
+        };
     }
 
     // Every element of the window where the layout puts it at the window's scale.

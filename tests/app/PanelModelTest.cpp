@@ -6,6 +6,7 @@
 #include "platform/Fonts.h"
 
 #include <QLabel>
+#include <QMessageBox>
 #include <gtest/gtest.h>
 
 namespace {
@@ -91,9 +92,10 @@ TEST(PanelModel, AFailingLabelStopsTheWritesAndShowsTheErrorBox)
     Form1 &form = tp->form1();
     mdlPanelModel &model = tp->panelModel();
     QString title, text;
-    model.showError = [&](const QString &t, const QString &m) {
-        title = t;
-        text = m;
+    tp->messages().ask = [&](const MessageRequest &request) {
+        title = request.title;
+        text = request.text;
+        return int(QMessageBox::Ok);
     };
     model.SeirikenNumSet(1, 0);
 

@@ -110,8 +110,8 @@ TEST_F(CtlBacklightTest, PictureErrorsShowTheirCodeAndTextAndTheLabelsStillTakeT
         EXPECT_EQ(messages[0].text, QStringLiteral("エラーです。\r\n\r\nエラーコード：") +
                                         QString::number(code) + text);
         EXPECT_EQ(messages[0].title, QStringLiteral("エラー"));
-        EXPECT_EQ(messages[0].icon, frmCtl::MessageRequest::Critical);
-        EXPECT_EQ(messages[0].buttons, frmCtl::MessageRequest::Ok);
+        EXPECT_EQ(messages[0].icon, MessageRequest::Critical);
+        EXPECT_EQ(messages[0].buttons, MessageRequest::Ok);
         EXPECT_EQ(form().picture(), before);
         EXPECT_TRUE(labelsAre(QColor(0xC0, 0xFF, 0xC0)));
         EXPECT_TRUE(ctl().Option4[2]->isChecked());

@@ -30,8 +30,8 @@ TEST_F(CtlKeysTest, TypedRouteIsSetByEnterAndSteppedByThePageAndArrowKeys)
     // The keypad's own digits work as well.
     QTest::keyClick(&ctl(), Qt::Key_Enter, Qt::KeypadModifier);
     ASSERT_TRUE(messages.empty());
-    EXPECT_EQ(ctl().KeitoNo, QStringLiteral("12"));
-    EXPECT_EQ(ctl().DataPos, 1);
+    EXPECT_EQ(ctl().route().KeitoNo(), QStringLiteral("12"));
+    EXPECT_EQ(ctl().route().DataPos(), 1);
 
     struct Step
     {
@@ -47,14 +47,14 @@ TEST_F(CtlKeysTest, TypedRouteIsSetByEnterAndSteppedByThePageAndArrowKeys)
     };
     for (const Step &s : steps) {
         QTest::keyClick(s.at, Qt::Key(s.key));
-        EXPECT_EQ(ctl().DataPos, s.dataPos) << s.key;
+        EXPECT_EQ(ctl().route().DataPos(), s.dataPos) << s.key;
     }
 
     // Delete erases and locks the route keys; it brings the stop back when pressed again.
     QTest::keyClick(&ctl(), Qt::Key_Delete);
     EXPECT_TRUE(ctl().Check1->isChecked());
     type(&ctl(), {Qt::Key_PageDown, Qt::Key_K, Qt::Key_7});
-    EXPECT_EQ(ctl().DataPos, 1);
+    EXPECT_EQ(ctl().route().DataPos(), 1);
     EXPECT_EQ(ctl().Label2[0]->text(), QStringLiteral("12"));
     QTest::keyClick(&ctl(), Qt::Key_Delete);
     EXPECT_FALSE(ctl().Check1->isChecked());
@@ -65,14 +65,14 @@ TEST_F(CtlKeysTest, KeysBeforeARouteAndInListModeChangeNothingTheyShouldNot)
 {
     // Stepping keys before a route: the buttons are disabled, nothing moves.
     type(&ctl(), {Qt::Key_PageDown, Qt::Key_Right, Qt::Key_Delete});
-    EXPECT_EQ(ctl().DataPos, 0);
+    EXPECT_EQ(ctl().route().DataPos(), 0);
     EXPECT_FALSE(ctl().Check1->isChecked());
 
     // With the digit lists in front, digits belong to the focused list, not the hidden keypad.
     ctl().Frame1_DblClick(1);
     type(&ctl(), {Qt::Key_K, Qt::Key_4, Qt::Key_Backspace});
     EXPECT_EQ(ctl().Label2[0]->text(), QString());
-    EXPECT_EQ(ctl().KeyMode, 0);
+    EXPECT_EQ(ctl().route().KeyMode(), 0);
     type(ctl().List2[4], {Qt::Key_7});
     ASSERT_EQ(ctl().List2[4]->selectedItems().size(), 1);
     EXPECT_EQ(ctl().List2[4]->selectedItems().first()->text(), QStringLiteral("7"));

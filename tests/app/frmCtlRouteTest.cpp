@@ -27,14 +27,12 @@ TEST_F(CtlRouteTest, KeypadFillsItsTargetsWithinTheirLimits)
         {{11, 5, 10, 3, 11, 0}, "3", "0", 0},      // 区間 again empties the section
     };
     for (const Case &c : cases) {
-        ctl().KeyMode = 0;
-        ctl().Label2[0]->clear();
-        ctl().Label2[2]->clear();
+        ctl().route() = RouteModel(); // a fresh entry: digits go to the section
         for (int key : c.keys)
             click(ctl().CommandButton1[key]);
         EXPECT_EQ(ctl().Label2[0]->text(), c.route);
         EXPECT_EQ(ctl().Label2[2]->text(), c.section);
-        EXPECT_EQ(ctl().KeyMode, c.keyMode);
+        EXPECT_EQ(ctl().route().KeyMode(), c.keyMode);
     }
 }
 
@@ -70,10 +68,10 @@ TEST_F(CtlRouteTest, EmptyKeypadReadsRouteZeroFromSectionOne)
     writePlainRoute(QStringLiteral("0"), 3);
     click(ctl().Command1[1]);
     EXPECT_TRUE(messages.empty());
-    EXPECT_EQ(ctl().KeitoNo, QString());
-    EXPECT_EQ(ctl().KukanNo, 1);
-    EXPECT_EQ(ctl().DataPos, 0);
-    EXPECT_EQ(ctl().DataCount, 3);
+    EXPECT_EQ(ctl().route().KeitoNo(), QString());
+    EXPECT_EQ(ctl().route().KukanNo(), 1);
+    EXPECT_EQ(ctl().route().DataPos(), 0);
+    EXPECT_EQ(ctl().route().DataCount(), 3);
     EXPECT_EQ(cells(1, 3), (std::vector<int>{101, 102, 103}));
 }
 
@@ -83,7 +81,7 @@ TEST_F(CtlRouteTest, SectionTextIsClampedToOneAndThreeHundred)
     const std::pair<QString, int> cases[] = {{"", 1}, {"000", 1}, {"002", 2}, {"999", 300}};
     for (const auto &[section, kukan] : cases) {
         setRoute(QStringLiteral("7"), section);
-        EXPECT_EQ(ctl().KukanNo, kukan) << section.toStdString();
+        EXPECT_EQ(ctl().route().KukanNo(), kukan) << section.toStdString();
     }
 }
 
@@ -100,8 +98,8 @@ TEST_F(CtlRouteTest, LeadingZerosInTheListsReadTheSameFileAndTheCellShowsThemAsE
     ctl().List3[2]->setCurrentRow(2); // List3(0) and (1) left without a selection
     click(ctl().Command1[0]);
     EXPECT_TRUE(messages.empty());
-    EXPECT_EQ(ctl().KeitoNo, QStringLiteral("00012"));
-    EXPECT_EQ(ctl().KukanNo, 2);
+    EXPECT_EQ(ctl().route().KeitoNo(), QStringLiteral("00012"));
+    EXPECT_EQ(ctl().route().KukanNo(), 2);
     EXPECT_EQ(form().Degit[24]->Value(), DegitValue(QStringLiteral("00012")));
 
     setRoute(QStringLiteral("12"), QStringLiteral("1"));
@@ -153,11 +151,11 @@ TEST_F(CtlRouteTest, RefusedRoutesShowTheirMessageAndKeepThePreviousRoute)
         ASSERT_EQ(messages.size(), 1u) << c.route.toStdString();
         EXPECT_EQ(messages[0].text, c.message);
         EXPECT_EQ(messages[0].title, QStringLiteral("ルミカドVer4"));
-        EXPECT_EQ(messages[0].buttons, frmCtl::MessageRequest::Ok);
-        EXPECT_EQ(messages[0].icon, frmCtl::MessageRequest::NoIcon);
+        EXPECT_EQ(messages[0].buttons, MessageRequest::Ok);
+        EXPECT_EQ(messages[0].icon, MessageRequest::NoIcon);
         // The table, the position, the stop count and the cells stay those of route 1.
-        EXPECT_EQ(ctl().DataPos, 2);
-        EXPECT_EQ(ctl().DataCount, 4);
+        EXPECT_EQ(ctl().route().DataPos(), 2);
+        EXPECT_EQ(ctl().route().DataCount(), 4);
         EXPECT_EQ(cells(2, 3), (std::vector<int>{302, 303}));
         // So does the tape: a refused route brings no announcements.
         EXPECT_TRUE(ctl().grpK_Tape->isEnabled()) << c.route.toStdString();
@@ -167,7 +165,7 @@ TEST_F(CtlRouteTest, RefusedRoutesShowTheirMessageAndKeepThePreviousRoute)
     messages.clear();
     click(ctl().Command2[1]);
     click(ctl().Command2[1]);
-    EXPECT_EQ(ctl().DataPos, 3);
+    EXPECT_EQ(ctl().route().DataPos(), 3);
     EXPECT_EQ(cells(2, 2), (std::vector<int>{402}));
 }
 
@@ -180,7 +178,7 @@ TEST_F(CtlRouteTest, SectionNIsRefusedAndNMinusOneAccepted)
     messages.clear();
     setRoute(QStringLiteral("5"), QStringLiteral("5"));
     EXPECT_TRUE(messages.empty());
-    EXPECT_EQ(ctl().DataPos, 4);
+    EXPECT_EQ(ctl().route().DataPos(), 4);
 }
 
 TEST_F(CtlRouteTest, LampTestHoldsThreeSecondsWithEveryCellLitThenZeroBeforeTheFares)
@@ -213,12 +211,12 @@ TEST_F(CtlRouteTest, StartSectionFiveStepsBackToRowOneWhileCellsOneToFourStayZer
     opt().txtSelectSound[7]->setText(sound("step.wav"));
     setRoute(QStringLiteral("8"), QStringLiteral("5"));
     for (int expectedRow : {5, 4, 3, 2, 1}) {
-        EXPECT_EQ(ctl().DataPos + 1, expectedRow);
+        EXPECT_EQ(ctl().route().DataPos() + 1, expectedRow);
         EXPECT_EQ(cells(1, 4), std::vector<int>(4, 0));
         EXPECT_EQ(cells(5, 6), (std::vector<int>{100 * expectedRow + 5, 100 * expectedRow + 6}));
         click(ctl().Command2[0]);
     }
-    EXPECT_EQ(ctl().DataPos, 0);
+    EXPECT_EQ(ctl().route().DataPos(), 0);
     EXPECT_EQ(opens("S2").size(), 4); // the refused step at row 1 plays nothing
 }
 
@@ -229,11 +227,11 @@ TEST_F(CtlRouteTest, ForwardStepStopsAtTheLastRow)
     const int yields = tp.clock.yields;
     click(ctl().Command2[1]);
     click(ctl().Command2[1]);
-    EXPECT_EQ(ctl().DataPos, 2);
+    EXPECT_EQ(ctl().route().DataPos(), 2);
     const int afterSteps = tp.clock.yields;
     EXPECT_GT(afterSteps, yields);
     click(ctl().Command2[1]);
-    EXPECT_EQ(ctl().DataPos, 2);
+    EXPECT_EQ(ctl().route().DataPos(), 2);
     EXPECT_EQ(tp.clock.yields, afterSteps); // no redraw
 }
 
@@ -391,7 +389,7 @@ TEST_F(CtlRouteTest, StepSoundIsChosenByTheFareColumn)
             EXPECT_EQ(tp.media.log.last(), QStringLiteral("play rk24S2 from 0 wait"));
         }
     }
-    EXPECT_EQ(ctl().DataPos, 4);
+    EXPECT_EQ(ctl().route().DataPos(), 4);
 
     select({opt().Option2[0], opt().Option2[1]}, 0); // always the one sound, either direction
     click(ctl().Command2[0]);
@@ -421,7 +419,7 @@ TEST_F(CtlRouteTest, TapeStepFlagsStepTheDisplayInThePressDirectionAlsoAtTheEnds
     for (const Press &p : presses) {
         click(p.forward ? ctl().cmdTapeNext : ctl().cmdTapeBack);
         EXPECT_EQ(tp->tape().GetTapePos(), p.tapePos);
-        EXPECT_EQ(ctl().DataPos, p.dataPos);
+        EXPECT_EQ(ctl().route().DataPos(), p.dataPos);
     }
 }
 
@@ -431,11 +429,11 @@ TEST_F(CtlRouteTest, FrameDoubleClickSwapsTheEntryFrames)
     ASSERT_TRUE(front);
     EXPECT_TRUE(ctl().Frame1[1]->isAncestorOf(front) || front == ctl().Frame1[1]);
     QTest::mouseDClick(ctl().Frame1[1], Qt::LeftButton, {}, QPoint(5, 60));
-    EXPECT_EQ(ctl().InputMode, 1);
+    EXPECT_EQ(ctl().route().InputMode(), 1);
     front = ctl().childAt(60, 60);
     EXPECT_TRUE(ctl().Frame1[0]->isAncestorOf(front) || front == ctl().Frame1[0]);
     QTest::mouseDClick(ctl().Frame1[0], Qt::LeftButton, {}, QPoint(5, 140));
-    EXPECT_EQ(ctl().InputMode, 0);
+    EXPECT_EQ(ctl().route().InputMode(), 0);
     front = ctl().childAt(60, 60);
     EXPECT_TRUE(ctl().Frame1[1]->isAncestorOf(front) || front == ctl().Frame1[1]);
 }

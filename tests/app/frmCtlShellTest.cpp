@@ -39,8 +39,8 @@ TEST_F(CtlShellTest, QuitAnsweredNoKeepsEverything)
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, QStringLiteral("ルミカドを終了しますか？"));
     EXPECT_EQ(messages[0].title, QStringLiteral("ルミカドの終了確認"));
-    EXPECT_EQ(messages[0].buttons, frmCtl::MessageRequest::YesNo);
-    EXPECT_EQ(messages[0].icon, frmCtl::MessageRequest::Question);
+    EXPECT_EQ(messages[0].buttons, MessageRequest::YesNo);
+    EXPECT_EQ(messages[0].icon, MessageRequest::Question);
     EXPECT_TRUE(ctl().isVisible());
     EXPECT_TRUE(form().isVisible());
     EXPECT_FALSE(tp->quitRequested());

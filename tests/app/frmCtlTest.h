@@ -42,7 +42,7 @@ protected:
         for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton})
             if (held & button)
                 QTest::mouseRelease(&ctl(), button, {}, QPoint(350, 170));
-        ctl().showMessage = [this](const frmCtl::MessageRequest &request) {
+        tp->messages().ask = [this](const MessageRequest &request) {
             messages.push_back(request);
             return answer;
         };
@@ -111,8 +111,7 @@ protected:
     // Enters route and section on the keypad and presses its リセット.
     void setRoute(const QString &route, const QString &section)
     {
-        ctl().Label2[0]->setText(route);
-        ctl().Label2[2]->setText(section);
+        ctl().route().setEntry(route, section);
         click(ctl().Command1[1]);
     }
 
@@ -152,6 +151,6 @@ protected:
     }
 
     TestProgram tp;
-    std::vector<frmCtl::MessageRequest> messages;
+    std::vector<MessageRequest> messages;
     int answer = QMessageBox::Ok;
 };

@@ -61,13 +61,15 @@ struct IniRun
     IniRun()
     {
         tp.clock.setNow(QDateTime(QDate(2009, 12, 31), QTime(8, 0)));
-        tp->ini().showMessage = [this](const QString &text) { messages << text; };
+        // The control panel's questions are answered; the settings file's messages recorded.
+        tp->messages().ask = [this](const MessageRequest &request) {
+            if (qobject_cast<frmCtl *>(request.parent))
+                return ctlAnswer;
+            messages << request.text;
+            return int(QMessageBox::Ok);
+        };
     }
-    void start()
-    {
-        tp.start();
-        tp->ctl().showMessage = [this](const frmCtl::MessageRequest &) { return ctlAnswer; };
-    }
+    void start() { tp.start(); }
     frmOption &opt() { return tp->option(); }
     frmCtl &ctl() { return tp->ctl(); }
     Form1 &form() { return tp->form1(); }
@@ -233,7 +235,7 @@ TEST(IniIoWindows, EverySettingComesBackAfterARestart)
     EXPECT_TRUE(c.Check2->isChecked());
     EXPECT_TRUE(c.Check4->isChecked());
     EXPECT_EQ(c.width(), frmCtl::WideClientWidth);
-    EXPECT_EQ(c.InputMode, 1);
+    EXPECT_EQ(c.route().InputMode(), 1);
     EXPECT_TRUE(c.Option4[0]->isChecked());
 
     Form1 &f = second.form();
@@ -422,10 +424,14 @@ TEST(IniIoWindows, SaveIntoAFolderThatCannotBeMadeShowsTheMessageAndTheQuitGoesO
     Program prog(Services{run.tp.resLib, run.tp.clock, run.tp.pictures, run.tp.shell, run.tp.media,
                           run.tp.speech, notAFolder + QStringLiteral("/rk24")});
     QStringList messages;
-    prog.ini().showMessage = [&](const QString &text) { messages << text; };
+    prog.messages().ask = [&](const MessageRequest &request) {
+        if (qobject_cast<frmCtl *>(request.parent))
+            return int(QMessageBox::Yes);
+        messages << request.text;
+        return int(QMessageBox::Ok);
+    };
     prog.start();
     EXPECT_TRUE(messages.isEmpty());
-    prog.ctl().showMessage = [](const frmCtl::MessageRequest &) { return int(QMessageBox::Yes); };
 
     EXPECT_TRUE(prog.ctl().close());
     ASSERT_EQ(messages.size(), 1);
@@ -453,11 +459,15 @@ TEST(IniIoWindows, QuitOnAFullDiskKeepsTheOldFileAndSaysSo)
     Program prog(Services{run.tp.resLib, run.tp.clock, run.tp.pictures, run.tp.shell, run.tp.media,
                           run.tp.speech, exe});
     QStringList messages;
-    prog.ini().showMessage = [&](const QString &text) { messages << text; };
+    prog.messages().ask = [&](const MessageRequest &request) {
+        if (qobject_cast<frmCtl *>(request.parent))
+            return int(QMessageBox::Yes);
+        messages << request.text;
+        return int(QMessageBox::Ok);
+    };
     prog.start();
     ASSERT_TRUE(messages.isEmpty());
     prog.option().Text2[0]->setText(QStringLiteral("/srv/other-routes"));
-    prog.ctl().showMessage = [](const frmCtl::MessageRequest &) { return int(QMessageBox::Yes); };
 
     disk.fill();
     EXPECT_TRUE(prog.ctl().close());

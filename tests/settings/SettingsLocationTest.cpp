@@ -109,7 +109,10 @@ TEST(SettingsLocation, InstalledRoundTripThroughTheUserFolder)
         TestProgram tp(nullptr, QStringLiteral("usr/bin/rk24"));
         writeFile(tp.dir.filePath(QStringLiteral("usr/share/rk24/rk24.in4")), defaultBytes);
         QStringList messages;
-        tp->ini().showMessage = [&](const QString &text) { messages << text; };
+        tp->messages().ask = [&](const MessageRequest &request) {
+            messages << request.text;
+            return int(QMessageBox::Ok);
+        };
         tp.start();
         EXPECT_EQ(tp->option().Text2[0]->text(), QStringLiteral("/usr/share/rk24/routes"));
         EXPECT_LT(tp->ctl().pos().x(), 90000); // where the start-up put it
@@ -142,7 +145,10 @@ TEST(SettingsLocation, QuitMessageNamesTheUserFile)
     writeFile(tp.dir.filePath(QStringLiteral("usr/share/rk24/rk24.in4")),
               SettingsFile::encode(SettingsFile::Record{}));
     QStringList messages;
-    tp->ini().showMessage = [&](const QString &text) { messages << text; };
+    tp->messages().ask = [&](const MessageRequest &request) {
+        messages << request.text;
+        return int(QMessageBox::Ok);
+    };
     tp.start();
     tp->ini().SaveIni();
     ASSERT_EQ(messages.size(), 1);

@@ -63,7 +63,7 @@ class OptionWindowTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        opt().showMessage = [this](const frmOption::MessageRequest &request) {
+        tp->messages().ask = [this](const MessageRequest &request) {
             messages.push_back(request);
             return int(QMessageBox::Ok);
         };
@@ -74,7 +74,7 @@ protected:
     void showPage(int k) { QTest::mouseClick(opt().Option1[k], Qt::LeftButton); }
 
     TestProgram tp;
-    std::vector<frmOption::MessageRequest> messages;
+    std::vector<MessageRequest> messages;
 };
 
 TEST(OptionWindowLoad, FillsListsAndTodaysDate)
@@ -379,8 +379,8 @@ protected:
             form.imgRes[k] = QImage(20, 10, QImage::Format_RGB32);
             form.imgRes[k].fill(QColor::fromHsv(k * 100, 255, 255));
         }
-        ctl().showMessage = [this](const frmCtl::MessageRequest &request) {
-            ctlMessages.push_back(request);
+        tp->messages().ask = [this](const MessageRequest &request) {
+            (qobject_cast<frmCtl *>(request.parent) ? ctlMessages : messages).push_back(request);
             return int(QMessageBox::Ok);
         };
         ctl().Option4[2]->click();
@@ -397,7 +397,7 @@ protected:
         return tp->form1().lblSeiriNum[i]->palette().color(QPalette::WindowText);
     }
 
-    std::vector<frmCtl::MessageRequest> ctlMessages;
+    std::vector<MessageRequest> ctlMessages;
 };
 
 TEST_F(OkWhileOn2Test, ColoursTheLabelsAndAppliesTheOn2Picture)
@@ -587,10 +587,10 @@ TEST_F(PluginPageTest, FileThatIsNoPluginEmptiesTheCompanyListAndSaysSo)
     QTest::mouseClick(opt().Command1, Qt::LeftButton);
 
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].icon, QMessageBox::Critical);
+    EXPECT_EQ(messages[0].icon, MessageRequest::Critical);
     EXPECT_EQ(messages[0].title, "プラグインロードエラー");
     EXPECT_EQ(messages[0].text, "指定したファイルはプラグインでないか、内容が不正です");
-    EXPECT_EQ(messages[0].buttons, QMessageBox::Ok);
+    EXPECT_EQ(messages[0].buttons, MessageRequest::Ok);
     EXPECT_EQ(companies()->count(), 0);
     EXPECT_EQ(opt().txtSeiriPlgDir->text(), "/plg/a.4SP");
     EXPECT_EQ(itemsOf(opt().List1), oldLines);

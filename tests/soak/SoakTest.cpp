@@ -88,24 +88,23 @@ TEST(Soak, SteppingErasingAndOptionsKeepMemorySteady)
     frmCtl &ctl = tp->ctl();
     frmOption &opt = tp->option();
     Form1 &form = tp->form1();
-    ctl.showMessage = [](const frmCtl::MessageRequest &) { return int(QMessageBox::Ok); };
+    tp->messages().ask = [](const MessageRequest &) { return int(QMessageBox::Ok); };
 
     const long startKb = residentKb();
     writeRoute(tp.folder());
     opt.Text2[0]->setText(tp.folder());
-    ctl.Label2[0]->setText(QStringLiteral("7"));
-    ctl.Label2[2]->setText(QStringLiteral("1"));
+    ctl.route().setEntry(QStringLiteral("7"), QStringLiteral("1"));
     ctl.Command1[1]->click();
-    ASSERT_EQ(ctl.DataCount, 40);
+    ASSERT_EQ(ctl.route().DataCount(), 40);
     ASSERT_TRUE(ctl.Command2[1]->isEnabled());
 
     const int steps = soakSteps();
     long warmKb = 0;
     int scrolled = 0, erases = 0, optionVisits = 0, direction = 1;
     for (int i = 1; i <= steps; ++i) {
-        if (ctl.DataPos + 1 == ctl.DataCount)
+        if (ctl.route().DataPos() + 1 == ctl.route().DataCount())
             direction = 0;
-        else if (ctl.DataPos == 0)
+        else if (ctl.route().DataPos() == 0)
             direction = 1;
         ctl.Command2[direction]->click();
 
@@ -211,15 +210,14 @@ TEST(Soak, RealSoundsKeepAnsweringAndMemoryFlat)
     rp.prog->start();
     frmCtl &ctl = rp.prog->ctl();
     frmOption &opt = rp.prog->option();
-    ctl.showMessage = [](const frmCtl::MessageRequest &) { return int(QMessageBox::Ok); };
+    rp.prog->messages().ask = [](const MessageRequest &) { return int(QMessageBox::Ok); };
     writeRoute(rp.dir.path());
     opt.Text2[0]->setText(rp.dir.path());
     opt.txtSelectSound[7]->setText(stepSounds[0]);
     opt.Option6[1]->setChecked(true); // 非同期再生: a step does not wait for its sound
-    ctl.Label2[0]->setText(QStringLiteral("7"));
-    ctl.Label2[2]->setText(QStringLiteral("1"));
+    ctl.route().setEntry(QStringLiteral("7"), QStringLiteral("1"));
     ctl.Command1[1]->click();
-    ASSERT_EQ(ctl.DataCount, 40);
+    ASSERT_EQ(ctl.route().DataCount(), 40);
 
     StallWatch watch(10000);
     const int steps = soakSteps();
@@ -230,9 +228,9 @@ TEST(Soak, RealSoundsKeepAnsweringAndMemoryFlat)
     QElapsedTimer clock;
     for (int i = 1; i <= steps; ++i) {
         watch.alive(i);
-        if (ctl.DataPos + 1 == ctl.DataCount)
+        if (ctl.route().DataPos() + 1 == ctl.route().DataCount())
             direction = 0;
-        else if (ctl.DataPos == 0)
+        else if (ctl.route().DataPos() == 0)
             direction = 1;
         // Now and then a synchronous step, which waits for its sound to end; the sound files
         // take turns, so every channel player is reused rather than rebuilt.

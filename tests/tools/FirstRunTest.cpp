@@ -50,13 +50,13 @@ TEST(FirstRun, SettingsPointAtTheSamplesAndRouteOneRuns)
     EXPECT_EQ(tp->form1().Degit[24]->ZeroMode(), 2);
 
     int messages = 0;
-    ctl.showMessage = [&](const frmCtl::MessageRequest &) { return ++messages, 0; };
+    tp->messages().ask = [&](const MessageRequest &) { return ++messages, 0; };
     // 1 goes to the section; the empty route display sets route 0.
     QTest::mouseClick(ctl.CommandButton1[1], Qt::LeftButton, {}, QPoint(15, 13));
     QTest::mouseClick(ctl.Command1[1], Qt::LeftButton);
     EXPECT_EQ(messages, 0);
-    EXPECT_GE(ctl.DataCount, 30);
-    EXPECT_EQ(ctl.DataPos, 0);
+    EXPECT_GE(ctl.route().DataCount(), 30);
+    EXPECT_EQ(ctl.route().DataPos(), 0);
     EXPECT_FALSE(tp->dataIo().FareTable(1).Chimei.isEmpty());
     EXPECT_TRUE(ctl.Command2[1]->isEnabled());
 }

@@ -1,0 +1,37 @@
+#include "platform/UserMessages.h"
+
+#include <QAbstractButton>
+#include <QMessageBox>
+
+UserMessages::UserMessages() : ask(&UserMessages::showBox) {}
+
+int UserMessages::showBox(const MessageRequest &request)
+{
+    QMessageBox box(request.parent);
+    box.setWindowTitle(request.title);
+    // The texts end their lines in CR LF, which a label does not need.
+    QString text = request.text;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    box.setText(text);
+    switch (request.icon) {
+    case MessageRequest::Question:
+        box.setIcon(QMessageBox::Question);
+        break;
+    case MessageRequest::Critical:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case MessageRequest::NoIcon:
+        box.setIcon(QMessageBox::NoIcon);
+        break;
+    }
+    // Captions as a Japanese system gives them, whatever translations Qt finds.
+    if (request.buttons == MessageRequest::YesNo) {
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setDefaultButton(QMessageBox::Yes);
+        box.button(QMessageBox::Yes)->setText(QStringLiteral("はい(&Y)"));
+        box.button(QMessageBox::No)->setText(QStringLiteral("いいえ(&N)"));
+    } else {
+        box.setStandardButtons(QMessageBox::Ok);
+    }
+    return box.exec();
+}
