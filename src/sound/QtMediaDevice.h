@@ -12,7 +12,9 @@ class IClock;
 // Each alias holds a few players of its own, one per file it has played lately, so the channels
 // play independently and a sound played again reuses its loaded pipeline: no new source, no
 // tear-down of a playing pipeline on the windows' thread. Opening never waits for the media;
-// only a synchronous play waits, through the clock (windows paint, input waits).
+// only a synchronous play waits, through the clock (windows paint, input waits). A sound that
+// has to end goes quiet rather than being stopped, since stopping waits on the back end; a MIDI
+// player lets its soundfont go soon after its sound has ended.
 class QtMediaDevice : public QObject, public IMediaDevice
 {
     Q_OBJECT
@@ -30,6 +32,8 @@ public:
     static constexpr int openTimeoutMs = 3000;
     // How long past its length a synchronous sound may take before it is given up.
     static constexpr int endMarginMs = 5000;
+    // How long a MIDI player keeps its soundfont after its sound has ended.
+    static constexpr int midiIdleMs = 750;
     // Loaded files kept per alias; the one unused longest makes way for a new one.
     static constexpr size_t playersPerAlias = 4;
 
@@ -40,7 +44,9 @@ private:
     struct Player;
     struct Channel;
     Channel *find(const QString &alias) const;
-    Player &playerFor(Channel &ch, const QString &path);
+    Player &playerFor(Channel &ch, const QString &path, bool heavy);
+    void unload(Player &p);
+    void silence(Player &p, bool release);
 
     IClock &m_clock;
     std::map<QString, std::unique_ptr<Channel>> m_channels;

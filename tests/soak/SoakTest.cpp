@@ -221,7 +221,8 @@ TEST(Soak, RealSoundsKeepAnsweringAndMemoryFlat)
 
     StallWatch watch(10000);
     const int steps = soakSteps();
-    long at500Kb = 0;
+    const long silentKb = residentKb();
+    long at500Kb = 0, peakKb = 0;
     qint64 slowestAsyncMs = 0, slowestSyncMs = 0;
     int direction = 1, syncSteps = 0;
     QElapsedTimer clock;
@@ -253,14 +254,20 @@ TEST(Soak, RealSoundsKeepAnsweringAndMemoryFlat)
         QTest::qWait(25);
         if (i == std::min(steps, 500))
             at500Kb = residentKb();
+        if (i % 50 == 0)
+            peakKb = std::max(peakKb, residentKb());
     }
+    // Every sound has played out by now.
+    QTest::qWait(2000);
+    watch.alive(steps + 1);
     const long endKb = residentKb();
     std::printf("soak (real sound): %d steps (%d synchronous); slowest step %lld ms, slowest "
                 "synchronous step %lld ms; %d players made\n",
                 steps, syncSteps, (long long)slowestAsyncMs, (long long)slowestSyncMs,
                 rp.media.playersMade());
-    std::printf("soak (real sound): resident memory at step 500 %ld KiB, end %ld KiB (%+ld KiB)\n",
-                at500Kb, endKb, endKb - at500Kb);
+    std::printf("soak (real sound): resident memory before any sound %ld KiB, at step 500 %ld KiB, "
+                "highest %ld KiB, end %ld KiB (%+ld KiB since step 500)\n",
+                silentKb, at500Kb, peakKb, endKb, endKb - at500Kb);
     // One player per file, made once and played again ever after.
     EXPECT_LE(rp.media.playersMade(), 4);
     // A step with an asynchronous sound does not wait for the media (the bound leaves room
@@ -271,6 +278,10 @@ TEST(Soak, RealSoundsKeepAnsweringAndMemoryFlat)
     if (steps >= 1000) {
         EXPECT_LE(endKb - at500Kb, 2 * 1024);
     }
+    // A MIDI synthesizer holds a soundfont of well over 100 MiB: never more than one at a time,
+    // and none once its sound has ended.
+    EXPECT_LT(peakKb - silentKb, 240 * 1024);
+    EXPECT_LT(endKb - silentKb, 100 * 1024);
 }
 
 } // namespace
