@@ -76,7 +76,7 @@ expect_failure() {
 expect_failure "hy3tool import" "$build/hy3tool" import "$work/r.csv" "$disk/1.hy3"
 expect_failure "hy3tool export" "$build/hy3tool" export "$work/r.hy3" "$disk/1.csv"
 expect_failure "hy3tool tape" "$build/hy3tool" tape "$work/t.txt" "$disk/1tp.csv"
-expect_failure "hy3tool gtfs" "$build/hy3tool" gtfs "$work/feed" --out "$disk" --route R1
+expect_failure "hy3tool gtfs" "$build/hy3tool" gtfs "$work/feed" --out "$disk" --route R1 --force
 expect_failure "rk24sounds" "$build/rk24sounds" "$disk"
 expect_failure "rk24-firstrun" env QT_QPA_PLATFORM=offscreen "$build/rk24-firstrun" \
     "$disk/new.in4" "$(pwd)/data"
