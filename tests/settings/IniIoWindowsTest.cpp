@@ -55,19 +55,24 @@ void clearPendingExit()
     QCoreApplication::exec();
 }
 
+// The control panel's questions get `ctlAnswer`; every other message is recorded.
+void answerQuitAndRecord(Program &prog, QStringList &messages, const int &ctlAnswer)
+{
+    prog.messages().ask = [&messages, &ctlAnswer](const MessageRequest &request) {
+        if (qobject_cast<frmCtl *>(request.parent))
+            return ctlAnswer;
+        messages << request.text;
+        return int(QMessageBox::Ok);
+    };
+}
+
 // A program on fakes whose settings-file messages are recorded. The date is 2009/12/31.
 struct IniRun
 {
     IniRun()
     {
         tp.clock.setNow(QDateTime(QDate(2009, 12, 31), QTime(8, 0)));
-        // The control panel's questions are answered; the settings file's messages recorded.
-        tp->messages().ask = [this](const MessageRequest &request) {
-            if (qobject_cast<frmCtl *>(request.parent))
-                return ctlAnswer;
-            messages << request.text;
-            return int(QMessageBox::Ok);
-        };
+        answerQuitAndRecord(tp.prog(), messages, ctlAnswer);
     }
     void start() { tp.start(); }
     frmOption &opt() { return tp->option(); }
@@ -424,12 +429,8 @@ TEST(IniIoWindows, SaveIntoAFolderThatCannotBeMadeShowsTheMessageAndTheQuitGoesO
     Program prog(Services{run.tp.resLib, run.tp.clock, run.tp.pictures, run.tp.shell, run.tp.media,
                           run.tp.speech, notAFolder + QStringLiteral("/rk24")});
     QStringList messages;
-    prog.messages().ask = [&](const MessageRequest &request) {
-        if (qobject_cast<frmCtl *>(request.parent))
-            return int(QMessageBox::Yes);
-        messages << request.text;
-        return int(QMessageBox::Ok);
-    };
+    const int yes = QMessageBox::Yes;
+    answerQuitAndRecord(prog, messages, yes);
     prog.start();
     EXPECT_TRUE(messages.isEmpty());
 
@@ -459,12 +460,8 @@ TEST(IniIoWindows, QuitOnAFullDiskKeepsTheOldFileAndSaysSo)
     Program prog(Services{run.tp.resLib, run.tp.clock, run.tp.pictures, run.tp.shell, run.tp.media,
                           run.tp.speech, exe});
     QStringList messages;
-    prog.messages().ask = [&](const MessageRequest &request) {
-        if (qobject_cast<frmCtl *>(request.parent))
-            return int(QMessageBox::Yes);
-        messages << request.text;
-        return int(QMessageBox::Ok);
-    };
+    const int yes = QMessageBox::Yes;
+    answerQuitAndRecord(prog, messages, yes);
     prog.start();
     ASSERT_TRUE(messages.isEmpty());
     prog.option().Text2[0]->setText(QStringLiteral("/srv/other-routes"));
