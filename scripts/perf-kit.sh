@@ -10,7 +10,7 @@
 #   - resident memory with a route shown and sounds played, against the empty program;
 #   - CPU of the program and of the X server while a name scrolls at speeds 5 and 2000, beside
 #     a bare Qt strip of the same size repainted at every frame.
-#   scripts/perf-kit.sh [runs]      (default 10; medians)
+#   scripts/perf-kit.sh [runs]      (default 10; medians; RK24_KIT_DISPLAY=N uses display :N)
 # RK24_KIT_BASELINE=path/to/another/rk24 adds that build beside this one in the start-up and
 # memory rows (for a before/after in one run).
 set -eu
@@ -41,8 +41,18 @@ trap cleanup EXIT
 trap 'exit 1' INT TERM
 
 # One X server and one window manager for every run, so their start is in no figure.
-exec 3>"$tmp/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+# RK24_KIT_DISPLAY=N takes display :N instead of the first free one.
+if [ -n "${RK24_KIT_DISPLAY:-}" ]; then
+    Xvfb ":$RK24_KIT_DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+    echo "$RK24_KIT_DISPLAY" >"$tmp/display"
+    n=0
+    until DISPLAY=":$RK24_KIT_DISPLAY" xdpyinfo >/dev/null 2>&1 || [ $n -ge 100 ]; do
+        sleep 0.1; n=$((n + 1))
+    done
+else
+    exec 3>"$tmp/display"
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+fi
 xvfb=$!
 pids="$xvfb"
 n=0
