@@ -23,6 +23,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegion>
 #include <QTimer>
 #include <optional>
 #include <variant>
@@ -195,12 +196,19 @@ void frmCtl::showStop(int16_t Stop, bool overflowIsError)
     const RouteModel::StopView view =
         m_route.showStop(data.FareTable, Stop, stopSettings(), clock.now(), overflowIsError);
 
+    QRegion written;
     for (int i = 1; i <= RouteModel::Cells; ++i) {
-        if (!std::holds_alternative<std::monostate>(view.cells[i]))
+        if (!std::holds_alternative<std::monostate>(view.cells[i])) {
             form.Degit[i]->setValue(cellValue(view.cells[i]));
+            written += form.Degit[i]->geometry();
+        }
     }
     if (view.overflowed)
         throw RkError(RkError::Overflow);
+    // The fares reach the screen now rather than after the ticket preview, which the plug-in
+    // takes a while to draw; a paint only, no window messages handled here.
+    if (form.isVisible())
+        form.repaint(written);
 
     picSeirikenPrev->clear();
     if (opt.ticketPreviewOn()) {

@@ -14,15 +14,19 @@ struct QtMediaDevice::Player
     QString path;
     QAudioOutput output;
     QMediaPlayer player;
-    // Set when the sound started last has come to an end, by itself or by a failure.
+    // Set when the sound started last has come to an end, by itself or by a failure, or has
+    // been silenced.
     bool ended = true;
     bool failed = false;
+    // Not playing and at the start of the sound (or still loading it): play() starts at once.
+    bool ready = true;
     // A MIDI player's synthesizer holds a whole soundfont (well over 100 MB): it is let go a
     // moment after its sound has ended, unless the sound is played again meanwhile.
     bool heavy = false;
     bool unloaded = false;
     QTimer idle;
     quint64 lastUse = 0;
+    qint64 startedMs = 0;
 
     bool loaded() const
     {
@@ -36,6 +40,7 @@ struct QtMediaDevice::Player
             return false;
         }
     }
+    bool busy() const { return player.playbackState() == QMediaPlayer::PlayingState; }
 };
 
 struct QtMediaDevice::Channel
@@ -60,36 +65,74 @@ void QtMediaDevice::unload(Player &p)
         return;
     p.unloaded = true;
     p.ended = true;
+    p.ready = false;
     p.player.setSource(QUrl());
     // The soundfont leaves the heap full of freed pieces: hand them back too.
     malloc_trim(0);
 }
 
-QtMediaDevice::Player &QtMediaDevice::playerFor(Channel &ch, const QString &path, bool heavy)
+void QtMediaDevice::ended(Player &p)
 {
-    auto &players = ch.players;
-    const auto same = std::find_if(players.begin(), players.end(),
-                                   [&](const auto &p) { return p->path == path; });
-    if (same != players.end()) {
-        Player &p = **same;
-        if (!p.failed) {
-            p.lastUse = ++m_uses;
-            if (p.unloaded) {
-                p.unloaded = false;
-                p.player.setSource(QUrl::fromLocalFile(path));
-            }
-            return p;
-        }
-        // It may have been mended since: try it afresh.
-        players.erase(same);
+    // An end that comes well before the sound's length after its start belongs to the run
+    // before, reported after this one was started: this run goes on.
+    const qint64 length = p.player.duration();
+    if (!p.ended && length > 0 && (m_clock.elapsedMs() - p.startedMs) * 2 < length) {
+        p.player.play();
+        return;
     }
-    if (players.size() >= playersPerAlias) {
-        const auto oldest =
-            std::min_element(players.begin(), players.end(),
-                             [](const auto &a, const auto &b) { return a->lastUse < b->lastUse; });
-        players.erase(oldest);
-    }
+    p.ended = true;
+    // Rewound while nothing waits for it, so the next play needs no seek; the pipeline is
+    // paused at its end here, where seeking is safe.
+    p.player.setPosition(0);
+    p.ready = true;
+    if (p.heavy)
+        p.idle.start();
+    dropLater(p);
+}
 
+void QtMediaDevice::dropLater(const Player &p)
+{
+    // Not from inside the player's own signal: a moment later, when the file has players beyond
+    // the bound, the one used longest ago goes (never the alias's open sound).
+    const Player *which = &p;
+    QTimer::singleShot(0, this, [this, which] {
+        for (auto &[alias, ch] : m_channels) {
+            auto &players = ch->players;
+            const auto it = std::find_if(players.begin(), players.end(),
+                                         [&](const auto &q) { return q.get() == which; });
+            if (it == players.end())
+                continue;
+            const QString path = (*it)->path;
+            const auto count = std::count_if(players.begin(), players.end(),
+                                             [&](const auto &q) { return q->path == path; });
+            if (count <= ((*it)->heavy ? 1 : playersPerFile))
+                return;
+            // The one used longest ago: a pipeline that stalled never ends by itself.
+            auto gone = players.end();
+            for (auto q = players.begin(); q != players.end(); ++q)
+                if ((*q)->path == path && q->get() != ch->current &&
+                    (gone == players.end() || (*q)->lastUse < (*gone)->lastUse))
+                    gone = q;
+            if (gone != players.end()) {
+                players.erase(gone);
+                // A pipeline leaves the heap full of freed pieces: hand them back.
+                malloc_trim(0);
+            }
+            return;
+        }
+    });
+}
+
+int QtMediaDevice::playersKept() const
+{
+    int kept = 0;
+    for (const auto &[alias, ch] : m_channels)
+        kept += int(ch->players.size());
+    return kept;
+}
+
+QtMediaDevice::Player &QtMediaDevice::makePlayer(Channel &ch, const QString &path, bool heavy)
+{
     auto made = std::make_unique<Player>();
     Player *p = made.get();
     p->path = path;
@@ -98,18 +141,18 @@ QtMediaDevice::Player &QtMediaDevice::playerFor(Channel &ch, const QString &path
     p->idle.setSingleShot(true);
     p->idle.setInterval(midiIdleMs);
     connect(&p->idle, &QTimer::timeout, this, [this, p] {
-        if (p->ended && p->player.playbackState() != QMediaPlayer::PlayingState)
+        if (p->ended && !p->busy())
             unload(*p);
     });
     p->player.setAudioOutput(&p->output);
     connect(&p->player, &QMediaPlayer::mediaStatusChanged, this,
             [this, p](QMediaPlayer::MediaStatus status) {
-                if (status == QMediaPlayer::EndOfMedia || status == QMediaPlayer::InvalidMedia)
-                    p->ended = true;
-                if (status == QMediaPlayer::InvalidMedia)
+                if (status == QMediaPlayer::EndOfMedia)
+                    ended(*p);
+                if (status == QMediaPlayer::InvalidMedia) {
                     p->failed = true;
-                if (p->heavy && status == QMediaPlayer::EndOfMedia)
-                    p->idle.start();
+                    p->ended = true;
+                }
             });
     connect(&p->player, &QMediaPlayer::errorOccurred, this, [p](QMediaPlayer::Error error) {
         if (error != QMediaPlayer::NoError) {
@@ -117,16 +160,100 @@ QtMediaDevice::Player &QtMediaDevice::playerFor(Channel &ch, const QString &path
             p->ended = true;
         }
     });
-    connect(&p->player, &QMediaPlayer::playbackStateChanged, this,
-            [p](QMediaPlayer::PlaybackState state) {
-                if (state == QMediaPlayer::StoppedState)
-                    p->ended = true;
-            });
     // Loads in the back end's own threads; nothing here waits for it.
     p->player.setSource(QUrl::fromLocalFile(path));
     ++m_playersMade;
-    players.push_back(std::move(made));
+    ch.players.push_back(std::move(made));
     return *p;
+}
+
+QtMediaDevice::Player &QtMediaDevice::playerFor(Channel &ch, const QString &path, bool heavy)
+{
+    auto &players = ch.players;
+    // A broken file may have been mended since: try it afresh.
+    std::erase_if(players, [&](const auto &p) { return p->path == path && p->failed; });
+
+    Player *ready = nullptr, *oldest = nullptr;
+    int count = 0;
+    for (const auto &p : players) {
+        if (p->path != path)
+            continue;
+        ++count;
+        if (!ready && (p->unloaded || (p->ready && !p->busy())))
+            ready = p.get();
+        if (!oldest || p->lastUse < oldest->lastUse)
+            oldest = p.get();
+    }
+    if (ready || (oldest && count >= (heavy ? 1 : playersPerFile))) {
+        Player &p = ready ? *ready : *oldest;
+        p.lastUse = ++m_uses;
+        if (p.unloaded) {
+            p.unloaded = false;
+            p.ready = true;
+            p.player.setSource(QUrl::fromLocalFile(path));
+        }
+        return p;
+    }
+    if (oldest) // every player of the file still runs: one more, within the bound
+        return makePlayer(ch, path, heavy);
+
+    // A new file: the one unused longest makes way when the alias holds enough already.
+    std::vector<QString> files;
+    for (const auto &p : players)
+        if (std::find(files.begin(), files.end(), p->path) == files.end())
+            files.push_back(p->path);
+    if (files.size() >= filesPerAlias) {
+        const auto lastUse = [&](const QString &file) {
+            quint64 last = 0;
+            for (const auto &p : players)
+                if (p->path == file)
+                    last = std::max(last, p->lastUse);
+            return last;
+        };
+        const QString gone =
+            *std::min_element(files.begin(), files.end(), [&](const QString &a, const QString &b) {
+                return lastUse(a) < lastUse(b);
+            });
+        std::erase_if(players, [&](const auto &p) { return p->path == gone; });
+    }
+    return makePlayer(ch, path, heavy);
+}
+
+void QtMediaDevice::addSpare(const QString &alias, const QString &path)
+{
+    Channel *ch = find(alias);
+    if (!ch)
+        return;
+    int count = 0;
+    bool known = false;
+    for (const auto &p : ch->players) {
+        if (p->path != path)
+            continue;
+        known = true;
+        ++count;
+        if (p->ready && !p->busy())
+            return;
+    }
+    // Only for a file the alias still keeps.
+    if (known && count < playersPerFile)
+        makePlayer(*ch, path, false);
+}
+
+void QtMediaDevice::spareLater(const QString &alias, const Channel &ch, const Player &taken)
+{
+    if (taken.heavy)
+        return;
+    int count = 0;
+    for (const auto &p : ch.players) {
+        if (p->path != taken.path)
+            continue;
+        ++count;
+        if (p.get() != &taken && p->ready && !p->busy())
+            return;
+    }
+    if (count < playersPerFile)
+        QTimer::singleShot(spareDelayMs, this,
+                           [this, alias, path = taken.path] { addSpare(alias, path); });
 }
 
 void QtMediaDevice::silence(Player &p, bool release)
@@ -135,7 +262,7 @@ void QtMediaDevice::silence(Player &p, bool release)
     // loaded machine makes that a second): a sound that has to end goes quiet instead and runs
     // out unheard. A played-out MIDI player gives its soundfont back at once.
     p.ended = true;
-    if (p.player.playbackState() == QMediaPlayer::PlayingState)
+    if (p.busy())
         p.output.setMuted(true);
     else if (p.heavy && release)
         p.idle.start();
@@ -167,6 +294,48 @@ bool QtMediaDevice::open(const QString &alias, const QString &path, MediaType ty
     return true;
 }
 
+void QtMediaDevice::start(Player &p)
+{
+    p.output.setMuted(false);
+    p.ready = false;
+    p.ended = false;
+    p.startedMs = m_clock.elapsedMs();
+    if (!p.busy())
+        p.player.play();
+}
+
+bool QtMediaDevice::waitForEnd(Player &p)
+{
+    // A sound whose end never comes must not hold the program: give up when it does not load,
+    // when it stands still, or a margin after its length once the back end knows it (some
+    // learn it while playing).
+    const qint64 started = p.startedMs;
+    qint64 lastPosition = -1, movedMs = started;
+    bool stalled = false;
+    m_clock.waitUntil(
+        [&] {
+            const qint64 now = m_clock.elapsedMs();
+            const qint64 position = p.player.position();
+            if (position != lastPosition) {
+                lastPosition = position;
+                movedMs = now;
+            }
+            const qint64 length = p.player.duration();
+            stalled = p.loaded() && p.busy() && now - movedMs > stallMs;
+            return p.ended || stalled || (!p.loaded() && now - started > openTimeoutMs) ||
+                   (length > 0 && now - started > length + endMarginMs);
+        },
+        -1);
+    if (p.ended)
+        return true;
+    p.player.stop();
+    p.ended = true;
+    p.ready = true;
+    if (p.heavy)
+        p.idle.start();
+    return !stalled;
+}
+
 void QtMediaDevice::play(const QString &alias, bool fromStart, bool sync)
 {
     Channel *ch = find(alias);
@@ -178,29 +347,29 @@ void QtMediaDevice::play(const QString &alias, bool fromStart, bool sync)
     p->idle.stop();
     if (p->unloaded) {
         p->unloaded = false;
+        p->ready = true;
         p->player.setSource(QUrl::fromLocalFile(p->path));
     }
-    p->output.setMuted(false);
-    if (fromStart && p->player.position() != 0)
-        p->player.setPosition(0);
-    p->ended = false;
-    if (p->player.playbackState() != QMediaPlayer::PlayingState)
-        p->player.play();
-    if (!sync)
+    if (fromStart && !p->ready) {
+        // No ready player was to be had: restarted where it is. A playing one is stopped
+        // (which pauses the pipeline and rewinds it there, waiting on the back end), except a
+        // MIDI one, whose stop would wait on its synthesizer.
+        if (p->busy() && !p->heavy)
+            p->player.stop();
+        else
+            p->player.setPosition(0);
+    }
+    start(*p);
+    spareLater(alias, *ch, *p);
+    if (!sync || waitForEnd(*p) || p->heavy)
         return;
-    // A sound whose end never comes must not hold the program: give up when it does not load,
-    // or a margin after its length once the back end knows it (some learn it while playing).
-    const qint64 started = m_clock.elapsedMs();
-    m_clock.waitUntil(
-        [this, p, started] {
-            const qint64 waited = m_clock.elapsedMs() - started;
-            const qint64 length = p->player.duration();
-            return p->ended || (!p->loaded() && waited > openTimeoutMs) ||
-                   (length > 0 && waited > length + endMarginMs);
-        },
-        -1);
-    if (!p->ended)
-        p->player.stop();
+    // A restarted pipeline that stands still never ends: once more on a new player (a MIDI one
+    // would load a second soundfont). The stalled one is the first to go.
+    p->lastUse = 0;
+    p = &makePlayer(*ch, p->path, false);
+    ch->current = p;
+    start(*p);
+    waitForEnd(*p);
 }
 
 void QtMediaDevice::stop(const QString &alias)
@@ -213,6 +382,5 @@ void QtMediaDevice::stop(const QString &alias)
 bool QtMediaDevice::playing(const QString &alias) const
 {
     const Channel *ch = find(alias);
-    return ch && ch->current && !ch->current->output.isMuted() &&
-           ch->current->player.playbackState() == QMediaPlayer::PlayingState;
+    return ch && ch->current && !ch->current->output.isMuted() && ch->current->busy();
 }

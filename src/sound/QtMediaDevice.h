@@ -9,12 +9,17 @@
 
 class IClock;
 
-// Each alias holds a few players of its own, one per file it has played lately, so the channels
-// play independently and a sound played again reuses its loaded pipeline: no new source, no
-// tear-down of a playing pipeline on the windows' thread. Opening never waits for the media;
-// only a synchronous play waits, through the clock (windows paint, input waits). A sound that
-// has to end goes quiet rather than being stopped, since stopping waits on the back end; a MIDI
-// player lets its soundfont go soon after its sound has ended.
+// Each alias holds players of its own for the files it has played lately, so the channels play
+// independently and a sound played again reuses its loaded pipeline. A player is rewound as soon
+// as its sound ends, where the pipeline rests, so the next play starts at once without a seek;
+// a file asked for again while its sound still runs plays on another player of its own. A
+// pipeline restarted in the middle of its sound (a seek while playing, or a stop and play) now
+// and then stands still for good in the back end and never reports its end: that happens only
+// when all of a file's players are busy, and a synchronous sound that stands still plays once
+// more on a new player. Opening never waits for the media; only a synchronous play waits,
+// through the clock (windows paint, input waits). A sound that has to end goes quiet rather
+// than being stopped, since stopping waits on the back end; a MIDI player lets its soundfont
+// go soon after its sound has ended.
 class QtMediaDevice : public QObject, public IMediaDevice
 {
     Q_OBJECT
@@ -32,19 +37,37 @@ public:
     static constexpr int openTimeoutMs = 3000;
     // How long past its length a synchronous sound may take before it is given up.
     static constexpr int endMarginMs = 5000;
+    // How long a synchronous sound's position may stand still before it is given up.
+    static constexpr int stallMs = 300;
     // How long a MIDI player keeps its soundfont after its sound has ended.
     static constexpr int midiIdleMs = 750;
-    // Loaded files kept per alias; the one unused longest makes way for a new one.
-    static constexpr size_t playersPerAlias = 4;
+    // Files kept per alias; the one unused longest makes way for a new one.
+    static constexpr size_t filesPerAlias = 4;
+    // Players kept per file: those still running out unheard and one ready at the start. A
+    // MIDI file has one, as each holds a whole soundfont. A synchronous play that stood still
+    // adds one for a while; the player used longest ago goes once a sound has ended.
+    static constexpr int playersPerFile = 3;
+    // How soon after a file's last ready player was taken another is made; by then the step
+    // that took it has been drawn.
+    static constexpr int spareDelayMs = 200;
 
-    // How many players have been made so far (each is one pipeline of the back end).
+    // How many players have been made so far, and how many are kept now (each one pipeline of
+    // the back end).
     int playersMade() const { return m_playersMade; }
+    int playersKept() const;
 
 private:
     struct Player;
     struct Channel;
     Channel *find(const QString &alias) const;
     Player &playerFor(Channel &ch, const QString &path, bool heavy);
+    Player &makePlayer(Channel &ch, const QString &path, bool heavy);
+    void addSpare(const QString &alias, const QString &path);
+    void spareLater(const QString &alias, const Channel &ch, const Player &taken);
+    void ended(Player &p);
+    void dropLater(const Player &p);
+    void start(Player &p);
+    bool waitForEnd(Player &p);
     void unload(Player &p);
     void silence(Player &p, bool release);
 

@@ -15,16 +15,19 @@
 #include "core/DataIo.h"
 #include "settings/frmOption.h"
 
+#include <QAudioOutput>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMediaPlayer>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -165,6 +168,21 @@ struct RealSoundProgram
     std::unique_ptr<Program> prog;
 };
 
+// A sound's length as the back end reports it once the file has loaded; 0 when it never says.
+qint64 soundLengthMs(const QString &path)
+{
+    QAudioOutput output;
+    output.setMuted(true);
+    QMediaPlayer player;
+    player.setAudioOutput(&output);
+    player.setSource(QUrl::fromLocalFile(path));
+    return QTest::qWaitFor([&] { return player.duration() > 0; }, 5000) ? player.duration() : 0;
+}
+
+// How far past the end of its sound a synchronous step may come back: the sound's end is seen
+// within a few of the clock's polls, unless the end signal got lost.
+constexpr qint64 syncLateMs = 1000;
+
 // Ends the run when the windows' thread stops coming back: a hang shows as a failure, not as
 // a CI job that never ends.
 class StallWatch
@@ -205,6 +223,11 @@ TEST(Soak, RealSoundsKeepAnsweringAndMemoryFlat)
     const QString sounds = QStringLiteral(RK24_SOURCE_DIR "/data/sounds/");
     const QString stepSounds[] = {sounds + "step.wav", sounds + "step1.wav", sounds + "step2.mp3",
                                   sounds + "step3.mid"};
+    qint64 lengths[4];
+    for (int k = 0; k < 4; ++k) {
+        lengths[k] = soundLengthMs(stepSounds[k]);
+        ASSERT_GT(lengths[k], 0) << qPrintable(stepSounds[k]);
+    }
 
     RealSoundProgram rp;
     rp.prog->start();
@@ -223,8 +246,8 @@ TEST(Soak, RealSoundsKeepAnsweringAndMemoryFlat)
     const int steps = soakSteps();
     const long silentKb = residentKb();
     long at500Kb = 0, peakKb = 0;
-    qint64 slowestAsyncMs = 0, slowestSyncMs = 0;
-    int direction = 1, syncSteps = 0;
+    qint64 slowestAsyncMs = 0, slowestSyncMs = 0, latestSyncMs = 0;
+    int direction = 1, syncSteps = 0, sound = 0;
     QElapsedTimer clock;
     for (int i = 1; i <= steps; ++i) {
         watch.alive(i);
@@ -235,8 +258,10 @@ TEST(Soak, RealSoundsKeepAnsweringAndMemoryFlat)
         // Now and then a synchronous step, which waits for its sound to end; the sound files
         // take turns, so every channel player is reused rather than rebuilt.
         const bool sync = i % 100 == 0;
-        if (i % 100 == 50)
-            opt.txtSelectSound[7]->setText(stepSounds[(i / 100 + 1) % 4]);
+        if (i % 100 == 50) {
+            sound = (i / 100 + 1) % 4;
+            opt.txtSelectSound[7]->setText(stepSounds[sound]);
+        }
         opt.Option6[sync ? 0 : 1]->setChecked(true);
         clock.start();
         ctl.Command2[direction]->click();
@@ -247,6 +272,12 @@ TEST(Soak, RealSoundsKeepAnsweringAndMemoryFlat)
                         (long long)took);
         if (sync) {
             slowestSyncMs = std::max(slowestSyncMs, took);
+            latestSyncMs = std::max(latestSyncMs, took - lengths[sound]);
+            if (took - lengths[sound] > syncLateMs)
+                std::printf(
+                    "soak (real sound): synchronous step %d (%s, %lld ms long) took %lld ms\n", i,
+                    qPrintable(stepSounds[sound].section('/', -1)), (long long)lengths[sound],
+                    (long long)took);
             ++syncSteps;
         } else {
             slowestAsyncMs = std::max(slowestAsyncMs, took);
@@ -262,19 +293,20 @@ TEST(Soak, RealSoundsKeepAnsweringAndMemoryFlat)
     watch.alive(steps + 1);
     const long endKb = residentKb();
     std::printf("soak (real sound): %d steps (%d synchronous); slowest step %lld ms, slowest "
-                "synchronous step %lld ms; %d players made\n",
+                "synchronous step %lld ms (at most %+lld ms past its sound's end); %d players "
+                "made, %d kept\n",
                 steps, syncSteps, (long long)slowestAsyncMs, (long long)slowestSyncMs,
-                rp.media.playersMade());
+                (long long)latestSyncMs, rp.media.playersMade(), rp.media.playersKept());
     std::printf("soak (real sound): resident memory before any sound %ld KiB, at step 500 %ld KiB, "
                 "highest %ld KiB, end %ld KiB (%+ld KiB since step 500)\n",
                 silentKb, at500Kb, peakKb, endKb, endKb - at500Kb);
-    // One player per file, made once and played again ever after.
-    EXPECT_LE(rp.media.playersMade(), 4);
+    // A bounded set of players per file, played again and again rather than rebuilt.
+    EXPECT_LE(rp.media.playersKept(), 4 * QtMediaDevice::playersPerFile);
     // A step with an asynchronous sound does not wait for the media (the bound leaves room
     // for a busy machine; waiting for a load would take seconds).
     EXPECT_LT(slowestAsyncMs, 1500);
     // A synchronous step ends with its sound, not by giving up on it.
-    EXPECT_LT(slowestSyncMs, QtMediaDevice::openTimeoutMs + QtMediaDevice::endMarginMs);
+    EXPECT_LE(latestSyncMs, syncLateMs);
     if (steps >= 1000) {
         EXPECT_LE(endKb - at500Kb, 2 * 1024);
     }
@@ -282,6 +314,80 @@ TEST(Soak, RealSoundsKeepAnsweringAndMemoryFlat)
     // and none once its sound has ended.
     EXPECT_LT(peakKb - silentKb, 240 * 1024);
     EXPECT_LT(endKb - silentKb, 100 * 1024);
+}
+
+// A synchronous step right after asynchronous ones reuses a player whose muted sound may still
+// be running out or just ending; whatever the moment, the step must come back with its sound's
+// end. The pause before it sweeps across the earlier sound's length.
+TEST(Soak, RealSoundsSynchronousStepsEndWithTheirSound)
+{
+    if (!qEnvironmentVariableIntValue("RK24_SOAK_REAL"))
+        GTEST_SKIP() << "set RK24_SOAK_REAL=1 with a sound server running";
+    bool ok = false;
+    int cycles = qEnvironmentVariableIntValue("RK24_SOAK_SYNC_CYCLES", &ok);
+    if (!ok || cycles <= 0)
+        cycles = 10;
+    const QString sounds = QStringLiteral(RK24_SOURCE_DIR "/data/sounds/");
+    const QString stepSounds[] = {sounds + "step.wav", sounds + "step1.wav", sounds + "step2.mp3",
+                                  sounds + "step3.mid"};
+    qint64 lengths[4];
+    for (int k = 0; k < 4; ++k) {
+        lengths[k] = soundLengthMs(stepSounds[k]);
+        ASSERT_GT(lengths[k], 0) << qPrintable(stepSounds[k]);
+    }
+
+    RealSoundProgram rp;
+    rp.prog->start();
+    frmCtl &ctl = rp.prog->ctl();
+    frmOption &opt = rp.prog->option();
+    rp.prog->messages().ask = [](const MessageRequest &) { return int(QMessageBox::Ok); };
+    writeRoute(rp.dir.path());
+    opt.Text2[0]->setText(rp.dir.path());
+    ctl.route().setEntry(QStringLiteral("7"), QStringLiteral("1"));
+    ctl.Command1[1]->click();
+    ASSERT_EQ(ctl.route().DataCount(), 40);
+
+    StallWatch watch(10000);
+    int direction = 1, step = 0, late = 0;
+    qint64 latest[4] = {-100000, -100000, -100000, -100000};
+    const auto stepOnce = [&] {
+        watch.alive(++step);
+        if (ctl.route().DataPos() + 1 == ctl.route().DataCount())
+            direction = 0;
+        else if (ctl.route().DataPos() == 0)
+            direction = 1;
+        ctl.Command2[direction]->click();
+    };
+    for (int cycle = 0; cycle < cycles; ++cycle) {
+        for (int k = 0; k < 4; ++k) {
+            opt.txtSelectSound[7]->setText(stepSounds[k]);
+            opt.Option6[1]->setChecked(true);
+            for (int a = 0; a < 3; ++a) {
+                stepOnce();
+                QTest::qWait(25);
+            }
+            QTest::qWait(int((cycle * 37 + k * 101) % lengths[k]));
+            opt.Option6[0]->setChecked(true);
+            QElapsedTimer clock;
+            clock.start();
+            stepOnce();
+            const qint64 past = clock.elapsed() - lengths[k];
+            latest[k] = std::max(latest[k], past);
+            if (past > syncLateMs) {
+                ++late;
+                std::printf("soak (real sound): synchronous step %d (%s) ended %lld ms past its "
+                            "sound's end\n",
+                            step, qPrintable(stepSounds[k].section('/', -1)), (long long)past);
+            }
+        }
+    }
+    watch.alive(++step);
+    for (int k = 0; k < 4; ++k)
+        std::printf("soak (real sound): %d synchronous steps of %s (%lld ms): at most %+lld ms "
+                    "past the end\n",
+                    cycles, qPrintable(stepSounds[k].section('/', -1)), (long long)lengths[k],
+                    (long long)latest[k]);
+    EXPECT_EQ(late, 0);
 }
 
 } // namespace
