@@ -140,8 +140,10 @@ QtMediaDevice::Player &QtMediaDevice::makePlayer(Channel &ch, const QString &pat
     p->lastUse = ++m_uses;
     p->idle.setSingleShot(true);
     p->idle.setInterval(midiIdleMs);
+    // Also one silenced while it still runs: unheard, and it may be a pipeline that stands
+    // still and would hold its soundfont for good.
     connect(&p->idle, &QTimer::timeout, this, [this, p] {
-        if (p->ended && !p->busy())
+        if (p->ended)
             unload(*p);
     });
     p->player.setAudioOutput(&p->output);
@@ -262,10 +264,13 @@ void QtMediaDevice::silence(Player &p, bool release)
     // loaded machine makes that a second): a sound that has to end goes quiet instead and runs
     // out unheard. A played-out MIDI player gives its soundfont back at once.
     p.ended = true;
-    if (p.busy())
+    if (p.busy()) {
         p.output.setMuted(true);
-    else if (p.heavy && release)
+        if (p.heavy)
+            p.idle.start();
+    } else if (p.heavy && release) {
         p.idle.start();
+    }
 }
 
 void QtMediaDevice::close(const QString &alias)
