@@ -1,5 +1,6 @@
 #include "app/ApplicationLook.h"
 #include "app/Program.h"
+#include "platform/Fonts.h"
 #include "platform/QtClock.h"
 #include "platform/QtPictureLoader.h"
 #include "platform/QtResLib.h"
@@ -18,7 +19,9 @@ int main(int argc, char **argv)
     // that hangs up (one that is just shutting down when we connect) must fail that write, not
     // end the whole program without a word.
     std::signal(SIGPIPE, SIG_IGN);
+    std::thread fontsWarm = Fonts::warmUpInBackground();
     QApplication app(argc, argv);
+    fontsWarm.join();
     applyApplicationLook();
     // The display window has no close box; the program ends only from the control panel.
     QApplication::setQuitOnLastWindowClosed(false);

@@ -4,6 +4,8 @@
 #include <QSet>
 #include <QStringList>
 
+#include <fontconfig/fontconfig.h>
+
 namespace Fonts {
 
 namespace {
@@ -77,6 +79,13 @@ QFont font(const QString &requested, double pointSize, bool bold)
     f.setPointSizeF(pointSize);
     f.setBold(bold);
     return f;
+}
+
+std::thread warmUpInBackground()
+{
+    // Parsing the configuration files takes longer than anything else before the first window;
+    // the same work Qt's font list would start with, done while the application connects.
+    return std::thread([] { FcInit(); });
 }
 
 } // namespace Fonts
