@@ -14,6 +14,9 @@ QString pGothicFamily(); // "ＭＳ Ｐゴシック" or IPAPGothic
 // The digit face of the ticket-number labels (K_NumC2 when installed, else a gothic face).
 QString numberFamily();
 
+// Whether a family is among the installed fonts (one look at the list, no alias search).
+bool installed(const QString &family);
+
 // The family a Part names, resolved to what is installed ("ＭＳ ゴシック" → gothicFamily(), ...).
 QString resolveFamily(const QString &requested);
 // A font of the requested family and point size, resolved.
