@@ -248,8 +248,12 @@ void LcdFareMonitor::rebuildName()
     const QFont font = monitorFont(m_scale.length(LcdLayout::kNamePx));
     const QFontMetrics metrics(font);
     const int width = std::max(metrics.horizontalAdvance(m_name), 1);
-    // A name wider than the screen ever gets (hostile data) is cut rather than drawn huge.
-    const int stripWidth = std::min(width, 32767 / 2);
+    // A name that scrolls carries the gap behind it, so two copies side by side cover the
+    // viewport and a frame copies each pixel once. One wider than the screen ever gets (hostile
+    // data) is cut rather than drawn huge.
+    const bool scrolls = width > view.width();
+    const int stripWidth =
+        std::min(width + (scrolls ? m_scale.length(LcdLayout::kNameGap) : 0), 32767);
     m_nameStrip = QImage(stripWidth, view.height(), QImage::Format_RGB32);
     const Colors colors = colorsOf(m_theme);
     m_nameStrip.fill(colors.back);
@@ -260,9 +264,8 @@ void LcdFareMonitor::rebuildName()
     const int baseline = (view.height() - metrics.height()) / 2 + metrics.ascent();
     p.drawText(0, baseline, m_name);
     p.end();
-    if (stripWidth > view.width())
-        m_marquee = LcdMarquee(stripWidth + m_scale.length(LcdLayout::kNameGap),
-                               m_speed * m_scale.factor(), m_pauseMs);
+    if (scrolls)
+        m_marquee = LcdMarquee(stripWidth, m_speed * m_scale.factor(), m_pauseMs);
 }
 
 void LcdFareMonitor::rebuildFace()
@@ -379,10 +382,12 @@ void LcdFareMonitor::paintEvent(QPaintEvent *event)
         rebuildFace();
     QPainter p(this);
     const QRect exposed = event->rect();
-    p.drawImage(exposed, m_face, exposed);
+    const QRect view = nameRect();
+    // A scroll frame is the name's strip alone: it covers the whole viewport.
+    if (!m_marquee.moves() || !view.contains(exposed))
+        p.drawImage(exposed, m_face, exposed);
     if (m_nameStrip.isNull())
         return;
-    const QRect view = nameRect();
     const QRect clip = view & exposed;
     if (clip.isEmpty())
         return;
