@@ -116,12 +116,19 @@ void LcdFareMonitor::setStopName(const QString &name)
 void LcdFareMonitor::restartStop()
 {
     // The pages and the scroll count from the moment the stop is shown.
-    m_stopStart = m_clock.elapsedMs();
+    m_pageStart = m_clock.elapsedMs();
     m_page = 0;
-    m_offset = 0;
     m_faceDirty = true;
     update();
-    schedule(m_stopStart);
+    restartName();
+}
+
+void LcdFareMonitor::restartName()
+{
+    m_nameStart = m_clock.elapsedMs();
+    m_offset = 0;
+    update(nameRect());
+    schedule(m_nameStart);
 }
 
 void LcdFareMonitor::setLampTest(bool on)
@@ -157,7 +164,7 @@ void LcdFareMonitor::setScrollSpeed(double pixelsPerSecond)
         return;
     m_speed = pixelsPerSecond;
     rebuildName();
-    restartStop();
+    restartName();
 }
 
 void LcdFareMonitor::setScrollPause(int ms)
@@ -166,13 +173,13 @@ void LcdFareMonitor::setScrollPause(int ms)
         return;
     m_pauseMs = ms;
     rebuildName();
-    restartStop();
+    restartName();
 }
 
 void LcdFareMonitor::setTurnMs(int ms)
 {
     m_turnMs = std::max(ms, 1);
-    restartStop();
+    schedule(m_clock.elapsedMs());
 }
 
 void LcdFareMonitor::setScale(double factor)
@@ -184,8 +191,9 @@ void LcdFareMonitor::setScale(double factor)
     setFixedSize(m_scale.size(LcdLayout::Size));
     rebuildName();
     m_faceDirty = true;
+    update();
     // The scroll's pixels are the scale's: start the pass again rather than jump.
-    restartStop();
+    restartName();
 }
 
 int LcdFareMonitor::pageCount() const
@@ -206,14 +214,13 @@ QRect LcdFareMonitor::nameRect() const
 void LcdFareMonitor::advance()
 {
     const qint64 now = m_clock.elapsedMs();
-    const qint64 since = now - m_stopStart;
-    const int page = LcdPaging::pageAt(since, pageCount(), m_turnMs);
+    const int page = LcdPaging::pageAt(now - m_pageStart, pageCount(), m_turnMs);
     if (page != m_page) {
         m_page = page;
         m_faceDirty = true;
         update();
     }
-    const int offset = m_marquee.offsetAt(since);
+    const int offset = m_marquee.offsetAt(now - m_nameStart);
     if (offset != m_offset) {
         m_offset = offset;
         update(nameRect());
@@ -223,8 +230,8 @@ void LcdFareMonitor::advance()
 
 void LcdFareMonitor::schedule(qint64 now)
 {
-    const qint64 since = now - m_stopStart;
-    qint64 wait = LcdPaging::msUntilTurn(since, pageCount(), m_turnMs);
+    qint64 wait = LcdPaging::msUntilTurn(now - m_pageStart, pageCount(), m_turnMs);
+    const qint64 since = now - m_nameStart;
     const qint64 next = m_marquee.nextChangeMs(since);
     if (next >= 0) {
         // Never more than once a frame: a faster name moves several pixels at a time.
