@@ -12,7 +12,7 @@
 #     a bare Qt strip of the same size repainted at every frame.
 #   scripts/perf-kit.sh [runs]      (default 10; medians)
 # RK24_KIT_BASELINE=path/to/another/rk24 adds that build beside this one in the start-up and
-# memory rows (for a before/after in one run).
+# memory rows (for a before/after in one run). RK24_KIT_DISPLAY=N runs Xvfb on :N.
 set -eu
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -41,8 +41,16 @@ trap cleanup EXIT
 trap 'exit 1' INT TERM
 
 # One X server and one window manager for every run, so their start is in no figure.
+# RK24_KIT_DISPLAY=N puts it on display :N instead of a free one.
 exec 3>"$tmp/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+if [ -n "${RK24_KIT_DISPLAY:-}" ]; then
+    Xvfb ":$RK24_KIT_DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+    n=0
+    while [ ! -S "/tmp/.X11-unix/X$RK24_KIT_DISPLAY" ] && [ $n -lt 100 ]; do sleep 0.1; n=$((n + 1)); done
+    echo "$RK24_KIT_DISPLAY" >"$tmp/display"
+else
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+fi
 xvfb=$!
 pids="$xvfb"
 n=0

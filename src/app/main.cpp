@@ -1,6 +1,7 @@
 #include "app/ApplicationLook.h"
 #include "app/Program.h"
 #include "core/PanelModel.h"
+#include "platform/Fonts.h"
 #include "platform/QtClock.h"
 #include "platform/QtPictureLoader.h"
 #include "platform/QtResLib.h"
@@ -35,7 +36,9 @@ int main(int argc, char **argv)
         return 2;
     }
 
+    std::thread fontsWarm = Fonts::warmUpInBackground();
     QApplication app(argc, argv);
+    fontsWarm.join();
     applyApplicationLook();
     // The display window has no close box; the program ends only from the control panel.
     QApplication::setQuitOnLastWindowClosed(false);

@@ -49,6 +49,7 @@ public:
 
     // The ticket numbers as printed: labels[i] names ticket i + 1 (its number where none given).
     void setTicketLabels(const QStringList &labels);
+    QString ticketLabel(int column) const;
     // The fare of ticket `column` (1..150) as shown; -1 is a blank, 0 and -1 issue no ticket.
     // Any change starts the stop's pages again at page 1 and ends the lamp test.
     void setFare(int column, int fare);
@@ -93,7 +94,6 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    QString ticketLabel(int column) const;
     void restartStop();
     void ticketsChanged();
     void rebuildName();
