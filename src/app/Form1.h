@@ -64,8 +64,14 @@ public:
     // The control panel, the panel model and the settings load reach the fares only through
     // these. Column i is 1..cellCount(): Degit(i) on the LED panels; on the fare monitor
     // (rklcd) every ticket column of the route file.
-    // The monitor's widget plugs in here: setCell, setAllCells, lampTest and eraseCells hand
-    // their values to it (see m_monitorCells), and showStopName gives it the stop name.
+    // The fare monitor's widget plugs in here, in the branches on !m_model.hasSegmentCells():
+    // setCell/setAllCells give it the fares (today kept in m_monitorCells), lampTest and
+    // eraseCells its lamp test and blank, showStopName its name (the monitor scrolls on its own
+    // timer, so it can return at once and leave ChimeiCtl hidden). Its place is
+    // DisplayLayout::monitor(model) in a window of DisplayLayout::client(model); PanelPicture
+    // draws only a stand-in face under it. The ticket-number styles reach it through
+    // mdlPanelModel::SeirikenNumSet, which today writes nothing on the monitor
+    // (SeiriNumStyles::number(style, i, 150) gives its numbers).
     int cellCount() const;
     void setCell(int column, const DegitValue &value);
     void setAllCells(const DegitValue &value); // the zeros of a reset, the blank of a load
