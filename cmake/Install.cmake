@@ -18,9 +18,12 @@ endforeach()
 # The first-start defaults of every user, in the data folder (the program finds it from its own
 # folder: <prefix>/bin -> <prefix>/share/rk24). Each user's own copy goes to ~/.config/rk24 at
 # the first quit. The window places in it are not used: the program puts the windows itself.
-install(CODE "execute_process(COMMAND \"$<TARGET_FILE:rk24-firstrun>\"
-    \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${RK24_DATA_INSTALL_DIR}/rk24.in4\"
-    \"\${CMAKE_INSTALL_PREFIX}/${RK24_DATA_INSTALL_DIR}\" COMMAND_ERROR_IS_FATAL ANY)")
+# Each model has its own: they also mark the copy as installed, so it never writes beside itself.
+foreach(model ${RK24_MODELS})
+    install(CODE "execute_process(COMMAND \"$<TARGET_FILE:rk24-firstrun>\"
+        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${RK24_DATA_INSTALL_DIR}/${model}.in4\"
+        \"\${CMAKE_INSTALL_PREFIX}/${RK24_DATA_INSTALL_DIR}\" COMMAND_ERROR_IS_FATAL ANY)")
+endforeach()
 
 # The desktop entries name the installed programs by their full path, so they start whatever
 # the prefix. Menus look in /usr/share and /usr/local/share only; other prefixes are told how to

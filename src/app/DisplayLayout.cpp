@@ -1,5 +1,7 @@
 #include "app/DisplayLayout.h"
 
+#include "controls/LcdLayout.h"
+
 #include <array>
 
 namespace DisplayLayout {
@@ -27,8 +29,10 @@ constexpr int Led40CellInset = 23;
 constexpr QSize FareCellSize{57, 29};
 constexpr QSize LabelSize{52, 16};
 
-// The monitor's stand-in face until the monitor itself is drawn.
-constexpr QSize LcdClient{640, 240};
+// The fare monitor: its screen in a bezel of 8 pixels.
+constexpr int LcdBezel = 8;
+constexpr QSize LcdClient{LcdLayout::Size.width() + 2 * LcdBezel,
+                          LcdLayout::Size.height() + 2 * LcdBezel};
 
 } // namespace
 
@@ -91,12 +95,13 @@ QRect monitor(PanelModel model)
 {
     if (model.kind() != Kind::Lcd)
         return {};
-    return {QPoint(0, 0), LcdClient};
+    return {QPoint(LcdBezel, LcdBezel), LcdLayout::Size};
 }
 
 Hit hitTest(QPoint window, const DisplayScale &scale, PanelModel model)
 {
-    if (scale.rect(stopName(model)).contains(window))
+    // The monitor's screen is all picture: it drags like the LED panels' face.
+    if (model.hasSegmentCells() && scale.rect(stopName(model)).contains(window))
         return {Hit::StopName, 0};
     for (int i = 1; i <= model.segmentCells(); ++i)
         if (scale.rect(cell(i, model)).contains(window))

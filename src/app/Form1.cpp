@@ -9,6 +9,7 @@
 #include "app/mdlPanelModel.h"
 #include "controls/ChimeiCtl_B.h"
 #include "controls/K_Degit.h"
+#include "controls/LcdFareMonitor.h"
 #include "core/AtomicFile.h"
 #include "platform/Fonts.h"
 #include "platform/IClock.h"
@@ -17,6 +18,7 @@
 
 #include <QActionGroup>
 #include <QBuffer>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
@@ -36,12 +38,36 @@
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
 QString indexedName(const char *name, int index)
 {
     return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index);
+}
+
+// What a cell value is as a fare on the monitor: a number, or a blank for any text that is not
+// one (the blank of a load, the erase).
+int monitorFare(const DegitValue &value)
+{
+    double number = 0;
+    if (!value.readAsNumber(number) || !std::isfinite(number))
+        return -1;
+    return int(std::clamp(std::round(number), -1e9, 1e9));
+}
+
+LcdFareMonitor::Theme monitorThemeOf(DisplaySettings::Theme theme)
+{
+    return theme == DisplaySettings::Theme::BlackOnWhite ? LcdFareMonitor::Theme::BlackOnWhite
+                                                         : LcdFareMonitor::Theme::WhiteOnBlack;
+}
+
+// The monitor's name runs at the LED's rate (Speed / 200 pixel at 5000 steps a second), kept
+// readable at the scroll bar's ends.
+double monitorSpeed(int16_t speed)
+{
+    return std::clamp(speed * 25.0, 10.0, 600.0);
 }
 
 int vbButton(Qt::MouseButton button)
@@ -108,6 +134,15 @@ void Form1::buildLayout()
     ChimeiCtl->ReadProperties(
         {{QStringLiteral("ForeColor"), 0x0080C0FF}, {QStringLiteral("Appearance"), 0}});
     ChimeiCtl->move(DisplayLayout::stopName(m_model).topLeft());
+    if (!m_model.hasSegmentCells()) {
+        ChimeiCtl->hide();
+        Monitor = new LcdFareMonitor(prog.services().clock, this);
+        Monitor->move(DisplayLayout::monitor(m_model).topLeft());
+        // The screen is the picture: a press on it drags the window and opens its menu.
+        Monitor->setAttribute(Qt::WA_TransparentForMouseEvents);
+        Monitor->setScrollSpeed(monitorSpeed(ChimeiCtl->Speed()));
+        Monitor->setScrollPause(ChimeiCtl->ScrollStartWait());
+    }
 
     const QFont numberFont = Fonts::font(QStringLiteral("K_NumC2"), 12);
     QPalette labelPalette = palette();
@@ -277,6 +312,7 @@ void Form1::setCell(int column, const DegitValue &value)
         return;
     }
     m_monitorCells[size_t(column)] = value;
+    Monitor->setFare(column, monitorFare(value));
 }
 
 void Form1::setAllCells(const DegitValue &value)
@@ -287,8 +323,11 @@ void Form1::setAllCells(const DegitValue &value)
 
 void Form1::lampTest()
 {
-    if (!m_model.hasSegmentCells())
-        return; // the monitor shows "系統選別中" alone
+    if (Monitor) {
+        // Every place of the table lit until the zeros that follow it.
+        Monitor->setLampTest(true);
+        return;
+    }
     for (size_t i = 1; i < Degit.size(); ++i)
         Degit[i]->ResetDegit(true);
 }
@@ -297,6 +336,7 @@ void Form1::eraseCells()
 {
     if (!m_model.hasSegmentCells()) {
         std::fill(m_monitorCells.begin() + 1, m_monitorCells.end(), DegitValue(QString()));
+        Monitor->setFares(QList<int>(LcdPaging::kMaxTickets, -1));
         return;
     }
     for (size_t i = 1; i < Degit.size(); ++i)
@@ -313,7 +353,29 @@ DegitValue Form1::cell(int column) const
 
 void Form1::showStopName(const QString &name)
 {
-    ChimeiCtl->SetChimei(name);
+    if (!Monitor) {
+        ChimeiCtl->SetChimei(name);
+        return;
+    }
+    // The fares of this stop were written just before; the late-night mark goes with them.
+    Monitor->setLateNight(prog.ctl().Check2->isChecked());
+    Monitor->setStopName(name);
+}
+
+void Form1::setNameScroll(int16_t speed, int32_t startWait)
+{
+    ChimeiCtl->setSpeed(speed);
+    ChimeiCtl->setScrollStartWait(startWait);
+    if (Monitor) {
+        Monitor->setScrollSpeed(monitorSpeed(speed));
+        Monitor->setScrollPause(startWait);
+    }
+}
+
+void Form1::setMonitorLabels(const QStringList &labels)
+{
+    if (Monitor)
+        Monitor->setTicketLabels(labels);
 }
 
 void Form1::GetFormInfo()
@@ -433,6 +495,11 @@ void Form1::applyScale()
 
     ChimeiCtl->setScale(m_scale.factor());
     ChimeiCtl->move(m_scale.point(DisplayLayout::stopName(m_model).topLeft()));
+    if (Monitor) {
+        Monitor->setTheme(monitorThemeOf(m_display.theme));
+        Monitor->setScale(m_scale.factor());
+        Monitor->move(m_scale.point(DisplayLayout::monitor(m_model).topLeft()));
+    }
     for (size_t i = 0; i < Degit.size(); ++i) {
         Degit[i]->setScale(m_scale.factor());
         Degit[i]->move(m_scale.point(DisplayLayout::cell(int(i), m_model).topLeft()));
@@ -529,6 +596,16 @@ void Form1::setAlwaysOnTop(bool on)
         move(at);
     if (shown)
         show();
+    saveDisplaySettings();
+}
+
+void Form1::setMonitorTheme(DisplaySettings::Theme theme)
+{
+    if (theme == m_display.theme)
+        return;
+    m_display.theme = theme;
+    if (Monitor)
+        Monitor->setTheme(monitorThemeOf(theme));
     saveDisplaySettings();
 }
 
@@ -631,6 +708,19 @@ QMenu *Form1::contextMenu()
                                      [this](bool checked) { setAlwaysOnTop(checked); });
     onTop->setCheckable(true);
     onTop->setChecked(m_display.alwaysOnTop);
+    if (Monitor) {
+        menu->addSeparator();
+        auto *themes = new QActionGroup(menu);
+        const auto addTheme = [&](const QString &text, DisplaySettings::Theme theme) {
+            QAction *action =
+                menu->addAction(text, this, [this, theme] { setMonitorTheme(theme); });
+            action->setCheckable(true);
+            action->setChecked(m_display.theme == theme);
+            action->setActionGroup(themes);
+        };
+        addTheme(QStringLiteral("黒地に白"), DisplaySettings::Theme::WhiteOnBlack);
+        addTheme(QStringLiteral("白地に黒"), DisplaySettings::Theme::BlackOnWhite);
+    }
     menu->addSeparator();
     menu->addAction(QStringLiteral("画像を保存..."), this, &Form1::SaveImage);
     menu->addAction(QStringLiteral("画像をコピー"), this, &Form1::CopyImage);

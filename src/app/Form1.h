@@ -8,6 +8,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QStringList>
 #include <QWidget>
 #include <array>
 #include <cstdint>
@@ -17,6 +18,7 @@
 class Program;
 class K_Degit;
 class ChimeiCtl_B;
+class LcdFareMonitor;
 class QLabel;
 class QMenu;
 class QScreen;
@@ -36,7 +38,10 @@ public:
     // Settings file positions are in 1/1440 inch: 15 units per pixel at 96 dpi.
     static constexpr int UnitsPerPixel = 15;
 
-    ChimeiCtl_B *ChimeiCtl = nullptr;
+    ChimeiCtl_B *ChimeiCtl = nullptr; // hidden on the fare monitor, which draws the name itself
+    // The fare monitor's screen (rklcd): the fares, the stop name and the pages; null on the LED
+    // panels.
+    LcdFareMonitor *Monitor = nullptr;
     // Degit(0) is the hidden information cell, Degit(1..n) the model's segment cells (none but
     // Degit(0) on the fare monitor); the labels likewise.
     std::vector<K_Degit *> Degit;
@@ -59,8 +64,14 @@ public:
     // The control panel, the panel model and the settings load reach the fares only through
     // these. Column i is 1..cellCount(): Degit(i) on the LED panels; on the fare monitor
     // (rklcd) every ticket column of the route file.
-    // The monitor's widget plugs in here: setCell, setAllCells, lampTest and eraseCells hand
-    // their values to it (see m_monitorCells), and showStopName gives it the stop name.
+    // The fare monitor's widget plugs in here, in the branches on !m_model.hasSegmentCells():
+    // setCell/setAllCells give it the fares (today kept in m_monitorCells), lampTest and
+    // eraseCells its lamp test and blank, showStopName its name (the monitor scrolls on its own
+    // timer, so it can return at once and leave ChimeiCtl hidden). Its place is
+    // DisplayLayout::monitor(model) in a window of DisplayLayout::client(model); PanelPicture
+    // draws only a stand-in face under it. The ticket-number styles reach it through
+    // mdlPanelModel::SeirikenNumSet, which today writes nothing on the monitor
+    // (SeiriNumStyles::number(style, i, 150) gives its numbers).
     int cellCount() const;
     void setCell(int column, const DegitValue &value);
     void setAllCells(const DegitValue &value); // the zeros of a reset, the blank of a load
@@ -70,6 +81,10 @@ public:
     DegitValue cell(int column) const;
     // The stop name; for a long name this returns only when another one is sent (it scrolls).
     void showStopName(const QString &name);
+    // The control panel's scroll bars: Speed in 1/200 pixel a step and the pause in ms.
+    void setNameScroll(int16_t speed, int32_t startWait);
+    // The ticket numbers the fare monitor prints for its columns (none on the LED panels).
+    void setMonitorLabels(const QStringList &labels);
 
     void GetFormInfo();
     void SetFormInfo();
@@ -102,6 +117,9 @@ public:
     bool isFullScreenShown() const { return m_fullScreen; }
     bool alwaysOnTop() const { return m_display.alwaysOnTop; }
     void setAlwaysOnTop(bool on);
+    // The fare monitor's colours; kept beside the settings file like the scale.
+    DisplaySettings::Theme monitorTheme() const { return m_display.theme; }
+    void setMonitorTheme(DisplaySettings::Theme theme);
 
     // The panel as it is drawn now, at the current scale, without the black of full screen.
     QImage displayImage();

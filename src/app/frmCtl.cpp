@@ -524,9 +524,7 @@ void frmCtl::Command8_Click()
 void frmCtl::HScroll1_Change(int Index)
 {
     Label1[Index]->setText(QString::number(HScroll1[Index]->value()));
-    ChimeiCtl_B *chimei = prog.form1().ChimeiCtl;
-    chimei->setSpeed(static_cast<int16_t>(HScroll1[0]->value()));
-    chimei->setScrollStartWait(HScroll1[1]->value());
+    prog.form1().setNameScroll(static_cast<int16_t>(HScroll1[0]->value()), HScroll1[1]->value());
 }
 
 bool frmCtl::eventFilter(QObject *watched, QEvent *event)

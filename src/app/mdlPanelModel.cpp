@@ -75,6 +75,21 @@ int mdlPanelModel::SeiriNumber(int16_t Style, int labelIndex, int labels)
     return SeiriNumStyles::number(Style, labelIndex, labels);
 }
 
+QStringList mdlPanelModel::MonitorLabels(int16_t Style, int16_t ZeroPad, int columns)
+{
+    QStringList texts;
+    for (int i = 1; i <= columns; ++i) {
+        const int number = SeiriNumber(Style, i, columns);
+        if (number >= 0)
+            texts.append(SeiriNumText(number, ZeroPad != 0));
+        else if (i == 1 && Style >= 2 && Style <= 11)
+            texts.append(FirstLabelWord(Style));
+        else // a style we do not know writes no numbers: the columns keep their own
+            texts.append(SeiriNumText(i, ZeroPad != 0));
+    }
+    return texts;
+}
+
 QLabel &mdlPanelModel::label(int index)
 {
     QLabel *label = prog.form1().lblSeiriNum.at(size_t(index));
@@ -86,8 +101,11 @@ QLabel &mdlPanelModel::label(int index)
 void mdlPanelModel::SeirikenNumSet(int16_t Style, int16_t ZeroPad)
 {
     const int labels = prog.model().hasTicketLabels() ? prog.model().segmentCells() : 0;
-    if (labels == 0)
-        return; // the fare monitor has no labels of its own
+    if (labels == 0) {
+        // The fare monitor prints the numbers itself, in the same styles, for every column.
+        prog.form1().setMonitorLabels(MonitorLabels(Style, ZeroPad, prog.model().columns()));
+        return;
+    }
     try {
         if (Style < 2) {
             label(1).setFont(Fonts::font(QStringLiteral("K_NumC2"), 12));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <functional>
 
@@ -26,6 +27,9 @@ public:
     static QString FirstLabelWord(int16_t Style);
     // The number label i (1..labels) shows in a style, or -1 when the style writes none there.
     static int SeiriNumber(int16_t Style, int labelIndex, int labels = 24);
+    // The fare monitor's ticket numbers of columns 1..columns in a style: label 1's word where
+    // the style has one, and a column's own number under a style outside 0..11.
+    static QStringList MonitorLabels(int16_t Style, int16_t ZeroPad, int columns);
 
 private:
     QLabel &label(int index);

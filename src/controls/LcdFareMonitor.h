@@ -49,6 +49,7 @@ public:
 
     // The ticket numbers as printed: labels[i] names ticket i + 1 (its number where none given).
     void setTicketLabels(const QStringList &labels);
+    QString ticketLabel(int column) const;
     // The fare of ticket `column` (1..150) as shown; -1 is a blank, 0 and -1 issue no ticket.
     // Any change starts the stop's pages again at page 1 and ends the lamp test.
     void setFare(int column, int fare);
@@ -65,7 +66,8 @@ public:
     void setTheme(Theme theme);
     Theme theme() const { return m_theme; }
 
-    // In the monitor's own pixels a second, and the rest before each pass in ms.
+    // In the monitor's own pixels a second, and the rest before each pass in ms; a change starts
+    // the name's pass again and leaves the page alone.
     void setScrollSpeed(double pixelsPerSecond);
     void setScrollPause(int ms);
     void setTurnMs(int ms);
@@ -93,8 +95,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    QString ticketLabel(int column) const;
     void restartStop();
+    void restartName();
     void ticketsChanged();
     void rebuildName();
     void rebuildFace();
@@ -117,7 +119,8 @@ private:
     int m_pauseMs = 1500;
     int m_turnMs = LcdPaging::kTurnMs;
 
-    qint64 m_stopStart = 0;
+    qint64 m_pageStart = 0;
+    qint64 m_nameStart = 0;
     int m_page = 0;
     LcdMarquee m_marquee;
     int m_offset = 0;

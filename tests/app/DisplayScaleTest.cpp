@@ -202,12 +202,17 @@ TEST(DisplaySettings, ReadsWhatItWroteAndDefaultsWhatItCannotRead)
         // Larger than the file ever is: not read at all.
         {"[Display]\nScale=4\n" + QByteArray(70 * 1024, '#'), {}},
     };
+    // A file of its own for each case: QSettings keeps what it read of a path and reads it
+    // again only when the size or the time changes, which two cases written within one second
+    // with the same length do not.
+    int n = 0;
     for (const Case &c : cases) {
-        QFile file(path);
+        const QString casePath = QDir(dir.path()).filePath(QStringLiteral("case%1.ini").arg(++n));
+        QFile file(casePath);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(c.contents);
         file.close();
-        EXPECT_EQ(DisplaySettings::load(path), c.expected) << c.contents.left(40).constData();
+        EXPECT_EQ(DisplaySettings::load(casePath), c.expected) << c.contents.left(40).constData();
     }
     EXPECT_EQ(DisplaySettings::load(QDir(dir.path()).filePath(QStringLiteral("none.ini"))),
               DisplaySettings{});
