@@ -12,8 +12,8 @@
 #     a bare Qt strip of the same size repainted at every frame.
 #   scripts/perf-kit.sh [runs]      (default 10; medians)
 # RK24_KIT_BASELINE=path/to/another/rk24 adds that build beside this one in the start-up and
-# memory rows (for a before/after in one run). RK24_DISPLAY picks the X display (default: a
-# free one).
+# memory rows (for a before/after in one run). RK24_KIT_DISPLAY=N (or RK24_DISPLAY=N) runs Xvfb
+# on :N (default: a free one).
 set -eu
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -35,6 +35,7 @@ session_at_exit 'rm -rf "$tmp"'
 export XDG_CONFIG_HOME="$tmp/config"
 
 # One X server and one window manager for every run, so their start is in no figure.
+RK24_DISPLAY=${RK24_KIT_DISPLAY:-${RK24_DISPLAY:-}}
 session_x
 session_wm
 sleep 1
