@@ -4,7 +4,7 @@
 # The quit's save and every writer must fail cleanly: old files byte for byte, no temporary
 # files, a non-zero exit with the system's reason from the tools. Needs root (mount); builds
 # nothing (run after scripts/test.sh). Under an X server of its own with openbox; RK24_DISPLAY
-# picks the X display (default: a free one).
+# picks the X display (default: one of 200-599 by the process id).
 set -eu
 cd "$(dirname "$0")/.."
 if [ "$(id -u)" != 0 ]; then
@@ -75,7 +75,7 @@ expect_failure "rk24-firstrun" env QT_QPA_PLATFORM=offscreen "$build/rk24-firstr
     "$disk/new.in4" "$(pwd)/data"
 
 # The program: start, quit through the window manager, answer the question, then the message.
-session_x
+session_x $(($$ % 400 + 200))
 session_wm
 sleep 1
 QT_QPA_PLATFORM=xcb "$disk/rk24" >"$work/prog.log" 2>&1 &

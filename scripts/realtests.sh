@@ -6,8 +6,7 @@
 #   2. a stepping soak with real sounds through the control panel: never stalls, resident
 #      memory flat after warm-up.
 #   scripts/realtests.sh [soak-steps]     (default 3000; scripts/soak.sh runs 20,000)
-# Needs a build in build/ (scripts/build.sh). RK24_DISPLAY picks the X display (default: a free
-# one).
+# Needs a build in build/ (scripts/build.sh). RK24_DISPLAY picks the X display (default 97).
 set -eu
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -23,7 +22,7 @@ work=$(mktemp -d /tmp/rk24-real.XXXXXX)
 session_at_exit 'rm -rf "$work"'
 
 # X server and window manager of our own; a sound server with a null sink.
-session_x "$work/xvfb.log"
+session_x 97 "$work/xvfb.log"
 session_wm "$work/openbox.log"
 session_sound "$work/pulse.log"
 

@@ -3,8 +3,9 @@
 # script starts here it stops again when the script ends, however it ends. Sourced from the
 # repository's root, after `set -eu`:
 #   . ./scripts/lib/session.sh
-#   session_x [LOG]             Xvfb on display $RK24_DISPLAY when set, else on a free one;
-#                               exports DISPLAY, leaves the server's pid in $session_xvfb
+#   session_x [N [LOG]]         Xvfb on display $RK24_DISPLAY when set, else on N, else on a
+#                               free one; exports DISPLAY, leaves the server's pid in
+#                               $session_xvfb
 #   session_wm [LOG]            openbox on that display
 #   session_sound [LOG]         a sound server with a null sink: shared when one answers
 #   session_mute_speech SOCKET  a speech server that accepts and never answers
@@ -63,28 +64,34 @@ session_wait() {
 }
 
 session_x() {
-    session_ready=$(mktemp)
-    # The server writes its display number to fd 3 once it takes connections.
-    if [ -n "${RK24_DISPLAY:-}" ]; then
-        Xvfb ":${RK24_DISPLAY#:}" -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp \
-            3>"$session_ready" >"${1:-/dev/null}" 2>&1 &
-    else
-        Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp \
-            3>"$session_ready" >"${1:-/dev/null}" 2>&1 &
+    session_display=${RK24_DISPLAY:-${1:-}}
+    session_display=${session_display#:}
+    if [ -n "$session_display" ]; then
+        Xvfb ":$session_display" -screen 0 1280x1024x24 -nolisten tcp >"${2:-/dev/null}" 2>&1 &
+        session_xvfb=$!
+        session_track "$session_xvfb"
+        DISPLAY=":$session_display"
+        export DISPLAY
+        # Ours only while it runs: a display taken already makes it end at once.
+        session_wait "$session_xvfb" xdpyinfo || session_fail "no X server on $DISPLAY"
+        return
     fi
+    session_ready=$(mktemp)
+    # The server picks a free display and writes its number to fd 3 once it takes connections.
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$session_ready" \
+        >"${2:-/dev/null}" 2>&1 &
     session_xvfb=$!
     session_track "$session_xvfb"
     if ! session_wait "$session_xvfb" test -s "$session_ready"; then
         rm -f "$session_ready"
-        session_fail "no X server${RK24_DISPLAY:+ on :${RK24_DISPLAY#:}}"
+        session_fail "no X server"
     fi
     DISPLAY=":$(cat "$session_ready")"
     export DISPLAY
     rm -f "$session_ready"
 }
 
-# Not waited for: with openbox up before the first window, realtests' soak ends with its MIDI
-# soundfont still held (an open fault in the sounds); the scripts that want it up pause.
+# Not waited for, as the scripts never did; those that want it up pause.
 session_wm() {
     openbox >"${1:-/dev/null}" 2>&1 &
     session_track $!
