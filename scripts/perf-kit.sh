@@ -14,10 +14,14 @@
 # RK24_KIT_BASELINE=path/to/another/rk24 adds that build beside this one in the start-up and
 # memory rows (for a before/after in one run). RK24_KIT_DISPLAY=N (or RK24_DISPLAY=N) runs Xvfb
 # on :N (default: a free one).
+# RK24_KIT_GAP=S waits S seconds after each launch of the start-up rows, so that the speech
+# server a launch started has ended (speech-dispatcher's own 5 s timeout) before the next one:
+# every launch then starts it anew, as a user's first launch does.
 set -eu
 cd "$(dirname "$0")/.."
 root=$(pwd)
 runs=${1:-10}
+gap=${RK24_KIT_GAP:-0}
 build=${RK24_BENCH_BUILD:-$root/build-bench}
 
 if [ ! -f "$build/CMakeCache.txt" ]; then
@@ -89,10 +93,14 @@ i=0
 while [ $i -lt "$runs" ]; do
     "$probe" first-window 集中操作盤 -- "$build/probes/rk24_refwindow" >>"$tmp/fw_ref"
     "$probe" first-window 集中操作盤 -- "$tmp/with/rk24" >>"$tmp/fw_with"
+    sleep "$gap"
     "$probe" first-window 集中操作盤 -- "$tmp/without/rk24" >>"$tmp/fw_without"
+    sleep "$gap"
     if [ -n "$baseline" ]; then
         "$probe" first-window 集中操作盤 -- "$tmp/base-with/rk24" >>"$tmp/fw_bwith"
+        sleep "$gap"
         "$probe" first-window 集中操作盤 -- "$tmp/base-without/rk24" >>"$tmp/fw_bwithout"
+        sleep "$gap"
     fi
     i=$((i + 1))
 done

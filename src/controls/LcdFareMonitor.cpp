@@ -116,12 +116,19 @@ void LcdFareMonitor::setStopName(const QString &name)
 void LcdFareMonitor::restartStop()
 {
     // The pages and the scroll count from the moment the stop is shown.
-    m_stopStart = m_clock.elapsedMs();
+    m_pageStart = m_clock.elapsedMs();
     m_page = 0;
-    m_offset = 0;
     m_faceDirty = true;
     update();
-    schedule(m_stopStart);
+    restartName();
+}
+
+void LcdFareMonitor::restartName()
+{
+    m_nameStart = m_clock.elapsedMs();
+    m_offset = 0;
+    update(nameRect());
+    schedule(m_nameStart);
 }
 
 void LcdFareMonitor::setLampTest(bool on)
@@ -157,7 +164,7 @@ void LcdFareMonitor::setScrollSpeed(double pixelsPerSecond)
         return;
     m_speed = pixelsPerSecond;
     rebuildName();
-    restartStop();
+    restartName();
 }
 
 void LcdFareMonitor::setScrollPause(int ms)
@@ -166,13 +173,13 @@ void LcdFareMonitor::setScrollPause(int ms)
         return;
     m_pauseMs = ms;
     rebuildName();
-    restartStop();
+    restartName();
 }
 
 void LcdFareMonitor::setTurnMs(int ms)
 {
     m_turnMs = std::max(ms, 1);
-    restartStop();
+    schedule(m_clock.elapsedMs());
 }
 
 void LcdFareMonitor::setScale(double factor)
@@ -184,8 +191,9 @@ void LcdFareMonitor::setScale(double factor)
     setFixedSize(m_scale.size(LcdLayout::Size));
     rebuildName();
     m_faceDirty = true;
+    update();
     // The scroll's pixels are the scale's: start the pass again rather than jump.
-    restartStop();
+    restartName();
 }
 
 int LcdFareMonitor::pageCount() const
@@ -206,14 +214,13 @@ QRect LcdFareMonitor::nameRect() const
 void LcdFareMonitor::advance()
 {
     const qint64 now = m_clock.elapsedMs();
-    const qint64 since = now - m_stopStart;
-    const int page = LcdPaging::pageAt(since, pageCount(), m_turnMs);
+    const int page = LcdPaging::pageAt(now - m_pageStart, pageCount(), m_turnMs);
     if (page != m_page) {
         m_page = page;
         m_faceDirty = true;
         update();
     }
-    const int offset = m_marquee.offsetAt(since);
+    const int offset = m_marquee.offsetAt(now - m_nameStart);
     if (offset != m_offset) {
         m_offset = offset;
         update(nameRect());
@@ -223,8 +230,8 @@ void LcdFareMonitor::advance()
 
 void LcdFareMonitor::schedule(qint64 now)
 {
-    const qint64 since = now - m_stopStart;
-    qint64 wait = LcdPaging::msUntilTurn(since, pageCount(), m_turnMs);
+    qint64 wait = LcdPaging::msUntilTurn(now - m_pageStart, pageCount(), m_turnMs);
+    const qint64 since = now - m_nameStart;
     const qint64 next = m_marquee.nextChangeMs(since);
     if (next >= 0) {
         // Never more than once a frame: a faster name moves several pixels at a time.
@@ -248,8 +255,12 @@ void LcdFareMonitor::rebuildName()
     const QFont font = monitorFont(m_scale.length(LcdLayout::kNamePx));
     const QFontMetrics metrics(font);
     const int width = std::max(metrics.horizontalAdvance(m_name), 1);
-    // A name wider than the screen ever gets (hostile data) is cut rather than drawn huge.
-    const int stripWidth = std::min(width, 32767 / 2);
+    // A name that scrolls carries the gap behind it, so two copies side by side cover the
+    // viewport and a frame copies each pixel once. One wider than the screen ever gets (hostile
+    // data) is cut rather than drawn huge.
+    const bool scrolls = width > view.width();
+    const int stripWidth =
+        std::min(width + (scrolls ? m_scale.length(LcdLayout::kNameGap) : 0), 32767);
     m_nameStrip = QImage(stripWidth, view.height(), QImage::Format_RGB32);
     const Colors colors = colorsOf(m_theme);
     m_nameStrip.fill(colors.back);
@@ -260,9 +271,8 @@ void LcdFareMonitor::rebuildName()
     const int baseline = (view.height() - metrics.height()) / 2 + metrics.ascent();
     p.drawText(0, baseline, m_name);
     p.end();
-    if (stripWidth > view.width())
-        m_marquee = LcdMarquee(stripWidth + m_scale.length(LcdLayout::kNameGap),
-                               m_speed * m_scale.factor(), m_pauseMs);
+    if (scrolls)
+        m_marquee = LcdMarquee(stripWidth, m_speed * m_scale.factor(), m_pauseMs);
 }
 
 void LcdFareMonitor::rebuildFace()
@@ -379,10 +389,12 @@ void LcdFareMonitor::paintEvent(QPaintEvent *event)
         rebuildFace();
     QPainter p(this);
     const QRect exposed = event->rect();
-    p.drawImage(exposed, m_face, exposed);
+    const QRect view = nameRect();
+    // A scroll frame is the name's strip alone: it covers the whole viewport.
+    if (!m_marquee.moves() || !view.contains(exposed))
+        p.drawImage(exposed, m_face, exposed);
     if (m_nameStrip.isNull())
         return;
-    const QRect view = nameRect();
     const QRect clip = view & exposed;
     if (clip.isEmpty())
         return;

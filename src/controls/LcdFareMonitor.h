@@ -66,7 +66,8 @@ public:
     void setTheme(Theme theme);
     Theme theme() const { return m_theme; }
 
-    // In the monitor's own pixels a second, and the rest before each pass in ms.
+    // In the monitor's own pixels a second, and the rest before each pass in ms; a change starts
+    // the name's pass again and leaves the page alone.
     void setScrollSpeed(double pixelsPerSecond);
     void setScrollPause(int ms);
     void setTurnMs(int ms);
@@ -95,6 +96,7 @@ protected:
 
 private:
     void restartStop();
+    void restartName();
     void ticketsChanged();
     void rebuildName();
     void rebuildFace();
@@ -117,7 +119,8 @@ private:
     int m_pauseMs = 1500;
     int m_turnMs = LcdPaging::kTurnMs;
 
-    qint64 m_stopStart = 0;
+    qint64 m_pageStart = 0;
+    qint64 m_nameStart = 0;
     int m_page = 0;
     LcdMarquee m_marquee;
     int m_offset = 0;

@@ -109,6 +109,12 @@ TEST_F(LcdFareMonitorTest, TurnsPagesOnlyWhileTheTicketsDoNotFitAndStartsEachSto
     EXPECT_EQ(timerMs(), 1);
     passMs(1);
     EXPECT_EQ(monitor.shownTickets(), (Tickets{31, 40}));
+    // The scroll bars and the size move the name, not the page, nor its next turn.
+    monitor.setScrollSpeed(300);
+    monitor.setScrollPause(0);
+    monitor.setScale(2);
+    EXPECT_EQ(monitor.currentPage(), 1);
+    EXPECT_EQ(timerMs(), 4000);
     passMs(2000);
     // The next stop: page 1 again, the turn counted from now.
     monitor.setFares(faresFor(1, 45));
