@@ -4,7 +4,9 @@
 #include <QSet>
 #include <QStringList>
 
+#ifdef RK24_HAVE_FONTCONFIG
 #include <fontconfig/fontconfig.h>
+#endif
 
 namespace Fonts {
 
@@ -85,7 +87,11 @@ std::thread warmUpInBackground()
 {
     // Parsing the configuration files takes longer than anything else before the first window;
     // the same work Qt's font list would start with, done while the application connects.
+#ifdef RK24_HAVE_FONTCONFIG
     return std::thread([] { FcInit(); });
+#else
+    return std::thread([] {});
+#endif
 }
 
 } // namespace Fonts

@@ -154,9 +154,8 @@ QGroupBox *frame(QWidget *parent, const QString &name, const QString &title, int
     auto *f = new QGroupBox(parent);
     // Placing the caption measures it; the frame is drawn no sooner than it is polished.
     if (!title.isEmpty())
-        new SizeOnPolish(f, [title](QWidget *polished) {
-            static_cast<QGroupBox *>(polished)->setTitle(title);
-        });
+        new SizeOnPolish(
+            f, [title](QWidget *polished) { static_cast<QGroupBox *>(polished)->setTitle(title); });
     return put(f, name, x, y, width, height);
 }
 

@@ -143,11 +143,9 @@ Arguments parseArguments(const QStringList &args)
             else
                 throw QStringLiteral("--missing-fare は 0、-1 か error です");
         } else if (arg == u"--model") {
-            const std::optional<TargetModel> model = targetModel(value());
+            const std::optional<PanelModel> model = PanelModel::named(value());
             if (!model) {
-                QStringList names;
-                for (const TargetModel &m : targetModels())
-                    names << m.name;
+                const QStringList names = PanelModel::names();
                 throw QStringLiteral("--model は %1 か %2 です")
                     .arg(names.mid(0, names.size() - 1).join(QStringLiteral("、")), names.back());
             }

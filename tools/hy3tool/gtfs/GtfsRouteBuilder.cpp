@@ -60,23 +60,6 @@ QString stopText(const Stop &stop)
 
 } // namespace
 
-const std::vector<TargetModel> &targetModels()
-{
-    // The 24- and 40-cell LED panels; the liquid-crystal monitor pages through every column.
-    static const std::vector<TargetModel> models = {{QStringLiteral("rk24"), 24},
-                                                    {QStringLiteral("rk40"), 40},
-                                                    {QStringLiteral("rklcd"), DataIo::FareColumns}};
-    return models;
-}
-
-std::optional<TargetModel> targetModel(const QString &name)
-{
-    for (const TargetModel &m : targetModels())
-        if (m.name == name)
-            return m;
-    return std::nullopt;
-}
-
 QString toFullWidth(const QString &name)
 {
     QString out;
@@ -217,14 +200,14 @@ ImportedRoute buildRoute(const Feed &feed, const Trip &trip, const std::vector<S
     if (missingCount > 20)
         route.warnings << QStringLiteral("fare_rules.txt: ほかに %1 区間の運賃がありません")
                               .arg(missingCount - 20);
-    if (route.ticketCount > options.model.tickets)
+    if (route.ticketCount > options.model.columns())
         route.warnings << QStringLiteral("便「%1」の整理券は %2 種類あります。表示器 %3 の運賃欄は "
                                          "%4 までなので、%5 番目からの整理券の運賃は表示されません")
                               .arg(shown(trip.id))
                               .arg(route.ticketCount)
-                              .arg(options.model.name)
-                              .arg(options.model.tickets)
-                              .arg(options.model.tickets + 1);
+                              .arg(options.model.name())
+                              .arg(options.model.columns())
+                              .arg(options.model.columns() + 1);
     return route;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/DataIo.h"
+#include "core/PanelModel.h"
 #include "gtfs/GtfsFeed.h"
 
 #include <QByteArray>
@@ -17,18 +18,6 @@ enum class TicketNumbers
     PerZone, // a new ticket where the zone_id changes
 };
 
-// A fare display the route is made for: its model name and how many tickets it shows.
-struct TargetModel
-{
-    QString name;
-    int tickets = 0;
-};
-
-// The models by name, the 24-cell panel first; nothing for a name no model has.
-// Kept here until the panel models live in core.
-const std::vector<TargetModel> &targetModels();
-std::optional<TargetModel> targetModel(const QString &name);
-
 struct ImportOptions
 {
     TicketNumbers tickets = TicketNumbers::FareChange;
@@ -40,8 +29,8 @@ struct ImportOptions
     std::optional<int16_t> missingFare = int16_t(0);
     bool keepHalfWidth = false; // else half-width letters, digits and kana become full-width
     bool parentNames = false;   // name a platform by its parent_station
-    // A route with more tickets than this model shows is warned about.
-    TargetModel model = targetModels().front();
+    // The display the route is made for: more tickets than it shows are warned about.
+    PanelModel model;
 };
 
 // One trip as the rows of a route fare file. Column c is the ticket issued c-th along the
