@@ -80,6 +80,7 @@ sets_of() {
 start_model() {
     /usr/bin/"$1" >"$2" 2>&1 &
     app=$!
+    session_track $app
     win=$(window_of $app "$panel") || { cat "$2" >&2; fail "$1: no control panel ($2)"; }
     window_of $app "ルミカド - 型番:$1" >/dev/null || fail "$1: no display window"
     sleep 1.5
@@ -100,22 +101,20 @@ quit_model() {
     quit_ms=$((($(date +%s%N) - t) / 1000000))
     [ $rc -ne 137 ] || fail "$1: still running 10 s after はい"
     [ $rc -eq 0 ] || fail "$1: ended with status $rc"
-    app=""
+    session_forget $app
 }
 
 # The part run in a clean environment as a login gives it: as the throw-away user ("full": its
 # own sound server, every model twice with keys) or as root ("quick": start and quit).
+# Started from a copy of this script beside a copy of scripts/lib, which the user can read.
 if [ "${1:-}" = "--session" ]; then
     out=$2
-    pulse=""
-    speech=""
-    app=""
-    trap 'for p in $app $speech $pulse; do kill "$p" 2>/dev/null; done; true' EXIT
-    trap 'exit 1' INT TERM
+    cd "$(dirname "$0")"
+    . ./lib/session.sh
     cfg=$HOME/.config/rk24
     # A speech server of the session's own: the one the program would spawn outlives it.
     speech-dispatcher -s -t 0 >"$out/speechd.log" 2>&1 &
-    speech=$!
+    session_track $!
     if [ "$3" = quick ]; then
         for m in $models; do
             start_model $m "$out/$m.log"
@@ -125,16 +124,8 @@ if [ "${1:-}" = "--session" ]; then
         done
         exit 0
     fi
-    pulseaudio --daemonize=no -n --exit-idle-time=-1 --use-pid-file=no \
-        --load=module-native-protocol-unix --load="module-null-sink sink_name=null" \
-        >"$out/pulse.log" 2>&1 &
-    pulse=$!
-    n=0
-    until pactl info >/dev/null 2>&1; do
-        n=$((n + 1))
-        [ $n -lt 100 ] || fail "no sound server of the user"
-        sleep 0.1
-    done
+    # The user's own: none answers in its runtime folder.
+    session_sound "$out/pulse.log"
     for m in $models; do
         sets=$(sets_of $m)
         [ ! -e "$cfg/$m.in4" ] || fail "$m: a settings file before the first start"
@@ -170,6 +161,7 @@ if dpkg-query -W -f='${db:Status-Status}' rk24 2>/dev/null | grep -qv '^not-inst
     fail "rk24 is installed already; this check leaves the machine as it finds it, so purge it first (apt-get purge rk24)"
 fi
 
+. ./scripts/lib/session.sh
 ./scripts/install-deps.sh
 [ -f build/build.ninja ] || ./scripts/build.sh
 cmake --build build
@@ -189,44 +181,45 @@ chmod 755 "$work"
 user=rk24check$$
 home=""
 installed=""
-xvfb=""
-wm=""
+passed=""
+pulled=""
+# After the session's X server and openbox have ended.
 cleanup() {
-    rc=$?
     set +e
-    [ -n "$wm" ] && kill "$wm" 2>/dev/null
-    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+    clean=1
     if [ -n "$home" ]; then
         # Whatever still runs as the throw-away user was started by this check.
         for p in $(ps -u "$user" -o pid= 2>/dev/null); do kill -9 "$p" 2>/dev/null; done
         sleep 0.2
         userdel -r "$user" 2>/dev/null
-        id "$user" >/dev/null 2>&1 && { say "FAIL: user $user not removed"; rc=1; }
+        id "$user" >/dev/null 2>&1 && { say "FAIL: user $user not removed"; clean=""; }
     fi
     if [ -n "$installed" ]; then
         env DEBIAN_FRONTEND=noninteractive apt-get purge -y -q -o DPkg::Lock::Timeout=300 rk24 \
-            >"$work/purge.log" 2>&1 || { cat "$work/purge.log"; rc=1; }
+            >"$work/purge.log" 2>&1 || { cat "$work/purge.log"; clean=""; }
         # Whatever the install pulled in goes too.
         dpkg-query -W -f='${db:Status-Status} ${Package}:${Architecture}\n' |
             awk '$1 != "not-installed" { print $2 }' | sort >"$work/after"
-        pulled=$(comm -13 "$work/before" "$work/after")
+        pulled=$(comm -13 "$work/before" "$work/after" | tr '\n' ' ')
         if [ -n "$pulled" ]; then
             # shellcheck disable=SC2086
             env DEBIAN_FRONTEND=noninteractive apt-get purge -y -q -o DPkg::Lock::Timeout=300 \
-                $pulled >>"$work/purge.log" 2>&1 || { cat "$work/purge.log"; rc=1; }
+                $pulled >>"$work/purge.log" 2>&1 || { cat "$work/purge.log"; clean=""; }
         fi
         if [ -e /usr/share/rk24 ] || [ -e /usr/bin/rk24 ]; then
             say "FAIL: the purge left /usr/share/rk24 or /usr/bin/rk24"
-            rc=1
+            clean=""
         fi
     fi
     rm -rf "$work"
-    [ $rc -eq 0 ] && say "package purged${pulled:+ with $(echo $pulled)}, user removed: left as found"
-    exit $rc
+    if [ -n "$clean" ]; then
+        say "package purged${pulled:+ with $pulled}, user removed: left as found"
+    fi
+    [ -n "$clean" ] && [ -n "$passed" ] && exit 0
+    exit 1
 }
-pulled=""
-trap cleanup EXIT
-trap 'exit 1' INT TERM HUP
+session_at_exit cleanup
+trap 'exit 1' HUP
 
 # Install.
 dpkg-query -W -f='${db:Status-Status} ${Package}:${Architecture}\n' |
@@ -268,27 +261,12 @@ userout="$work/user"
 mkdir "$userout"
 chown "$user:" "$userout"
 cp "$0" "$work/check.sh"
-chmod 644 "$work/check.sh"
+cp -r scripts/lib "$work/lib"
+chmod -R a+rX "$work/check.sh" "$work/lib"
 
 # An X server of the check's own and openbox. Local clients of any user may connect.
-ready="$work/display"
-if [ -n "${RK24_DISPLAY:-}" ]; then
-    Xvfb ":${RK24_DISPLAY#:}" -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$ready" \
-        >"$work/xvfb.log" 2>&1 &
-else
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$ready" >"$work/xvfb.log" 2>&1 &
-fi
-xvfb=$!
-n=0
-until [ -s "$ready" ]; do
-    n=$((n + 1))
-    [ $n -lt 100 ] && kill -0 $xvfb 2>/dev/null || { cat "$work/xvfb.log"; fail "no X server"; }
-    sleep 0.1
-done
-DISPLAY=":$(cat "$ready")"
-export DISPLAY
-openbox >"$work/openbox.log" 2>&1 &
-wm=$!
+session_x "" "$work/xvfb.log"
+session_wm "$work/openbox.log"
 sleep 1
 
 # As the user, in a clean environment as a login gives it.
@@ -329,5 +307,10 @@ verify=$(dpkg -V rk24 2>&1 || true)
 strays=$(find / -xdev \( -path /proc -o -path "$home" -o -path "$work" \) -prune -o -user "$user" -print 2>/dev/null | head -n 20)
 [ -z "$strays" ] || fail "owned by $user outside its home: $strays"
 say "nothing written under /usr; dpkg -V clean; the user's files only in $home"
-say "files the user got: $(cd "$home" && find . -type f -newer "$work/stamp" | sort | tr '\n' ' ')"
+# The program's files go to its config folder; the sound server and GStreamer keep their own.
+(cd "$home" && find . -type f -newer "$work/stamp") | sort >"$work/got"
+odd=$(grep -v -e '^\./\.config/rk24/' -e '^\./\.config/pulse/' -e '^\./\.cache/' "$work/got" || true)
+[ -z "$odd" ] || fail "files in the user's home outside its config and cache folders: $odd"
+say "the user's rk24 folder: $(sed -n 's|^\./\.config/rk24/||p' "$work/got" | tr '\n' ' ')"
 say "screenshots in $shots"
+passed=1
