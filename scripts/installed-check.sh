@@ -115,6 +115,9 @@ if [ "${1:-}" = "--session" ]; then
     # A speech server of the session's own: the one the program would spawn outlives it.
     speech-dispatcher -s -t 0 >"$out/speechd.log" 2>&1 &
     session_track $!
+    # A program that finds no socket yet starts without speech (音合使用可 greyed).
+    session_wait $! test -S "$XDG_RUNTIME_DIR/speech-dispatcher/speechd.sock" ||
+        fail "no speech server of $(id -un)"
     if [ "$3" = quick ]; then
         for m in $models; do
             start_model $m "$out/$m.log"
