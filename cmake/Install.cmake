@@ -1,7 +1,8 @@
 # Install layout and the Debian package.
 include(GNUInstallDirs)
 
-install(TARGETS rk24 RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# One executable per panel model (RK24_MODELS, from src/app).
+install(TARGETS ${RK24_MODELS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 if(TARGET hy3tool)
     install(TARGETS hy3tool RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
@@ -17,30 +18,43 @@ endforeach()
 # The first-start defaults of every user, in the data folder (the program finds it from its own
 # folder: <prefix>/bin -> <prefix>/share/rk24). Each user's own copy goes to ~/.config/rk24 at
 # the first quit. The window places in it are not used: the program puts the windows itself.
-install(CODE "execute_process(COMMAND \"$<TARGET_FILE:rk24-firstrun>\"
-    \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${RK24_DATA_INSTALL_DIR}/rk24.in4\"
-    \"\${CMAKE_INSTALL_PREFIX}/${RK24_DATA_INSTALL_DIR}\" COMMAND_ERROR_IS_FATAL ANY)")
+# Each model has its own: they also mark the copy as installed, so it never writes beside itself.
+foreach(model ${RK24_MODELS})
+    install(CODE "execute_process(COMMAND \"$<TARGET_FILE:rk24-firstrun>\"
+        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${RK24_DATA_INSTALL_DIR}/${model}.in4\"
+        \"\${CMAKE_INSTALL_PREFIX}/${RK24_DATA_INSTALL_DIR}\" COMMAND_ERROR_IS_FATAL ANY)")
+endforeach()
 
-# The desktop entry names the installed program by its full path, so it starts whatever the
-# prefix. Menus look in /usr/share and /usr/local/share only; other prefixes are told how to
-# add it.
+# The desktop entries name the installed programs by their full path, so they start whatever
+# the prefix. Menus look in /usr/share and /usr/local/share only; other prefixes are told how to
+# add them. rk40 and rklcd get rk24's entry with their own name and command.
 install(CODE "
     set(prefix \"\${CMAKE_INSTALL_PREFIX}\")
-    file(READ \"${CMAKE_SOURCE_DIR}/data/desktop/rk24.desktop\" entry)
+    file(READ \"${CMAKE_SOURCE_DIR}/data/desktop/rk24.desktop\" base)
     if(prefix STREQUAL \"/usr\" OR prefix STREQUAL \"/usr/local\")
         set(icon rk24)
     else()
         set(icon \"\${prefix}/${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps/rk24.svg\")
     endif()
-    string(REPLACE \"Exec=rk24\" \"Exec=\${prefix}/${CMAKE_INSTALL_BINDIR}/rk24\" entry \"\${entry}\")
-    string(REPLACE \"Icon=rk24\" \"Icon=\${icon}\" entry \"\${entry}\")
     set(dest \"\$ENV{DESTDIR}\${prefix}/${CMAKE_INSTALL_DATADIR}/applications\")
     file(MAKE_DIRECTORY \"\${dest}\")
-    file(WRITE \"\${dest}/rk24.desktop\" \"\${entry}\")
-    message(STATUS \"Installing: \${dest}/rk24.desktop\")
-    if(NOT icon STREQUAL rk24 AND NOT DEFINED ENV{DESTDIR})
-        message(STATUS \"To show ルミカド in the menu: xdg-desktop-menu install --novendor \${dest}/rk24.desktop\")
-    endif()")
+    foreach(model rk24 rk40 rklcd)
+        set(entry \"\${base}\")
+        if(model STREQUAL rk40)
+            string(REPLACE \"Name=Rumikado\\n\" \"Name=Rumikado 40\\n\" entry \"\${entry}\")
+            string(REPLACE \"Name[ja]=ルミカド\\n\" \"Name[ja]=ルミカド 40面\\n\" entry \"\${entry}\")
+        elseif(model STREQUAL rklcd)
+            string(REPLACE \"Name=Rumikado\\n\" \"Name=Rumikado LCD\\n\" entry \"\${entry}\")
+            string(REPLACE \"Name[ja]=ルミカド\\n\" \"Name[ja]=ルミカド 液晶\\n\" entry \"\${entry}\")
+        endif()
+        string(REPLACE \"Exec=rk24\" \"Exec=\${prefix}/${CMAKE_INSTALL_BINDIR}/\${model}\" entry \"\${entry}\")
+        string(REPLACE \"Icon=rk24\" \"Icon=\${icon}\" entry \"\${entry}\")
+        file(WRITE \"\${dest}/\${model}.desktop\" \"\${entry}\")
+        message(STATUS \"Installing: \${dest}/\${model}.desktop\")
+        if(NOT icon STREQUAL rk24 AND NOT DEFINED ENV{DESTDIR})
+            message(STATUS \"To show it in the menu: xdg-desktop-menu install --novendor \${dest}/\${model}.desktop\")
+        endif()
+    endforeach()")
 
 install(FILES data/desktop/rk24.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
@@ -67,6 +81,11 @@ endforeach()
 add_custom_target(rk24-docs ALL DEPENDS ${RK24_GZ_FILES})
 install(FILES ${RK24_GZ_DIR}/rk24.1.gz ${RK24_GZ_DIR}/hy3tool.1.gz
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# rk40 and rklcd are described in rk24's page.
+foreach(model rk40 rklcd)
+    install(CODE "file(CREATE_LINK rk24.1.gz
+        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_MANDIR}/man1/${model}.1.gz\" SYMBOLIC)")
+endforeach()
 install(FILES packaging/copyright ${RK24_GZ_DIR}/changelog.Debian.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES packaging/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides

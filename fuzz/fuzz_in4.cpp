@@ -38,6 +38,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             fault("written and read again, the record changed");
         if (once.DegitCount != 24)
             fault("written count is not 24");
+        // The other models' files: 40 digit sets (rk40) and none (the fare monitor).
+        for (int cells : {40, 0}) {
+            SettingsFile::Record other = once;
+            other.DegitInfo.resize(size_t(cells));
+            const SettingsFile::Record back =
+                SettingsFile::decode(SettingsFile::encode(other), cells);
+            other.DegitCount = int16_t(cells);
+            if (!(back == other))
+                fault("a model's record did not come back");
+        }
     } catch (const RkError &e) {
         // A text of 0xFFFF bytes may grow when substitutes are written for bytes it could not read.
         if (e.number() != RkError::Overflow)

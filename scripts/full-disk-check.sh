@@ -3,7 +3,8 @@
 # executable (bind-mounted, so its settings file lives there) and old copies of every output.
 # The quit's save and every writer must fail cleanly: old files byte for byte, no temporary
 # files, a non-zero exit with the system's reason from the tools. Needs root (mount); builds
-# nothing (run after scripts/test.sh). Under an X server of its own with openbox.
+# nothing (run after scripts/test.sh). Under an X server of its own with openbox; RK24_DISPLAY
+# picks the X display (default: one of 200-599 by the process id).
 set -eu
 cd "$(dirname "$0")/.."
 if [ "$(id -u)" != 0 ]; then
@@ -15,21 +16,13 @@ for tool in rk24 hy3tool rk24-firstrun rk24sounds; do
     [ -x "$build/$tool" ] || { echo "full-disk-check: $build/$tool missing; build first" >&2; exit 1; }
 done
 
+. ./scripts/lib/session.sh
 work=$(mktemp -d)
 disk="$work/disk"
 mkdir "$disk"
-xvfb=""
-wm=""
-prog=""
-cleanup() {
-    [ -n "$prog" ] && kill "$prog" 2>/dev/null || true
-    [ -n "$wm" ] && kill "$wm" 2>/dev/null || true
-    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
-    umount "$disk/rk24" 2>/dev/null || true
-    umount "$disk" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT INT TERM
+session_at_exit 'umount "$disk/rk24" 2>/dev/null || true
+umount "$disk" 2>/dev/null || true
+rm -rf "$work"'
 
 fail() {
     echo "full-disk-check: FAIL: $*" >&2
@@ -82,44 +75,41 @@ expect_failure "rk24-firstrun" env QT_QPA_PLATFORM=offscreen "$build/rk24-firstr
     "$disk/new.in4" "$(pwd)/data"
 
 # The program: start, quit through the window manager, answer the question, then the message.
-display=:$(( $$ % 400 + 200 ))
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
+session_x $(($$ % 400 + 200))
+session_wm
 sleep 1
-DISPLAY=$display openbox >/dev/null 2>&1 &
-wm=$!
-sleep 1
-DISPLAY=$display QT_QPA_PLATFORM=xcb "$disk/rk24" >"$work/prog.log" 2>&1 &
+QT_QPA_PLATFORM=xcb "$disk/rk24" >"$work/prog.log" 2>&1 &
 prog=$!
+session_track $prog
 found=""
 for _ in $(seq 1 100); do
-    if DISPLAY=$display wmctrl -l 2>/dev/null | grep -q "集中操作盤"; then found=1; break; fi
+    if wmctrl -l 2>/dev/null | grep -q "集中操作盤"; then found=1; break; fi
     sleep 0.1
 done
 [ -n "$found" ] || fail "the control panel did not appear"
 sleep 1
-DISPLAY=$display wmctrl -c "集中操作盤"
+wmctrl -c "集中操作盤"
 sleep 1
 # はい: the default button; where focus did not follow, a click on it.
-DISPLAY=$display xdotool key Return
+xdotool key Return
 sleep 1
-question=$(DISPLAY=$display wmctrl -l | awk '/ルミカドの終了確認/{print $1}')
+question=$(wmctrl -l | awk '/ルミカドの終了確認/{print $1}')
 if [ -n "$question" ]; then
-    eval "$(DISPLAY=$display xdotool getwindowgeometry --shell "$question")"
-    DISPLAY=$display xdotool mousemove $((X + 57)) $((Y + 41)) click 1
+    eval "$(xdotool getwindowgeometry --shell "$question")"
+    xdotool mousemove $((X + 57)) $((Y + 41)) click 1
 fi
 ended=""
 for _ in $(seq 1 50); do
     kill -0 "$prog" 2>/dev/null || { ended=1; break; }
     # The save's message, then OK.
-    if DISPLAY=$display wmctrl -l 2>/dev/null | grep -q "ルミカドVer4"; then
+    if wmctrl -l 2>/dev/null | grep -q "ルミカドVer4"; then
         echo "full-disk-check: rk24: the save's message is shown"
-        DISPLAY=$display xdotool key Return
+        xdotool key Return
     fi
     sleep 0.2
 done
 [ -n "$ended" ] || fail "the program did not end after the quit"
-prog=""
+session_forget "$prog"
 
 rm -f "$disk/filler" "$disk/filler2"
 for old in "$work/old"/*; do

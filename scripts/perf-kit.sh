@@ -10,13 +10,18 @@
 #   - resident memory with a route shown and sounds played, against the empty program;
 #   - CPU of the program and of the X server while a name scrolls at speeds 5 and 2000, beside
 #     a bare Qt strip of the same size repainted at every frame.
-#   scripts/perf-kit.sh [runs]      (default 10; medians; RK24_KIT_DISPLAY=N uses display :N)
+#   scripts/perf-kit.sh [runs]      (default 10; medians)
 # RK24_KIT_BASELINE=path/to/another/rk24 adds that build beside this one in the start-up and
-# memory rows (for a before/after in one run).
+# memory rows (for a before/after in one run). RK24_KIT_DISPLAY=N (or RK24_DISPLAY=N) runs Xvfb
+# on :N (default: a free one).
+# RK24_KIT_GAP=S waits S seconds after each launch of the start-up rows, so that the speech
+# server a launch started has ended (speech-dispatcher's own 5 s timeout) before the next one:
+# every launch then starts it anew, as a user's first launch does.
 set -eu
 cd "$(dirname "$0")/.."
 root=$(pwd)
 runs=${1:-10}
+gap=${RK24_KIT_GAP:-0}
 build=${RK24_BENCH_BUILD:-$root/build-bench}
 
 if [ ! -f "$build/CMakeCache.txt" ]; then
@@ -27,50 +32,18 @@ cmake -S bench/probes -B "$build/probes" -G Ninja -DCMAKE_BUILD_TYPE=Release >/d
 cmake --build "$build/probes" >/dev/null
 probe=$build/probes/perfprobe
 
+. ./scripts/lib/session.sh
 tmp=$(mktemp -d)
+session_at_exit 'rm -rf "$tmp"'
 # Nothing of the user's own settings reaches the runs.
 export XDG_CONFIG_HOME="$tmp/config"
-pids=""
-started_pulse=""
-cleanup() {
-    for p in $pids; do kill "$p" 2>/dev/null || true; done
-    [ -n "$started_pulse" ] && pulseaudio --kill 2>/dev/null
-    rm -rf "$tmp"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM
 
 # One X server and one window manager for every run, so their start is in no figure.
-# RK24_KIT_DISPLAY=N takes display :N instead of the first free one.
-if [ -n "${RK24_KIT_DISPLAY:-}" ]; then
-    Xvfb ":$RK24_KIT_DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-    echo "$RK24_KIT_DISPLAY" >"$tmp/display"
-    n=0
-    until DISPLAY=":$RK24_KIT_DISPLAY" xdpyinfo >/dev/null 2>&1 || [ $n -ge 100 ]; do
-        sleep 0.1; n=$((n + 1))
-    done
-else
-    exec 3>"$tmp/display"
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-fi
-xvfb=$!
-pids="$xvfb"
-n=0
-while [ ! -s "$tmp/display" ] && [ $n -lt 100 ]; do sleep 0.1; n=$((n + 1)); done
-DISPLAY=":$(cat "$tmp/display")"
-export DISPLAY
-openbox >/dev/null 2>&1 &
-pids="$pids $!"
+RK24_DISPLAY=${RK24_KIT_DISPLAY:-${RK24_DISPLAY:-}}
+session_x
+session_wm
 sleep 1
-
-export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-/tmp/xdg-$(id -u)}
-mkdir -p -m700 "$XDG_RUNTIME_DIR"
-if ! pactl info >/dev/null 2>&1; then
-    pulseaudio --start --exit-idle-time=-1 >/dev/null 2>&1
-    started_pulse=1
-fi
-pactl list short sinks 2>/dev/null | grep -q null ||
-    pactl load-module module-null-sink sink_name=null >/dev/null
+session_sound
 export QT_QPA_PLATFORM=xcb
 
 # Two copies of the program: one finds a settings file beside it, one does not.
@@ -98,7 +71,7 @@ display_title="ルミカド - 型番:rk24"
 start_route() {
     "$tmp/${1:-with}/rk24" >/dev/null 2>&1 &
     app=$!
-    pids="$pids $app"
+    session_track $app
     # The control panel moves to its saved place after it shows; click once it is there.
     sleep 1.5
     "$probe" press 集中操作盤 70 156
@@ -107,6 +80,7 @@ start_route() {
 stop_app() {
     kill -9 "$app" 2>/dev/null || true
     wait "$app" 2>/dev/null || true
+    session_forget "$app"
 }
 
 echo "Measured on Xvfb + openbox with PulseAudio (null sink); medians of $runs alternating runs."
@@ -119,10 +93,14 @@ i=0
 while [ $i -lt "$runs" ]; do
     "$probe" first-window 集中操作盤 -- "$build/probes/rk24_refwindow" >>"$tmp/fw_ref"
     "$probe" first-window 集中操作盤 -- "$tmp/with/rk24" >>"$tmp/fw_with"
+    sleep "$gap"
     "$probe" first-window 集中操作盤 -- "$tmp/without/rk24" >>"$tmp/fw_without"
+    sleep "$gap"
     if [ -n "$baseline" ]; then
         "$probe" first-window 集中操作盤 -- "$tmp/base-with/rk24" >>"$tmp/fw_bwith"
+        sleep "$gap"
         "$probe" first-window 集中操作盤 -- "$tmp/base-without/rk24" >>"$tmp/fw_bwithout"
+        sleep "$gap"
     fi
     i=$((i + 1))
 done
@@ -146,10 +124,10 @@ clicks=$runs
 for round in 1 2; do
     "$build/probes/rk24_refbutton" >/dev/null 2>&1 &
     ref_app=$!
-    pids="$pids $ref_app"
+    session_track $ref_app
     "$probe" click "$clicks" ref-button 33 35 33 35 ref-button 10 70 492 29 >>"$tmp/ck_ref"
     rss_kib $ref_app >>"$tmp/rss_ref"
-    kill $ref_app; wait $ref_app 2>/dev/null || true
+    kill $ref_app; wait $ref_app 2>/dev/null || true; session_forget $ref_app
 
     settings 5 1500
     start_route
@@ -196,17 +174,17 @@ echo "| name scrolling, 10 s, pause 0 | program % of one core | X server % | tog
 echo "|---|---|---|---|"
 "$build/probes/rk24_refwindow" --scroll >/dev/null 2>&1 &
 ref_app=$!
-pids="$pids $ref_app"
+session_track $ref_app
 sleep 1
-set -- $("$probe" cpu 10 $ref_app $xvfb)
+set -- $("$probe" cpu 10 $ref_app $session_xvfb)
 printf '| bare Qt strip of 35 × 192 repainted every 16 ms | %.2f | %.2f | %.2f |\n' "$1" "$2" "$(echo "$1 + $2" | bc -l)"
-kill $ref_app; wait $ref_app 2>/dev/null || true
+kill $ref_app; wait $ref_app 2>/dev/null || true; session_forget $ref_app
 for speed in 5 2000; do
     settings $speed 0
     start_route
     "$probe" press 集中操作盤 205 58 11
     sleep 2
-    set -- $("$probe" cpu 10 $app $xvfb)
+    set -- $("$probe" cpu 10 $app $session_xvfb)
     printf '| rk24, speed %s | %.2f | %.2f | %.2f |\n' "$speed" "$1" "$2" "$(echo "$1 + $2" | bc -l)"
     stop_app
 done

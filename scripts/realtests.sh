@@ -12,41 +12,19 @@ cd "$(dirname "$0")/.."
 root=$(pwd)
 build=${RK24_BUILD:-$root/build}
 steps=${1:-3000}
-display=${RK24_DISPLAY:-97}
 
 ./scripts/install-deps.sh
 [ -x "$build/rk24" ] || ./scripts/build.sh
 cmake --build "$build" --target rk24 rk24soak
 
+. ./scripts/lib/session.sh
 work=$(mktemp -d /tmp/rk24-real.XXXXXX)
-pids=""
-started_pulse=""
-cleanup() {
-    for p in $pids; do kill "$p" 2>/dev/null || true; done
-    [ -n "$started_pulse" ] && pulseaudio --kill 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT INT TERM
+session_at_exit 'rm -rf "$work"'
 
-# X server and window manager of our own.
-Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids="$pids $!"
-export DISPLAY=":$display"
-i=0
-until xdpyinfo >/dev/null 2>&1; do
-    i=$((i + 1)); [ $i -lt 100 ] || { echo "realtests: no X server"; exit 1; }; sleep 0.1
-done
-openbox >"$work/openbox.log" 2>&1 &
-pids="$pids $!"
-
-# A sound server with a null sink; started when none answers, shared when one does.
-export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-/tmp/xdg-$(id -u)}
-mkdir -p -m700 "$XDG_RUNTIME_DIR"
-if ! pactl info >/dev/null 2>&1; then
-    pulseaudio --start --exit-idle-time=-1 2>"$work/pulse.log" || true
-    started_pulse=1
-fi
-pactl list short sinks | grep -q . || pactl load-module module-null-sink sink_name=null >/dev/null
+# X server and window manager of our own; a sound server with a null sink.
+session_x 97 "$work/xvfb.log"
+session_wm "$work/openbox.log"
+session_sound "$work/pulse.log"
 
 window_of() { # window id of the first window named exactly $1, within 20 s
     n=0
@@ -64,12 +42,10 @@ fail=0
 quitdir="$work/quit"
 mkdir -p "$quitdir"
 cp "$build/rk24" "$quitdir/rk24"
-python3 tests/real/mute-speechd.py "$quitdir/speechd.sock" &
-pids="$pids $!"
-n=0; until [ -S "$quitdir/speechd.sock" ]; do n=$((n + 1)); [ $n -lt 50 ] || break; sleep 0.1; done
+session_mute_speech "$quitdir/speechd.sock"
 SPEECHD_ADDRESS="unix_socket:$quitdir/speechd.sock" "$quitdir/rk24" >"$work/quit.log" 2>&1 &
 app=$!
-pids="$pids $app"
+session_track $app
 window_of "集中操作盤" >/dev/null || { echo "realtests: no control panel"; exit 1; }
 sleep 1
 wmctrl -c "集中操作盤"
@@ -79,9 +55,12 @@ t0=$(date +%s%N)
 # The program must end by itself; the watchdog only keeps a hung one from holding CI.
 ( sleep 15; kill -9 "$app" 2>/dev/null ) &
 dog=$!
+session_track $dog
 wait "$app" && rc=0 || rc=$?
 t1=$(date +%s%N)
+session_forget "$app"
 kill "$dog" 2>/dev/null || true
+session_forget "$dog"
 ms=$(( (t1 - t0) / 1000000 ))
 if [ "$rc" -eq 137 ]; then
     echo "realtests: FAIL quit with a mute speech server: still running after ${ms} ms"; fail=1

@@ -24,15 +24,8 @@ real_steps=${2:-20000}
 RK24_SOAK_STEPS=$fake_steps /usr/bin/time -f "soak: %e s wall, %U s user, peak resident %M KiB" \
     "$build/rk24soak" --gtest_filter='Soak.Stepping*'
 
-export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-/tmp/xdg-$(id -u)}
-mkdir -p -m700 "$XDG_RUNTIME_DIR"
-started_pulse=""
-if ! pactl info >/dev/null 2>&1; then
-    pulseaudio --start --exit-idle-time=-1 >/dev/null 2>&1
-    started_pulse=1
-fi
-trap '[ -n "$started_pulse" ] && pulseaudio --kill 2>/dev/null; true' EXIT
-pactl list short sinks | grep -q . || pactl load-module module-null-sink sink_name=null >/dev/null
+. ./scripts/lib/session.sh
+session_sound
 RK24_SOAK_REAL=1 RK24_SOAK_STEPS=$real_steps \
     /usr/bin/time -f "soak (real sound): %e s wall, %U s user, peak resident %M KiB" \
     "$build/rk24soak" --gtest_filter='Soak.RealSounds*'

@@ -4,6 +4,7 @@
 # sound and speech faked) beside an empty Qt Widgets program (bench/empty_qt), each in a fresh
 # process, median of N runs, on the offscreen platform and on an X server (Xvfb) when there is one.
 #   scripts/startup-bench.sh [runs]       (default 10)
+# RK24_DISPLAY picks the X display (default: a free one).
 set -eu
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -18,13 +19,9 @@ cmake --build "$build" --target rk24bench >/dev/null
 cmake -S bench/empty_qt -B "$build/empty_qt" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build/empty_qt" >/dev/null
 
+. ./scripts/lib/session.sh
 tmp=$(mktemp -d)
-xvfb=""
-cleanup() {
-    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
-    rm -rf "$tmp"
-}
-trap cleanup EXIT
+session_at_exit 'rm -rf "$tmp"'
 median() { sort -n "$1" | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 # Milliseconds from launch ($2) to a paint moment ($1) given whole or by its last six digits.
@@ -67,10 +64,6 @@ echo "|---|---|---|---|---|"
 QT_QPA_PLATFORM=offscreen measure offscreen
 if command -v Xvfb >/dev/null 2>&1; then
     # One server for every run, so its own start is in no figure.
-    exec 3>"$tmp/display"
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-    xvfb=$!
-    n=0
-    while [ ! -s "$tmp/display" ] && [ $n -lt 50 ]; do sleep 0.1; n=$((n + 1)); done
-    DISPLAY=":$(cat "$tmp/display")" QT_QPA_PLATFORM=xcb measure "xcb (Xvfb)"
+    session_x
+    QT_QPA_PLATFORM=xcb measure "xcb (Xvfb)"
 fi

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/DisplayScale.h"
+#include "core/PanelModel.h"
 
 #include <QPoint>
 #include <QRect>
@@ -8,15 +9,21 @@
 
 // Where every element of the display window sits in the panel's own pixels, and which element a
 // point of the window falls on at a scale. The window places its controls from here and decides
-// from here whether a press lands on the picture (and drags) or on a control.
+// from here whether a press lands on the picture (and drags) or on a control. Each panel model
+// has its own layout; the model defaults to the 24-cell panel.
 namespace DisplayLayout {
 
+// The 24-cell panel's client area.
 inline constexpr QSize Client{614, 269};
+QSize client(PanelModel model);
 
-QRect stopName();          // ChimeiCtl
-QRect cell(int index);     // Degit(0) to Degit(24); 0 is the hidden information cell
-QRect label(int index);    // lblSeiriNum(0) to lblSeiriNum(24)
-QRect timeCell(int index); // TimeDegit(0), TimeDegit(1)
+QRect stopName(PanelModel model = {});         // ChimeiCtl
+QRect cell(int index, PanelModel model = {});  // Degit(0) to Degit(n); 0 is the hidden
+                                               // information cell, as is any other index
+QRect label(int index, PanelModel model = {}); // lblSeiriNum(0) to lblSeiriNum(n)
+QRect timeCell(int index);                     // TimeDegit(0), TimeDegit(1)
+// The fare monitor's screen (rklcd); empty for the LED panels.
+QRect monitor(PanelModel model);
 
 struct Hit
 {
@@ -27,11 +34,11 @@ struct Hit
         FareCell
     };
     Kind kind = Picture;
-    int index = 0; // the fare cell, 1 to 24
+    int index = 0; // the fare cell, 1 to n
 
     friend bool operator==(const Hit &, const Hit &) = default;
 };
 // Only what the window shows: the hidden cells and the labels (print on the panel) are picture.
-Hit hitTest(QPoint window, const DisplayScale &scale);
+Hit hitTest(QPoint window, const DisplayScale &scale, PanelModel model = {});
 
 } // namespace DisplayLayout

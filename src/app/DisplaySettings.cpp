@@ -14,6 +14,7 @@ constexpr qint64 kMaxFileSize = 64 * 1024;
 
 const QString kScaleKey = QStringLiteral("Display/Scale");
 const QString kOnTopKey = QStringLiteral("Display/AlwaysOnTop");
+const QString kThemeKey = QStringLiteral("Display/Theme");
 
 constexpr std::array<DisplaySettings::Scale, 5> kAllScales{
     DisplaySettings::Scale::One, DisplaySettings::Scale::Two, DisplaySettings::Scale::Three,
@@ -38,18 +39,23 @@ DisplaySettings DisplaySettings::load(const QString &path)
         settings.scale = *scale;
     const QString onTop = file.value(kOnTopKey).toString().trimmed().toLower();
     settings.alwaysOnTop = onTop == QLatin1String("true") || onTop == QLatin1String("1");
+    if (const auto theme = parseTheme(file.value(kThemeKey).toString()))
+        settings.theme = *theme;
     return settings;
 }
 
 QString DisplaySettings::save(const QString &path, const DisplaySettings &settings)
 {
-    const QByteArray text =
+    QString text =
         QStringLiteral("[Display]\nScale=%1\nAlwaysOnTop=%2\n")
             .arg(scaleText(settings.scale),
-                 settings.alwaysOnTop ? QStringLiteral("true") : QStringLiteral("false"))
-            .toUtf8();
+                 settings.alwaysOnTop ? QStringLiteral("true") : QStringLiteral("false"));
+    // Only a theme chosen away from the default is written: the LED panels' files stay as
+    // they were.
+    if (settings.theme != Theme::WhiteOnBlack)
+        text += QStringLiteral("Theme=%1\n").arg(themeText(settings.theme));
     QString reason;
-    if (AtomicFile::writeWhole(path, text, reason))
+    if (AtomicFile::writeWhole(path, text.toUtf8(), reason))
         return {};
     return QStringLiteral("表示の設定を %1 に保存できません。\r\n%2")
         .arg(QDir::toNativeSeparators(path), reason);
@@ -68,6 +74,21 @@ std::optional<DisplaySettings::Scale> DisplaySettings::parseScale(QStringView te
     for (const Scale scale : kAllScales)
         if (t.compare(scaleText(scale), Qt::CaseInsensitive) == 0)
             return scale;
+    return std::nullopt;
+}
+
+QString DisplaySettings::themeText(Theme theme)
+{
+    return theme == Theme::BlackOnWhite ? QStringLiteral("black-on-white")
+                                        : QStringLiteral("white-on-black");
+}
+
+std::optional<DisplaySettings::Theme> DisplaySettings::parseTheme(QStringView text)
+{
+    const QStringView t = text.trimmed();
+    for (const Theme theme : {Theme::WhiteOnBlack, Theme::BlackOnWhite})
+        if (t.compare(themeText(theme), Qt::CaseInsensitive) == 0)
+            return theme;
     return std::nullopt;
 }
 

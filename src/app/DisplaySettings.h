@@ -4,9 +4,9 @@
 #include <QStringView>
 #include <optional>
 
-// The display window's own settings: its scale and whether it stays on top. They live in a small
-// file of their own beside the settings file (<base>.display.ini), so the .in4 keeps exactly the
-// records its reader expects.
+// The display window's own settings: its scale, whether it stays on top and the fare monitor's
+// theme. They live in a small file of their own beside the settings file (<base>.display.ini),
+// so the .in4 keeps exactly the records its reader expects.
 struct DisplaySettings
 {
     enum class Scale
@@ -18,8 +18,16 @@ struct DisplaySettings
         Fit // the largest factor that fits the screen
     };
 
+    // The fare monitor's colours (rklcd); the LED panels have none to choose.
+    enum class Theme
+    {
+        WhiteOnBlack,
+        BlackOnWhite
+    };
+
     Scale scale = Scale::One;
     bool alwaysOnTop = false;
+    Theme theme = Theme::WhiteOnBlack;
 
     friend bool operator==(const DisplaySettings &, const DisplaySettings &) = default;
 
@@ -34,6 +42,8 @@ struct DisplaySettings
 
     static QString scaleText(Scale scale); // "1" … "4", "fit"
     static std::optional<Scale> parseScale(QStringView text);
+    static QString themeText(Theme theme); // "white-on-black", "black-on-white"
+    static std::optional<Theme> parseTheme(QStringView text);
 
     // The factor of a choice; fit is the factor that fits the screen now.
     static double factorOf(Scale scale, double fit);

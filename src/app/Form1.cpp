@@ -9,6 +9,7 @@
 #include "app/mdlPanelModel.h"
 #include "controls/ChimeiCtl_B.h"
 #include "controls/K_Degit.h"
+#include "controls/LcdFareMonitor.h"
 #include "core/AtomicFile.h"
 #include "platform/Fonts.h"
 #include "platform/IClock.h"
@@ -17,6 +18,7 @@
 
 #include <QActionGroup>
 #include <QBuffer>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
@@ -36,12 +38,36 @@
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
 QString indexedName(const char *name, int index)
 {
     return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index);
+}
+
+// What a cell value is as a fare on the monitor: a number, or a blank for any text that is not
+// one (the blank of a load, the erase).
+int monitorFare(const DegitValue &value)
+{
+    double number = 0;
+    if (!value.readAsNumber(number) || !std::isfinite(number))
+        return -1;
+    return int(std::clamp(std::round(number), -1e9, 1e9));
+}
+
+LcdFareMonitor::Theme monitorThemeOf(DisplaySettings::Theme theme)
+{
+    return theme == DisplaySettings::Theme::BlackOnWhite ? LcdFareMonitor::Theme::BlackOnWhite
+                                                         : LcdFareMonitor::Theme::WhiteOnBlack;
+}
+
+// The monitor's name runs at the LED's rate (Speed / 200 pixel at 5000 steps a second), kept
+// readable at the scroll bar's ends.
+double monitorSpeed(int16_t speed)
+{
+    return std::clamp(speed * 25.0, 10.0, 600.0);
 }
 
 int vbButton(Qt::MouseButton button)
@@ -66,10 +92,11 @@ int vbShift(Qt::KeyboardModifiers modifiers)
 
 } // namespace
 
-Form1::Form1(Program &prog) : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), prog(prog)
+Form1::Form1(Program &prog)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), prog(prog), m_model(prog.model())
 {
     setObjectName(QStringLiteral("Form1"));
-    setFixedSize(ClientWidth, ClientHeight);
+    setFixedSize(DisplayLayout::client(m_model));
     // The picture covers the whole client area; no background erase under it.
     setAttribute(Qt::WA_OpaquePaintEvent);
 
@@ -85,7 +112,7 @@ Form1::Form1(Program &prog) : QWidget(nullptr, Qt::Window | Qt::FramelessWindowH
     // Drawing the face takes a good part of the start-up and nothing shows it before the first
     // paint: the picture holders get a stand-in of its size, replaced by the face when it is
     // first needed.
-    m_builtin = QImage(PanelPicture::Width, PanelPicture::Height, QImage::Format_RGB32);
+    m_builtin = QImage(PanelPicture::size(m_model), QImage::Format_RGB32);
     imgRes[0] = m_builtin;
     buildLayout();
 }
@@ -106,7 +133,16 @@ void Form1::buildLayout()
     ChimeiCtl->setObjectName(QStringLiteral("ChimeiCtl"));
     ChimeiCtl->ReadProperties(
         {{QStringLiteral("ForeColor"), 0x0080C0FF}, {QStringLiteral("Appearance"), 0}});
-    ChimeiCtl->move(DisplayLayout::stopName().topLeft());
+    ChimeiCtl->move(DisplayLayout::stopName(m_model).topLeft());
+    if (!m_model.hasSegmentCells()) {
+        ChimeiCtl->hide();
+        Monitor = new LcdFareMonitor(prog.services().clock, this);
+        Monitor->move(DisplayLayout::monitor(m_model).topLeft());
+        // The screen is the picture: a press on it drags the window and opens its menu.
+        Monitor->setAttribute(Qt::WA_TransparentForMouseEvents);
+        Monitor->setScrollSpeed(monitorSpeed(ChimeiCtl->Speed()));
+        Monitor->setScrollPause(ChimeiCtl->ScrollStartWait());
+    }
 
     const QFont numberFont = Fonts::font(QStringLiteral("K_NumC2"), 12);
     QPalette labelPalette = palette();
@@ -115,7 +151,12 @@ void Form1::buildLayout()
     // disabled around a dialog (the classic style etches disabled text with a light shadow).
     labelPalette.setColor(QPalette::Disabled, QPalette::Light, Qt::transparent);
 
-    for (int i = 0; i <= 24; ++i) {
+    const int cells = m_model.segmentCells();
+    Degit.assign(size_t(cells) + 1, nullptr);
+    lblSeiriNum.assign(size_t(cells) + 1, nullptr);
+    if (!m_model.hasSegmentCells())
+        m_monitorCells.assign(size_t(m_model.columns()) + 1, DegitValue());
+    for (int i = 0; i <= cells; ++i) {
         auto *cell = new K_Degit(resLib, this);
         cell->setObjectName(indexedName("Degit", i));
         Degit[i] = cell;
@@ -132,10 +173,10 @@ void Form1::buildLayout()
         cell->setKeta(3);
         cell->setDegitSize(2);
         cell->setDegitStyle(1);
-        cell->move(DisplayLayout::cell(i).topLeft());
+        cell->move(DisplayLayout::cell(i, m_model).topLeft());
         connect(cell, &K_Degit::DblClick, this, [this, i] { Degit_DblClick(i); });
 
-        label->setGeometry(DisplayLayout::label(i));
+        label->setGeometry(DisplayLayout::label(i, m_model));
         label->setFont(numberFont);
         label->setPalette(labelPalette);
         label->setText(QString::number(i));
@@ -217,7 +258,7 @@ void Form1::Form_MouseDown(int Button, int /*Shift*/, float /*X*/, float /*Y*/)
 void Form1::mousePressEvent(QMouseEvent *event)
 {
     // Presses a cell or the stop-name display leaves alone reach us too; they do not drag.
-    if (DisplayLayout::hitTest(event->position().toPoint(), m_scale).kind !=
+    if (DisplayLayout::hitTest(event->position().toPoint(), m_scale, m_model).kind !=
         DisplayLayout::Hit::Picture) {
         event->ignore();
         return;
@@ -236,7 +277,7 @@ void Form1::Timer1_Timer()
 
 void Form1::Degit_DblClick(int Index)
 {
-    if (Index < 0 || Index > 24 || !Degit[Index]->UserSet())
+    if (Index < 0 || Index >= int(Degit.size()) || !Degit[Index]->UserSet())
         return;
 
     frmCtl &ctl = prog.ctl();
@@ -245,7 +286,7 @@ void Form1::Degit_DblClick(int Index)
         const int16_t zeroMode = Degit[Index]->ZeroMode();
         const int16_t shift = Degit[Index]->Shift();
         const int16_t fillZero = Degit[Index]->FillZero();
-        for (int i = 1; i <= 24; ++i) {
+        for (size_t i = 1; i < Degit.size(); ++i) {
             K_Degit *cell = Degit[i];
             const DegitValue value = cell->Value();
             cell->setShift(shift);
@@ -255,6 +296,86 @@ void Form1::Degit_DblClick(int Index)
         }
     }
     ctl.setEnabled(true);
+}
+
+int Form1::cellCount() const
+{
+    return m_model.hasSegmentCells() ? m_model.segmentCells() : m_model.columns();
+}
+
+void Form1::setCell(int column, const DegitValue &value)
+{
+    if (column < 1 || column > cellCount())
+        return;
+    if (m_model.hasSegmentCells()) {
+        Degit[size_t(column)]->setValue(value);
+        return;
+    }
+    m_monitorCells[size_t(column)] = value;
+    Monitor->setFare(column, monitorFare(value));
+}
+
+void Form1::setAllCells(const DegitValue &value)
+{
+    for (int i = 1; i <= cellCount(); ++i)
+        setCell(i, value);
+}
+
+void Form1::lampTest()
+{
+    if (Monitor) {
+        // Every place of the table lit until the zeros that follow it.
+        Monitor->setLampTest(true);
+        return;
+    }
+    for (size_t i = 1; i < Degit.size(); ++i)
+        Degit[i]->ResetDegit(true);
+}
+
+void Form1::eraseCells()
+{
+    if (!m_model.hasSegmentCells()) {
+        std::fill(m_monitorCells.begin() + 1, m_monitorCells.end(), DegitValue(QString()));
+        Monitor->setFares(QList<int>(LcdPaging::kMaxTickets, -1));
+        return;
+    }
+    for (size_t i = 1; i < Degit.size(); ++i)
+        Degit[i]->ResetDegit(false);
+}
+
+DegitValue Form1::cell(int column) const
+{
+    if (column < 1 || column > cellCount())
+        return {};
+    return m_model.hasSegmentCells() ? Degit[size_t(column)]->Value()
+                                     : m_monitorCells[size_t(column)];
+}
+
+void Form1::showStopName(const QString &name)
+{
+    if (!Monitor) {
+        ChimeiCtl->SetChimei(name);
+        return;
+    }
+    // The fares of this stop were written just before; the late-night mark goes with them.
+    Monitor->setLateNight(prog.ctl().Check2->isChecked());
+    Monitor->setStopName(name);
+}
+
+void Form1::setNameScroll(int16_t speed, int32_t startWait)
+{
+    ChimeiCtl->setSpeed(speed);
+    ChimeiCtl->setScrollStartWait(startWait);
+    if (Monitor) {
+        Monitor->setScrollSpeed(monitorSpeed(speed));
+        Monitor->setScrollPause(startWait);
+    }
+}
+
+void Form1::setMonitorLabels(const QStringList &labels)
+{
+    if (Monitor)
+        Monitor->setTicketLabels(labels);
 }
 
 void Form1::GetFormInfo()
@@ -274,7 +395,7 @@ void Form1::SetFormInfo()
 
 void Form1::setSeiriNumColor(const QColor &color)
 {
-    for (int i = 1; i <= 24; ++i) {
+    for (size_t i = 1; i < lblSeiriNum.size(); ++i) {
         QPalette pal = lblSeiriNum[i]->palette();
         pal.setColor(QPalette::WindowText, color);
         lblSeiriNum[i]->setPalette(pal);
@@ -293,7 +414,7 @@ void Form1::drawBuiltinOnce()
         return;
     m_builtinDrawn = true;
     const qint64 standIn = m_builtin.cacheKey();
-    m_builtin = PanelPicture::draw();
+    m_builtin = PanelPicture::draw(m_model);
     for (QImage &held : imgRes) {
         if (held.cacheKey() == standIn)
             held = m_builtin;
@@ -330,7 +451,7 @@ void Form1::paintEvent(QPaintEvent *event)
     if (m_picture.cacheKey() == m_builtin.cacheKey()) {
         // The built-in face is drawn again at the scale, so it stays as sharp as the cells.
         if (m_builtinScaled.isNull() || m_builtinScaled.size() != m_scale.size(m_builtin.size()))
-            m_builtinScaled = PanelPicture::draw(m_scale.factor());
+            m_builtinScaled = PanelPicture::draw(m_model, m_scale.factor());
         p.drawImage(panel.topLeft(), m_builtinScaled);
     } else {
         // A picture of the user's own has only its pixels: enlarged smoothly, still placed at
@@ -342,7 +463,7 @@ void Form1::paintEvent(QPaintEvent *event)
 
 QRect Form1::panelRect() const
 {
-    return m_scale.rect(QRect(QPoint(0, 0), DisplayLayout::Client));
+    return m_scale.rect(QRect(QPoint(0, 0), DisplayLayout::client(m_model)));
 }
 
 QString Form1::displaySettingsPath() const
@@ -355,28 +476,36 @@ double Form1::fitFactor() const
     const QScreen *s = screen();
     if (!s)
         s = QGuiApplication::primaryScreen();
-    return s ? DisplayScale::fitFactor(DisplayLayout::Client, s->availableGeometry().size()) : 1.0;
+    return s ? DisplayScale::fitFactor(DisplayLayout::client(m_model),
+                                       s->availableGeometry().size())
+             : 1.0;
 }
 
 void Form1::applyScale()
 {
     if (m_fullScreen) {
         const QSize area = m_fullScreenOn ? m_fullScreenOn->geometry().size() : size();
-        const DisplayScale fit(DisplayScale::fitFactor(DisplayLayout::Client, area));
-        m_scale = DisplayScale(fit.factor(), fit.centredIn(DisplayLayout::Client, area));
+        const QSize client = DisplayLayout::client(m_model);
+        const DisplayScale fit(DisplayScale::fitFactor(client, area));
+        m_scale = DisplayScale(fit.factor(), fit.centredIn(client, area));
     } else {
         m_scale = DisplayScale(DisplaySettings::factorOf(m_display.scale, fitFactor()));
-        setFixedSize(m_scale.size(DisplayLayout::Client));
+        setFixedSize(m_scale.size(DisplayLayout::client(m_model)));
     }
 
     ChimeiCtl->setScale(m_scale.factor());
-    ChimeiCtl->move(m_scale.point(DisplayLayout::stopName().topLeft()));
-    for (int i = 0; i <= 24; ++i) {
+    ChimeiCtl->move(m_scale.point(DisplayLayout::stopName(m_model).topLeft()));
+    if (Monitor) {
+        Monitor->setTheme(monitorThemeOf(m_display.theme));
+        Monitor->setScale(m_scale.factor());
+        Monitor->move(m_scale.point(DisplayLayout::monitor(m_model).topLeft()));
+    }
+    for (size_t i = 0; i < Degit.size(); ++i) {
         Degit[i]->setScale(m_scale.factor());
-        Degit[i]->move(m_scale.point(DisplayLayout::cell(i).topLeft()));
+        Degit[i]->move(m_scale.point(DisplayLayout::cell(int(i), m_model).topLeft()));
         auto *label = static_cast<SeiriNumLabel *>(lblSeiriNum[i]);
         label->setScale(m_scale.factor());
-        label->setGeometry(m_scale.rect(DisplayLayout::label(i)));
+        label->setGeometry(m_scale.rect(DisplayLayout::label(int(i), m_model)));
     }
     for (int i = 0; i < 2; ++i) {
         TimeDegit[i]->setScale(m_scale.factor());
@@ -467,6 +596,16 @@ void Form1::setAlwaysOnTop(bool on)
         move(at);
     if (shown)
         show();
+    saveDisplaySettings();
+}
+
+void Form1::setMonitorTheme(DisplaySettings::Theme theme)
+{
+    if (theme == m_display.theme)
+        return;
+    m_display.theme = theme;
+    if (Monitor)
+        Monitor->setTheme(monitorThemeOf(theme));
     saveDisplaySettings();
 }
 
@@ -569,6 +708,19 @@ QMenu *Form1::contextMenu()
                                      [this](bool checked) { setAlwaysOnTop(checked); });
     onTop->setCheckable(true);
     onTop->setChecked(m_display.alwaysOnTop);
+    if (Monitor) {
+        menu->addSeparator();
+        auto *themes = new QActionGroup(menu);
+        const auto addTheme = [&](const QString &text, DisplaySettings::Theme theme) {
+            QAction *action =
+                menu->addAction(text, this, [this, theme] { setMonitorTheme(theme); });
+            action->setCheckable(true);
+            action->setChecked(m_display.theme == theme);
+            action->setActionGroup(themes);
+        };
+        addTheme(QStringLiteral("黒地に白"), DisplaySettings::Theme::WhiteOnBlack);
+        addTheme(QStringLiteral("白地に黒"), DisplaySettings::Theme::BlackOnWhite);
+    }
     menu->addSeparator();
     menu->addAction(QStringLiteral("画像を保存..."), this, &Form1::SaveImage);
     menu->addAction(QStringLiteral("画像をコピー"), this, &Form1::CopyImage);

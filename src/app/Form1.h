@@ -1,26 +1,32 @@
 #pragma once
 
 #include "app/DisplaySettings.h"
+#include "controls/DegitValue.h"
 #include "controls/DisplayScale.h"
 #include "core/OptionInfo.h"
+#include "core/PanelModel.h"
 
 #include <QColor>
 #include <QImage>
+#include <QStringList>
 #include <QWidget>
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 class Program;
 class K_Degit;
 class ChimeiCtl_B;
+class LcdFareMonitor;
 class QLabel;
 class QMenu;
 class QScreen;
 class QTimer;
 
-// The fare display panel: a borderless picture of the panel face with the 24 fare cells, their
-// ticket-number labels and the stop-name display on it. It is the start-up window.
+// The fare display panel: a borderless picture of the panel face with the fare cells of the panel
+// model (24 or 40), their ticket-number labels and the stop-name display on it. It is the
+// start-up window.
 class Form1 : public QWidget
 {
     Q_OBJECT
@@ -29,15 +35,18 @@ public:
     explicit Form1(Program &prog);
     ~Form1() override;
 
-    static constexpr int ClientWidth = 614;
-    static constexpr int ClientHeight = 269;
     // Settings file positions are in 1/1440 inch: 15 units per pixel at 96 dpi.
     static constexpr int UnitsPerPixel = 15;
 
-    ChimeiCtl_B *ChimeiCtl = nullptr;
-    std::array<K_Degit *, 25> Degit{};      // 0 is the hidden information cell
-    std::array<K_Degit *, 2> TimeDegit{};   // hours, minutes
-    std::array<QLabel *, 25> lblSeiriNum{}; // SeiriNumLabel, so they draw at the scale
+    ChimeiCtl_B *ChimeiCtl = nullptr; // hidden on the fare monitor, which draws the name itself
+    // The fare monitor's screen (rklcd): the fares, the stop name and the pages; null on the LED
+    // panels.
+    LcdFareMonitor *Monitor = nullptr;
+    // Degit(0) is the hidden information cell, Degit(1..n) the model's segment cells (none but
+    // Degit(0) on the fare monitor); the labels likewise.
+    std::vector<K_Degit *> Degit;
+    std::array<K_Degit *, 2> TimeDegit{}; // hours, minutes
+    std::vector<QLabel *> lblSeiriNum;    // SeiriNumLabel, so they draw at the scale
     QTimer *Timer1 = nullptr;
     // Panel pictures of the three backlight states; never drawn themselves.
     std::array<QImage, 3> imgRes;
@@ -51,12 +60,38 @@ public:
     void Timer1_Timer();
     void Degit_DblClick(int Index);
 
+    // ---- What the route writes into the display: the one way in, whatever the model draws. ----
+    // The control panel, the panel model and the settings load reach the fares only through
+    // these. Column i is 1..cellCount(): Degit(i) on the LED panels; on the fare monitor
+    // (rklcd) every ticket column of the route file.
+    // The fare monitor's widget plugs in here, in the branches on !m_model.hasSegmentCells():
+    // setCell/setAllCells give it the fares (today kept in m_monitorCells), lampTest and
+    // eraseCells its lamp test and blank, showStopName its name (the monitor scrolls on its own
+    // timer, so it can return at once and leave ChimeiCtl hidden). Its place is
+    // DisplayLayout::monitor(model) in a window of DisplayLayout::client(model); PanelPicture
+    // draws only a stand-in face under it. The ticket-number styles reach it through
+    // mdlPanelModel::SeirikenNumSet, which today writes nothing on the monitor
+    // (SeiriNumStyles::number(style, i, 150) gives its numbers).
+    int cellCount() const;
+    void setCell(int column, const DegitValue &value);
+    void setAllCells(const DegitValue &value); // the zeros of a reset, the blank of a load
+    void lampTest();                           // every segment lit, during a route setting
+    void eraseCells();                         // the display erase: every cell dark
+    // What column i shows now (the monitor's value, or Degit(i)'s).
+    DegitValue cell(int column) const;
+    // The stop name; for a long name this returns only when another one is sent (it scrolls).
+    void showStopName(const QString &name);
+    // The control panel's scroll bars: Speed in 1/200 pixel a step and the pause in ms.
+    void setNameScroll(int16_t speed, int32_t startWait);
+    // The ticket numbers the fare monitor prints for its columns (none on the LED panels).
+    void setMonitorLabels(const QStringList &labels);
+
     void GetFormInfo();
     void SetFormInfo();
     // The region set at start-up belongs to the window; there is nothing to release.
     void DeleteRgn() {}
 
-    // Text colour of the ticket-number labels 1 to 24.
+    // Text colour of the ticket-number labels 1 to n.
     void setSeiriNumColor(const QColor &color);
     // The background picture, drawn at the top-left at its own size; the rest stays grey.
     void setPicture(const QImage &picture);
@@ -82,6 +117,9 @@ public:
     bool isFullScreenShown() const { return m_fullScreen; }
     bool alwaysOnTop() const { return m_display.alwaysOnTop; }
     void setAlwaysOnTop(bool on);
+    // The fare monitor's colours; kept beside the settings file like the scale.
+    DisplaySettings::Theme monitorTheme() const { return m_display.theme; }
+    void setMonitorTheme(DisplaySettings::Theme theme);
 
     // The panel as it is drawn now, at the current scale, without the black of full screen.
     QImage displayImage();
@@ -119,6 +157,9 @@ private:
     void drawBuiltinOnce();
 
     Program &prog;
+    const PanelModel m_model;
+    // The fare monitor's columns 1..150 ([0] unused) until its own widget draws them.
+    std::vector<DegitValue> m_monitorCells;
     QImage m_picture;
     // The built-in panel, and the same face drawn at the current scale.
     QImage m_builtin;

@@ -1,5 +1,6 @@
 #include "app/PanelPicture.h"
 
+#include "app/DisplayLayout.h"
 #include "platform/Fonts.h"
 
 #include <QFontMetrics>
@@ -8,6 +9,7 @@
 #include <QPainterPath>
 #include <QPixmap>
 #include <array>
+#include <vector>
 
 namespace PanelPicture {
 
@@ -16,32 +18,60 @@ namespace {
 // Where Form1 puts its cells and labels; the boxes are ruled around them.
 constexpr std::array<int, 9> ColumnEdges{99, 162, 224, 286, 349, 411, 473, 536, 600};
 constexpr std::array<int, 8> CellX{103, 164, 227, 289, 352, 414, 476, 539};
-constexpr std::array<int, 3> CellY{51, 104, 156};
-constexpr std::array<int, 3> LabelY{31, 85, 137};
-constexpr std::array<int, 4> RowEdges{26, 82, 135, 189};
 constexpr int CellW = 57;
 constexpr int CellH = 29;
 constexpr int DigitW = 19;
-
-constexpr QRect StripRect(26, 39, 41, 196); // around the stop-name display at 29,41 35×192
 constexpr int TopBand = 3;
-constexpr int BottomBand = 262;
-constexpr int NoteRule = 214;
+
+// What differs between the LED faces: the rows of boxes and what the height moves.
+struct Face
+{
+    int height = Height;
+    std::vector<int> rowEdges; // one more than the rows
+    std::vector<int> labelY;
+    std::vector<int> cellY;
+    QRect strip; // around the stop-name display: 3 pixels out at the sides, 2 above and below
+    int noteRule = 0;
+    int bottomBand = 0;
+};
+
+Face faceOf(PanelModel model)
+{
+    if (model.kind() != PanelModel::Kind::Led40)
+        return {
+            Height, {26, 82, 135, 189}, {31, 85, 137}, {51, 104, 156}, QRect(26, 39, 41, 196), 214,
+            262};
+    // Each box begins 4 pixels above its ticket-number space and is 54 tall; below the grid the
+    // note and the bottom band keep the 24-cell face's distances.
+    Face face;
+    for (int r = 0; r < model.rows(); ++r) {
+        const int first = 1 + r * PanelModel::CellsPerRow;
+        face.labelY.push_back(DisplayLayout::label(first, model).y());
+        face.cellY.push_back(DisplayLayout::cell(first, model).y());
+        face.rowEdges.push_back(face.labelY.back() - 4);
+    }
+    face.rowEdges.push_back(face.rowEdges.back() + 54);
+    face.strip = DisplayLayout::stopName(model).adjusted(-3, -2, 3, 2);
+    face.noteRule = face.rowEdges.back() + 25;
+    face.bottomBand = face.noteRule + 48;
+    face.height = DisplayLayout::client(model).height() + 1;
+    return face;
+}
 
 const QColor RuleColour(236, 236, 232);
 const QColor TextColour(244, 244, 240);
 
-void fillFace(QPainter &p)
+void fillFace(QPainter &p, const Face &f)
 {
-    p.fillRect(0, 0, Width, Height, Qt::black);
-    QLinearGradient face(0, TopBand, 0, BottomBand);
+    p.fillRect(0, 0, Width, f.height, Qt::black);
+    QLinearGradient face(0, TopBand, 0, f.bottomBand);
     face.setColorAt(0.0, QColor(74, 76, 78));
     face.setColorAt(0.5, QColor(62, 64, 66));
     face.setColorAt(1.0, QColor(52, 53, 55));
-    p.fillRect(QRect(0, TopBand, Width, BottomBand - TopBand), face);
+    p.fillRect(QRect(0, TopBand, Width, f.bottomBand - TopBand), face);
     // A faint highlight under the top band and a shadow over the bottom one give the face depth.
     p.fillRect(QRect(0, TopBand, Width, 1), QColor(100, 102, 104));
-    p.fillRect(QRect(0, BottomBand - 1, Width, 1), QColor(30, 30, 31));
+    p.fillRect(QRect(0, f.bottomBand - 1, Width, 1), QColor(30, 30, 31));
 }
 
 // One character a line, centred on x, starting at top, each line pitch pixels below the last.
@@ -67,7 +97,7 @@ void drawVertical(QPainter &p, const QString &text, int centreX, int top, int pi
     }
 }
 
-void drawStrip(QPainter &p, const QFont &font)
+void drawStrip(QPainter &p, const QFont &font, const QRect &StripRect)
 {
     QLinearGradient strip(StripRect.left(), 0, StripRect.right(), 0);
     strip.setColorAt(0.0, QColor(128, 130, 132));
@@ -81,7 +111,8 @@ void drawStrip(QPainter &p, const QFont &font)
 
     const int centreX = StripRect.center().x() + 1;
     p.setPen(TextColour);
-    drawVertical(p, QStringLiteral("運賃は"), centreX, TopBand, 12, font);
+    // Three characters of 12 just above the strip.
+    drawVertical(p, QStringLiteral("運賃は"), centreX, StripRect.top() - 36, 12, font);
     drawVertical(p, QStringLiteral("まで"), centreX, StripRect.bottom() + 2, 12, font);
 }
 
@@ -137,15 +168,19 @@ void drawUnlitDisplay(QPainter &p, int x, int y)
     p.restore();
 }
 
-void drawGrid(QPainter &p, const QFont &font)
+void drawGrid(QPainter &p, const QFont &font, const Face &f)
 {
+    const std::vector<int> &RowEdges = f.rowEdges;
+    const std::vector<int> &LabelY = f.labelY;
+    const std::vector<int> &CellY = f.cellY;
+    const QRect &StripRect = f.strip;
     const int left = ColumnEdges.front();
     const int right = ColumnEdges.back();
     const int top = RowEdges.front();
     const int bottom = RowEdges.back();
 
     // The boxes are a shade darker than the face, lit a little from above.
-    for (int r = 0; r < 3; ++r) {
+    for (size_t r = 0; r < LabelY.size(); ++r) {
         QLinearGradient box(0, RowEdges[r], 0, RowEdges[r + 1]);
         box.setColorAt(0.0, QColor(58, 60, 62));
         box.setColorAt(1.0, QColor(44, 45, 47));
@@ -174,7 +209,7 @@ void drawGrid(QPainter &p, const QFont &font)
     drawVertical(p, words, (StripRect.right() + left) / 2 + 1, firstTop, pitch, font);
 }
 
-void drawNote(QPainter &p, QFont font)
+void drawNote(QPainter &p, QFont font, int NoteRule)
 {
     p.fillRect(
         QRect(ColumnEdges.front() - 1, NoteRule, ColumnEdges.back() - ColumnEdges.front() + 3, 1),
@@ -191,10 +226,40 @@ void drawNote(QPainter &p, QFont font)
         QStringLiteral("小児半額（但し端数は10円単位に切り上げ）"));
 }
 
+// The fare monitor's plain stand-in: a black screen in a dark bezel.
+QImage drawMonitorStandIn(PanelModel model, double factor)
+{
+    const QSize base = DisplayLayout::client(model);
+    QImage image(QSize(qRound(base.width() * factor), qRound(base.height() * factor)),
+                 QImage::Format_RGB32);
+    QPainter p(&image);
+    p.scale(factor, factor);
+    p.fillRect(QRectF(0, 0, base.width() + 1, base.height() + 1), QColor(28, 28, 30));
+    p.fillRect(QRect(QPoint(0, 0), base).adjusted(4, 4, -4, -4), Qt::black);
+    p.end();
+    return image;
+}
+
 } // namespace
+
+QSize size(PanelModel model)
+{
+    if (!model.hasSegmentCells())
+        return DisplayLayout::client(model);
+    return {Width, faceOf(model).height};
+}
 
 QImage draw(double factor)
 {
+    return draw(PanelModel(), factor);
+}
+
+QImage draw(PanelModel model, double factor)
+{
+    if (!model.hasSegmentCells())
+        return drawMonitorStandIn(model, factor);
+    const Face face = faceOf(model);
+    const int Height = face.height;
     const bool scaled = factor != 1.0;
     QImage image(scaled ? QSize(qRound(Width * factor), qRound(Height * factor))
                         : QSize(Width, Height),
@@ -214,10 +279,10 @@ QImage draw(double factor)
     words.setPixelSize(14);
     words.setBold(true);
 
-    fillFace(p);
-    drawStrip(p, small);
-    drawGrid(p, words);
-    drawNote(p, QFont(Fonts::gothicFamily()));
+    fillFace(p, face);
+    drawStrip(p, small, face.strip);
+    drawGrid(p, words, face);
+    drawNote(p, QFont(Fonts::gothicFamily()), face.noteRule);
     p.end();
     return image;
 }

@@ -14,14 +14,18 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
-Program::Program(Services services) : m_services(std::move(services))
+Program::Program(Services services, QString modelName)
+    : m_services(std::move(services)), m_modelName(std::move(modelName))
 {
+    // main() refuses an unknown --model before it gets here; one that slips through runs rk24.
+    m_model = m_modelName.isEmpty() ? PanelModel::forExecutable(exeBaseName())
+                                    : PanelModel::named(m_modelName).value_or(PanelModel());
     m_dataIo = std::make_unique<DataIo>();
     m_snd = std::make_unique<mdlSndAPI>(m_services.media, m_services.clock, exeBaseName());
     m_tapeHost = std::make_unique<TapeHost>(*this);
     m_tape = std::make_unique<mdlK_Tape>(m_services.resLib, m_services.speech, *m_snd, *m_tapeHost);
     m_settingsHost = std::make_unique<SettingsHost>(*this);
-    m_ini = std::make_unique<mdlIniIo>(*m_settingsHost, m_messages, exeFolder(), exeBaseName());
+    m_ini = std::make_unique<mdlIniIo>(*m_settingsHost, m_messages, exeFolder(), baseName());
     m_panelModel = std::make_unique<mdlPanelModel>(*this);
 }
 
@@ -44,6 +48,11 @@ void Program::start()
 QString Program::exeBaseName() const
 {
     return QFileInfo(m_services.executablePath).completeBaseName();
+}
+
+QString Program::baseName() const
+{
+    return m_modelName.isEmpty() ? exeBaseName() : m_model.name();
 }
 
 QString Program::exeFolder() const

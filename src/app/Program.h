@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/PanelModel.h"
 #include "platform/UserMessages.h"
 
 #include <QString>
@@ -43,7 +44,10 @@ struct Services
 class Program
 {
 public:
-    explicit Program(Services services);
+    // modelName is the model given by --model (rk24, rk40, rklcd); empty: the executable's base
+    // name chooses it. When given, the settings file and the display settings are named after
+    // the model.
+    explicit Program(Services services, QString modelName = {});
     ~Program();
     Program(const Program &) = delete;
     Program &operator=(const Program &) = delete;
@@ -54,6 +58,10 @@ public:
     Services &services() { return m_services; }
     QString exeBaseName() const;
     QString exeFolder() const;
+    // The panel model this run shows, and the name the title, the settings file and the display
+    // settings go by: the --model name when one was given, else the executable's base name.
+    const PanelModel &model() const { return m_model; }
+    QString baseName() const;
 
     DataIo &dataIo();
     mdlSndAPI &snd();
@@ -77,6 +85,8 @@ public:
 
 private:
     Services m_services;
+    QString m_modelName;
+    PanelModel m_model;
     UserMessages m_messages;
     std::unique_ptr<DataIo> m_dataIo;
     std::unique_ptr<mdlSndAPI> m_snd;

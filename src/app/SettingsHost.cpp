@@ -4,8 +4,8 @@
 #include "app/PictureBox.h"
 #include "app/Program.h"
 #include "app/frmCtl.h"
-#include "app/widgets/BackColorButton.h"
 #include "app/mdlPanelModel.h"
+#include "app/widgets/BackColorButton.h"
 #include "controls/ChimeiCtl_B.h"
 #include "controls/K_Degit.h"
 #include "settings/frmOption.h"
@@ -50,10 +50,15 @@ frmOption &SettingsHost::options()
     return prog.option();
 }
 
+PanelModel SettingsHost::panelModel()
+{
+    return prog.model();
+}
+
 void SettingsHost::applyDisplayLook(const DisplayLook &look)
 {
     Form1 &form = prog.form1();
-    for (int i = 1; i <= 24; ++i)
+    for (size_t i = 1; i < form.lblSeiriNum.size(); ++i)
         form.lblSeiriNum[i]->setVisible(look.showSeiriNum);
 
     prog.panelModel().SeirikenNumSet(look.seiriNumStyle, look.seiriNumZero);
@@ -67,7 +72,7 @@ void SettingsHost::applyDisplayLook(const DisplayLook &look)
         cell->setBaseForeColor(look.degitBase);
         cell->setDegitForeColor(look.degitFore);
     };
-    for (int i = 1; i <= 24; ++i)
+    for (size_t i = 1; i < form.Degit.size(); ++i)
         colourCell(form.Degit[i]);
     for (K_Degit *cell : form.TimeDegit)
         colourCell(cell);
@@ -79,11 +84,11 @@ void SettingsHost::applyDisplayLook(const DisplayLook &look)
     chimei->setFontBold(look.chimeiFontBold);
 }
 
-std::array<DegitSet, 24> SettingsHost::degitInfo()
+std::vector<DegitSet> SettingsHost::degitInfo()
 {
-    std::array<DegitSet, 24> cells{};
     Form1 &form = prog.form1();
-    for (int i = 1; i <= 24; ++i) {
+    std::vector<DegitSet> cells(form.Degit.size() - 1);
+    for (size_t i = 1; i < form.Degit.size(); ++i) {
         const K_Degit *cell = form.Degit[i];
         cells[i - 1] = {cell->Shift(), cell->ZeroMode(), cell->FillZero()};
     }
@@ -104,8 +109,7 @@ SettingsFile::FormPos SettingsHost::formInfo()
     return form.FormInfo;
 }
 
-void SettingsHost::applyDegitInfo(const std::array<DegitSet, 24> &cells,
-                                  const OptionInfoRecord &o)
+void SettingsHost::applyDegitInfo(const std::vector<DegitSet> &cells, const OptionInfoRecord &o)
 {
     Form1 &form = prog.form1();
     const auto colourCell = [&](K_Degit *cell) {
@@ -113,15 +117,16 @@ void SettingsHost::applyDegitInfo(const std::array<DegitSet, 24> &cells,
         cell->setBaseForeColor(o.DegitBase);
         cell->setDegitForeColor(o.DegitFore);
     };
-    for (int i = 1; i <= 24; ++i) {
+    // The record was read for this model: one element per cell.
+    for (size_t i = 1; i < form.Degit.size() && i <= cells.size(); ++i) {
         K_Degit *cell = form.Degit[i];
         const DegitSet &d = cells[i - 1];
         cell->setZeroMode(d.ZeroMode);
         cell->setShift(d.Shift);
         cell->setFillZero(d.FillZero);
         colourCell(cell);
-        cell->setValue(DegitValue(QStringLiteral(" "))); // blank until a route is set
     }
+    form.setAllCells(DegitValue(QStringLiteral(" "))); // blank until a route is set
     for (K_Degit *cell : form.TimeDegit)
         colourCell(cell);
     form.ChimeiCtl->setBackColor(o.ChimeiBack);

@@ -17,11 +17,12 @@ public:
     QComboBox *companyList() override;
     QWindow *ownerWindow() override;
     frmOption &options() override;
+    PanelModel panelModel() override;
     void applyDisplayLook(const DisplayLook &look) override;
-    std::array<DegitSet, 24> degitInfo() override;
+    std::vector<DegitSet> degitInfo() override;
     SettingsFile::CtrlData ctrlDataInfo() override;
     SettingsFile::FormPos formInfo() override;
-    void applyDegitInfo(const std::array<DegitSet, 24> &cells,
+    void applyDegitInfo(const std::vector<DegitSet> &cells,
                         const OptionInfoRecord &colours) override;
     void applyCtrlDataInfo(const SettingsFile::CtrlData &record) override;
     void applyFormInfo(const SettingsFile::FormPos &record) override;

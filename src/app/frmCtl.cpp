@@ -133,7 +133,7 @@ QRegion keyRegion()
 frmCtl::frmCtl(Program &prog)
     : QDialog(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      prog(prog)
+      prog(prog), m_route(prog.model().columns())
 {
     buildLayout();
     connectHandlers();
@@ -421,7 +421,7 @@ void frmCtl::reject() {}
 
 void frmCtl::Form_Load()
 {
-    prog.form1().setWindowTitle(QStringLiteral("ルミカド - 型番:") + prog.exeBaseName());
+    prog.form1().setWindowTitle(QStringLiteral("ルミカド - 型番:") + prog.baseName());
     for (BackColorButton *key : CommandButton1) {
         key->setMask(keyRegion());
         key->update();
@@ -448,7 +448,7 @@ void frmCtl::endProgram()
 {
     m_quitting = true;
     Form1 &form = prog.form1();
-    form.ChimeiCtl->SetChimei(QString());
+    form.showStopName(QString());
     form.DeleteRgn();
     prog.ini().SaveIni();
     prog.snd().CloseAllSnd();
@@ -494,15 +494,15 @@ void frmCtl::Command4_Click()
     prog.option().exec();
     form.setEnabled(true);
     setEnabled(true);
-    form.ChimeiCtl->SetChimei(QString());
-    form.ChimeiCtl->SetChimei(prog.dataIo().FareTable[m_route.stop()].Chimei);
+    form.showStopName(QString());
+    form.showStopName(prog.dataIo().FareTable[m_route.stop()].Chimei);
 }
 
 QString frmCtl::versionText() const
 {
     const QString crlf = QStringLiteral("\r\n");
     const int year = prog.services().clock.now().date().year();
-    return QStringLiteral("型番：") + prog.exeBaseName() + crlf +
+    return QStringLiteral("型番：") + prog.baseName() + crlf +
            QStringLiteral("バージョン：%1.%2.%3")
                .arg(RK24_VERSION_MAJOR)
                .arg(RK24_VERSION_MINOR)
@@ -524,9 +524,7 @@ void frmCtl::Command8_Click()
 void frmCtl::HScroll1_Change(int Index)
 {
     Label1[Index]->setText(QString::number(HScroll1[Index]->value()));
-    ChimeiCtl_B *chimei = prog.form1().ChimeiCtl;
-    chimei->setSpeed(static_cast<int16_t>(HScroll1[0]->value()));
-    chimei->setScrollStartWait(HScroll1[1]->value());
+    prog.form1().setNameScroll(static_cast<int16_t>(HScroll1[0]->value()), HScroll1[1]->value());
 }
 
 bool frmCtl::eventFilter(QObject *watched, QEvent *event)

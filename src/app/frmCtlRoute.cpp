@@ -145,13 +145,11 @@ void frmCtl::Command1_Click(int Index)
         prog.tape().TapeLoad(tapeFolder, route);
 
         Form1 &form = prog.form1();
-        form.ChimeiCtl->SetChimei(QStringLiteral("系統選別中"));
-        for (int i = 1; i <= 24; ++i)
-            form.Degit[i]->ResetDegit(true);
+        form.showStopName(QStringLiteral("系統選別中"));
+        form.lampTest();
         clock.yieldPaint();
         clock.wait(LampTestMs);
-        for (int i = 1; i <= 24; ++i)
-            form.Degit[i]->setValue(DegitValue(int16_t(0)));
+        form.setAllCells(DegitValue(int16_t(0)));
         for (BackColorButton *button : Command2)
             button->setEnabled(true);
         Check1->setEnabled(true);
@@ -177,8 +175,10 @@ RouteModel::StopSettings frmCtl::stopSettings() const
     const frmOption &opt = prog.option();
     RouteModel::StopSettings s;
     s.lateNight = Check2->isChecked();
+    // Information digits go into segment cells: a model without them shows none.
+    const bool infoCells = prog.model().hasInfoCells();
     for (int item = 0; item < RouteModel::InfoItems; ++item)
-        s.info[item] = {opt.infoShown(frmOption::InfoIndex(item)),
+        s.info[item] = {infoCells && opt.infoShown(frmOption::InfoIndex(item)),
                         opt.infoCell(frmOption::InfoIndex(item)) - 1};
     s.countFromZero = opt.stopOrderFromZero();
     s.fareColumnIndex = opt.infoFareColumn() - 1;
@@ -197,10 +197,11 @@ void frmCtl::showStop(int16_t Stop, bool overflowIsError)
         m_route.showStop(data.FareTable, Stop, stopSettings(), clock.now(), overflowIsError);
 
     QRegion written;
-    for (int i = 1; i <= RouteModel::Cells; ++i) {
+    for (int i = 1; i < int(view.cells.size()); ++i) {
         if (!std::holds_alternative<std::monostate>(view.cells[i])) {
-            form.Degit[i]->setValue(cellValue(view.cells[i]));
-            written += form.Degit[i]->geometry();
+            form.setCell(i, cellValue(view.cells[i]));
+            if (size_t(i) < form.Degit.size())
+                written += form.Degit[size_t(i)]->geometry();
         }
     }
     if (view.overflowed)
@@ -222,7 +223,7 @@ void frmCtl::showStop(int16_t Stop, bool overflowIsError)
     }
 
     clock.yieldPaint();
-    form.ChimeiCtl->SetChimei(data.FareTable[Stop].Chimei);
+    form.showStopName(data.FareTable[Stop].Chimei);
 }
 
 void frmCtl::Command2_Click(int Index)
@@ -244,9 +245,8 @@ void frmCtl::Check1_Click()
 {
     Form1 &form = prog.form1();
     if (Check1->isChecked()) {
-        form.ChimeiCtl->SetChimei(QString());
-        for (int i = 1; i <= 24; ++i)
-            form.Degit[i]->ResetDegit(false);
+        form.showStopName(QString());
+        form.eraseCells();
         form.Timer1->stop();
         for (K_Degit *clockCell : form.TimeDegit)
             clockCell->setValue(DegitValue(QString()));

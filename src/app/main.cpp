@@ -1,5 +1,7 @@
 #include "app/ApplicationLook.h"
 #include "app/Program.h"
+#include "core/PanelModel.h"
+#include "platform/Fonts.h"
 #include "platform/QtClock.h"
 #include "platform/QtPictureLoader.h"
 #include "platform/QtResLib.h"
@@ -8,6 +10,7 @@
 #include "sound/QtSpeechEngine.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -18,7 +21,24 @@ int main(int argc, char **argv)
     // that hangs up (one that is just shutting down when we connect) must fail that write, not
     // end the whole program without a word.
     std::signal(SIGPIPE, SIG_IGN);
+
+    // The panel model: the executable's name (rk24, rk40, rklcd) or --model from a menu. A wrong
+    // --model is refused before any window opens.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const QString exeName =
+        argc > 0 ? QFileInfo(QString::fromLocal8Bit(argv[0])).fileName() : QStringLiteral("rk24");
+    const ModelChoice model = chooseModel(arguments, QFileInfo(exeName).completeBaseName());
+    if (!model.error.isEmpty()) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(exeName),
+                     model.error.toLocal8Bit().constData());
+        return 2;
+    }
+
+    std::thread fontsWarm = Fonts::warmUpInBackground();
     QApplication app(argc, argv);
+    fontsWarm.join();
     applyApplicationLook();
     // The display window has no close box; the program ends only from the control panel.
     QApplication::setQuitOnLastWindowClosed(false);
@@ -31,7 +51,8 @@ int main(int argc, char **argv)
     QtSpeechEngine speech;
 
     Program program(Services{resLib, clock, pictures, shell, media, speech,
-                             QCoreApplication::applicationFilePath()});
+                             QCoreApplication::applicationFilePath()},
+                    model.option);
     program.start();
     if (program.quitRequested())
         return 0;

@@ -3,6 +3,7 @@
 #include "app/Form1.h"
 #include "app/Program.h"
 #include "controls/K_Degit.h"
+#include "core/PanelModel.h"
 #include "core/RkError.h"
 #include "platform/Fonts.h"
 #include "settings/frmOption.h"
@@ -16,9 +17,7 @@ mdlPanelModel::mdlPanelModel(Program &prog) : prog(prog) {}
 
 void mdlPanelModel::ClearDegit()
 {
-    Form1 &form = prog.form1();
-    for (int i = 1; i <= 24; ++i)
-        form.Degit[i]->setValue(DegitValue(int16_t(0)));
+    prog.form1().setAllCells(DegitValue(int16_t(0)));
 }
 
 void mdlPanelModel::InitModelProp()
@@ -71,15 +70,24 @@ QString mdlPanelModel::FirstLabelWord(int16_t Style)
     }
 }
 
-int mdlPanelModel::SeiriNumber(int16_t Style, int labelIndex)
+int mdlPanelModel::SeiriNumber(int16_t Style, int labelIndex, int labels)
 {
-    if (Style < 0 || Style > 11 || labelIndex < 1 || labelIndex > 24)
-        return -1;
-    if (Style >= 2 && labelIndex == 1)
-        return -1; // label 1 carries the word
-    // Styles 1, 2, 4, ... 10 count from one below the label's own index.
-    const bool countsFromZero = Style == 1 || (Style >= 2 && Style % 2 == 0);
-    return countsFromZero ? labelIndex - 1 : labelIndex;
+    return SeiriNumStyles::number(Style, labelIndex, labels);
+}
+
+QStringList mdlPanelModel::MonitorLabels(int16_t Style, int16_t ZeroPad, int columns)
+{
+    QStringList texts;
+    for (int i = 1; i <= columns; ++i) {
+        const int number = SeiriNumber(Style, i, columns);
+        if (number >= 0)
+            texts.append(SeiriNumText(number, ZeroPad != 0));
+        else if (i == 1 && Style >= 2 && Style <= 11)
+            texts.append(FirstLabelWord(Style));
+        else // a style we do not know writes no numbers: the columns keep their own
+            texts.append(SeiriNumText(i, ZeroPad != 0));
+    }
+    return texts;
 }
 
 QLabel &mdlPanelModel::label(int index)
@@ -92,6 +100,12 @@ QLabel &mdlPanelModel::label(int index)
 
 void mdlPanelModel::SeirikenNumSet(int16_t Style, int16_t ZeroPad)
 {
+    const int labels = prog.model().hasTicketLabels() ? prog.model().segmentCells() : 0;
+    if (labels == 0) {
+        // The fare monitor prints the numbers itself, in the same styles, for every column.
+        prog.form1().setMonitorLabels(MonitorLabels(Style, ZeroPad, prog.model().columns()));
+        return;
+    }
     try {
         if (Style < 2) {
             label(1).setFont(Fonts::font(QStringLiteral("K_NumC2"), 12));
@@ -99,8 +113,8 @@ void mdlPanelModel::SeirikenNumSet(int16_t Style, int16_t ZeroPad)
             label(1).setFont(Fonts::font(QStringLiteral("ＭＳ Ｐゴシック"), 12));
             label(1).setText(FirstLabelWord(Style));
         }
-        for (int i = 1; i <= 24; ++i) {
-            const int number = SeiriNumber(Style, i);
+        for (int i = 1; i <= labels; ++i) {
+            const int number = SeiriNumber(Style, i, labels);
             if (number >= 0)
                 label(i).setText(SeiriNumText(number, ZeroPad != 0));
         }

@@ -1,14 +1,15 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <functional>
 
 class Program;
 class QLabel;
 
-// What is particular to the 24-cell panel model: clearing the fare cells, the start-up defaults
-// and the ticket-number label styles.
+// What is particular to the panel model: clearing the fare cells, the start-up defaults and the
+// ticket-number label styles, for as many labels as the model has.
 class mdlPanelModel
 {
 public:
@@ -24,8 +25,11 @@ public:
     static QString SeiriNumText(int number, bool zeroPad);
     // The word of label 1 for styles 2..11; empty for the others.
     static QString FirstLabelWord(int16_t Style);
-    // The number label i (1..24) shows in a style, or -1 when the style writes none there.
-    static int SeiriNumber(int16_t Style, int labelIndex);
+    // The number label i (1..labels) shows in a style, or -1 when the style writes none there.
+    static int SeiriNumber(int16_t Style, int labelIndex, int labels = 24);
+    // The fare monitor's ticket numbers of columns 1..columns in a style: label 1's word where
+    // the style has one, and a column's own number under a style outside 0..11.
+    static QStringList MonitorLabels(int16_t Style, int16_t ZeroPad, int columns);
 
 private:
     QLabel &label(int index);

@@ -4,6 +4,7 @@
 #include "core/ShiftJis.h"
 
 #include <QtEndian>
+#include <algorithm>
 #include <type_traits>
 
 namespace SettingsFile {
@@ -169,16 +170,17 @@ private:
 QByteArray encode(const Record &record)
 {
     Record copy = record;
-    copy.DegitCount = 24;
+    copy.DegitCount = int16_t(copy.DegitInfo.size());
     Writer writer;
     writer.out.reserve(EmptyTextsSize);
     forEachField(std::as_const(copy), writer);
     return writer.out;
 }
 
-Record decode(QByteArrayView bytes)
+Record decode(QByteArrayView bytes, int segmentCells)
 {
     Record record;
+    record.DegitInfo.assign(size_t(std::max(segmentCells, 0)), DegitSet{});
     Reader reader(bytes);
     forEachField(record, reader);
     return record;

@@ -7,6 +7,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <vector>
 
 // The options window's settings, one field per control, in the order the settings file keeps
 // them. Check boxes are 0/1/2, radio buttons -1 (selected) or 0, list indexes 0-based with -1
@@ -86,7 +87,9 @@ struct DegitSet
 };
 
 // The settings file (<executable base name>.in4): five records packed little-endian with no
-// header. Texts are a 16-bit byte count and that many code page 932 bytes.
+// header. Texts are a 16-bit byte count and that many code page 932 bytes. The last record holds
+// one digit-settings element per segment cell of the panel model: 24 for rk24, 40 for rk40 and
+// none for the liquid-crystal monitor, which has no segment cells.
 namespace SettingsFile {
 
 // The control panel's state; window positions in 1/1440 inch (15 per pixel).
@@ -117,10 +120,11 @@ struct Record
     CtrlData CtrlDataInfo;
     FormPos FormInfo;
     CustColors custColors{};
-    // The count field as read; writing always gives 24, and 24 elements follow it either way.
+    // The count field as read. Writing gives the number of elements; reading takes the model's
+    // number of elements whatever the count says.
     int16_t DegitCount = 24;
     // DegitInfo[i - 1] belongs to Degit(i).
-    std::array<DegitSet, 24> DegitInfo{};
+    std::vector<DegitSet> DegitInfo = std::vector<DegitSet>(24);
 
     bool operator==(const Record &) const = default;
 };
@@ -128,16 +132,21 @@ struct Record
 constexpr int TextFieldCount = 17;
 // Longest text a count can announce: the count is read as unsigned 16 bits.
 constexpr qsizetype MaxTextBytes = 0xFFFF;
-// A file whose texts are all empty.
+// A file of the 24-cell model whose texts are all empty; each further cell adds its six bytes.
 constexpr qsizetype EmptyTextsSize = 382;
-// Nothing past this can belong to a record; a reader need not look further.
-constexpr qsizetype MaxSize = EmptyTextsSize + TextFieldCount * MaxTextBytes;
+constexpr qsizetype DegitSetBytes = 6;
+// The most segment cells a model has (rk40).
+constexpr int MaxSegmentCells = 40;
+// Nothing past this can belong to a record of any model; a reader need not look further.
+constexpr qsizetype MaxSize =
+    EmptyTextsSize + (MaxSegmentCells - 24) * DegitSetBytes + TextFieldCount * MaxTextBytes;
 
 // Throws RkError 6 when a text's code page 932 form is longer than MaxTextBytes. Characters the
 // code page lacks are written as the codec's substitute.
 QByteArray encode(const Record &record);
 // Throws RkError 62 when the bytes end before the last record, or a text's count runs past
-// them; never reads beyond the view. Bytes after the last record are ignored.
-Record decode(QByteArrayView bytes);
+// them; never reads beyond the view. Bytes after the last record are ignored. segmentCells
+// elements of digit settings follow the count field.
+Record decode(QByteArrayView bytes, int segmentCells = 24);
 
 } // namespace SettingsFile

@@ -14,6 +14,8 @@ QString systemDate(const QDateTime &now)
 
 } // namespace
 
+RouteModel::RouteModel(int cells) : m_cells(std::clamp(cells, 0, int(DataIo::FareColumns))) {}
+
 void RouteModel::pressKey(int Index)
 {
     if (Index == KeitoKey) {
@@ -104,6 +106,7 @@ RouteModel::StopView RouteModel::showStop(const FareTableRows &table, int16_t St
 {
     const FareRow &row = table[Stop];
     StopView view;
+    view.cells.resize(size_t(m_cells) + 1);
     view.stop = Stop;
     view.chimei = row.Chimei;
     view.seiriNum = row.SeiriNum;
@@ -111,7 +114,7 @@ RouteModel::StopView RouteModel::showStop(const FareTableRows &table, int16_t St
 
     constexpr int low = std::numeric_limits<int16_t>::min();
     constexpr int high = std::numeric_limits<int16_t>::max();
-    for (int i = std::max<int>(m_kukanNo, 1); i <= Cells; ++i) {
+    for (int i = std::max<int>(m_kukanNo, 1); i <= m_cells; ++i) {
         int16_t fare = row.Fare[i];
         if (settings.lateNight && fare != -1) {
             const int doubled = 2 * int(fare);
@@ -126,7 +129,7 @@ RouteModel::StopView RouteModel::showStop(const FareTableRows &table, int16_t St
 
     auto put = [&](InfoItem item, Cell value) {
         const StopSettings::Info &info = settings.info[item];
-        if (info.shown && info.cellIndex >= 0 && info.cellIndex < Cells)
+        if (info.shown && info.cellIndex >= 0 && info.cellIndex < m_cells)
             view.cells[info.cellIndex + 1] = std::move(value);
     };
     put(StopOrder, static_cast<int16_t>(settings.countFromZero ? Stop - 1 : Stop));

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <variant>
+#include <vector>
 
 class FareTableRows;
 
@@ -19,7 +20,10 @@ public:
     static constexpr int RouteDigits = 5;
     static constexpr int SectionDigits = 3;
     static constexpr int MaxSection = 300;
-    static constexpr int Cells = 24;
+
+    // cells: the ticket columns the panel model shows (24, 40, or all 150 of the route file).
+    explicit RouteModel(int cells = 24);
+    int cells() const { return m_cells; }
 
     // Keypad keys: 0..9 are the digits.
     static constexpr int KeitoKey = 10;
@@ -50,7 +54,7 @@ public:
         struct Info
         {
             bool shown = false;
-            int cellIndex = -1; // 0..23 name cells 1..24; anything else writes nothing
+            int cellIndex = -1; // 0..cells()-1 name cells 1..cells(); anything else writes nothing
         };
         std::array<Info, InfoItems> info{};
         bool countFromZero = false; // the stop order counts from 0
@@ -65,7 +69,7 @@ public:
     // One stop as the windows show it.
     struct StopView
     {
-        std::array<Cell, Cells + 1> cells{}; // [1..24]; [0] unused
+        std::vector<Cell> cells; // [1..cells()]; [0] unused
         // A late-night fare left 16 bits during a route setting: only the fare cells before it
         // are set, and the setting ends with the overflow error.
         bool overflowed = false;
@@ -121,6 +125,7 @@ public:
                       const QDateTime &now, bool overflowIsError) const;
 
 private:
+    int m_cells = 24;
     QString m_typedRoute;
     QString m_typedSection;
     int16_t m_keyMode = 0;

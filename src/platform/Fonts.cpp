@@ -4,29 +4,33 @@
 #include <QSet>
 #include <QStringList>
 
-namespace Fonts {
+#ifdef RK24_HAVE_FONTCONFIG
+#include <fontconfig/fontconfig.h>
+#endif
 
-namespace {
+namespace Fonts {
 
 // Asking QFontDatabase::hasFamily for a face that is not there runs fontconfig's alias
 // substitution, which costs a quarter of the start-up; one look at the installed list does not.
-bool isInstalled(const QString &family)
+bool installed(const QString &family)
 {
-    static const QSet<QString> installed = [] {
+    static const QSet<QString> names = [] {
         QSet<QString> names;
         const QStringList families = QFontDatabase::families();
         for (const QString &name : families)
             names.insert(name.toCaseFolded());
         return names;
     }();
-    return installed.contains(family.toCaseFolded());
+    return names.contains(family.toCaseFolded());
 }
+
+namespace {
 
 QString firstInstalled(std::initializer_list<const char16_t *> families)
 {
     for (const char16_t *family : families) {
         const QString name = QString::fromUtf16(family);
-        if (isInstalled(name))
+        if (installed(name))
             return name;
     }
     return QString::fromUtf16(*std::prev(families.end()));
@@ -77,6 +81,17 @@ QFont font(const QString &requested, double pointSize, bool bold)
     f.setPointSizeF(pointSize);
     f.setBold(bold);
     return f;
+}
+
+std::thread warmUpInBackground()
+{
+    // Parsing the configuration files takes longer than anything else before the first window;
+    // the same work Qt's font list would start with, done while the application connects.
+#ifdef RK24_HAVE_FONTCONFIG
+    return std::thread([] { FcInit(); });
+#else
+    return std::thread([] {});
+#endif
 }
 
 } // namespace Fonts

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "core/OptionInfo.h"
+#include "core/PanelModel.h"
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 class QComboBox;
 class QWindow;
@@ -13,8 +15,8 @@ class frmOption;
 struct DisplayLook
 {
     bool showSeiriNum = true;
-    int16_t seiriNumStyle = 0; // Combo2's index
-    int16_t seiriNumZero = 0;  // Check2's state
+    int16_t seiriNumStyle = 0;                // Combo2's index
+    int16_t seiriNumZero = 0;                 // Check2's state
     std::array<uint32_t, 3> seiriNumColors{}; // per backlight state
     uint32_t degitBack = 0, degitBase = 0, degitFore = 0;
     uint32_t chimeiBack = 0, chimeiFore = 0;
@@ -42,17 +44,20 @@ public:
 
     // The options window, made at its first use.
     virtual frmOption &options() = 0;
+    // The panel model of this run: how many cells the lists and the settings file hold.
+    virtual PanelModel panelModel() = 0;
 
     // The display window takes the options' looks; the labels take the colour of the control
     // panel's backlight state.
     virtual void applyDisplayLook(const DisplayLook &look) = 0;
 
     // The records the display window and the control panel keep for the settings file.
-    virtual std::array<DegitSet, 24> degitInfo() = 0;
+    // One element per segment cell of the model.
+    virtual std::vector<DegitSet> degitInfo() = 0;
     virtual SettingsFile::CtrlData ctrlDataInfo() = 0;
     virtual SettingsFile::FormPos formInfo() = 0;
     // Each throws what the controls throw; the settings load stops there.
-    virtual void applyDegitInfo(const std::array<DegitSet, 24> &cells,
+    virtual void applyDegitInfo(const std::vector<DegitSet> &cells,
                                 const OptionInfoRecord &colours) = 0;
     virtual void applyCtrlDataInfo(const SettingsFile::CtrlData &record) = 0;
     virtual void applyFormInfo(const SettingsFile::FormPos &record) = 0;

@@ -86,24 +86,24 @@ void frmOption::Form_Load()
             combo->addItem(QString::number(n));
         combo->setCurrentIndex(0);
     };
+    // The information cells name the model's cells; the monitor has none to offer, so its lists
+    // name every column only to take any file's index, and the two frames stay disabled.
+    const PanelModel model = host.panelModel();
     for (int k = 0; k < 4; ++k)
-        fill(Combo4[k], 24);
+        fill(Combo4[k], model.columns());
     fill(Combo1, 150);
     fill(Combo4[4], 150);
     AddComboItem();
+    Frame5[0]->setEnabled(model.hasSegmentCells());
+    Frame5[1]->setEnabled(model.hasInfoCells());
     Label10->setText(clock.now().date().toString(QStringLiteral("yyyy/MM/dd")));
 }
 
 void frmOption::AddComboItem()
 {
-    static const char *const styles[12] = {
-        "1,2,3... 24 （既定の表示）", "0,1,2... 23",           "「なし」、1,2... 23",
-        "「なし」、2,3... 24",        "「無券」、1,2... 23",   "「無券」、2,3... 24",
-        "「券なし」、1,2... 23",      "「券なし」、2,3... 24", "「券無し」、1,2... 23",
-        "「券無し」、2,3... 24",      "(無地)、1,2... 23",     "(無地)、2,3... 24"};
+    // Each item ends in the highest number its style shows on this model's panel.
     Combo2->clear();
-    for (const char *text : styles)
-        Combo2->addItem(QString::fromUtf8(text));
+    Combo2->addItems(SeiriNumStyles::items(host.panelModel().columns()));
     Combo2->setCurrentIndex(0);
 }
 

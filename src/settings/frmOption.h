@@ -98,7 +98,8 @@ public:
     bool chimeAlways() const;
     bool chimeSync() const;
     bool infoShown(InfoIndex cell) const;
-    // The fare cell (1 to 24) an information cell goes into; 0 when none is selected.
+    // The fare cell (1 to the model's cells) an information cell goes into; 0 when none is
+    // selected.
     int infoCell(InfoIndex cell) const;
     bool stopOrderFromZero() const;
     // The fare-file column shown in its cell, 1-based; 0 when none is selected.

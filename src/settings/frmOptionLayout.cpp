@@ -12,7 +12,6 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFontDatabase>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <functional>
 
 namespace {
 
@@ -41,12 +41,16 @@ QString indexed(const char *name, int index)
 constexpr int LineEditHeight = 19;
 constexpr int ComboHeight = 20;
 
-// Sizes a caption to its text when it is first polished (the window shown or drawn), not while
+// Runs a sizing step when the control is first polished (the window shown or drawn), not while
 // the hidden window is built at start-up: measuring the text loads every glyph of it.
-class SizeToTextOnPolish : public QObject
+class SizeOnPolish : public QObject
 {
 public:
-    using QObject::QObject;
+    SizeOnPolish(QWidget *w, std::function<void(QWidget *)> size)
+        : QObject(w), m_size(std::move(size))
+    {
+        w->installEventFilter(this);
+    }
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() != QEvent::Polish)
@@ -54,10 +58,13 @@ public:
         // The style polishes the control first; its size depends on that.
         watched->removeEventFilter(this);
         watched->event(event);
-        static_cast<QWidget *>(watched)->adjustSize();
+        m_size(static_cast<QWidget *>(watched));
         deleteLater();
         return true;
     }
+
+private:
+    std::function<void(QWidget *)> m_size;
 };
 
 // Puts a control at x, y; without a width it takes the size its text needs, without a height
@@ -67,7 +74,7 @@ template <class W> W *put(W *w, const QString &name, int x, int y, int width = -
     w->setObjectName(name);
     if (width < 0) {
         w->move(x, y);
-        w->installEventFilter(new SizeToTextOnPolish(w));
+        new SizeOnPolish(w, [](QWidget *polished) { polished->adjustSize(); });
     } else {
         w->setGeometry(x, y, width, height < 0 ? w->sizeHint().height() : height);
     }
@@ -84,8 +91,11 @@ QLabel *label(QWidget *parent, const QString &name, const QString &text, int x, 
     l->setWordWrap(true);
     // Our fallback face has a taller line than the one the layout was drawn for; a wrapped note
     // grows by what its last line needs rather than lose it.
-    if (!text.isEmpty())
-        height = qMax(height, l->heightForWidth(width));
+    if (!text.isEmpty()) {
+        new SizeOnPolish(l, [width, height](QWidget *polished) {
+            polished->resize(width, qMax(height, polished->heightForWidth(width)));
+        });
+    }
     return put(l, name, x, y, width, height);
 }
 
@@ -141,7 +151,12 @@ QComboBox *comboBox(QWidget *parent, const QString &name, int x, int y, int widt
 QGroupBox *frame(QWidget *parent, const QString &name, const QString &title, int x, int y,
                  int width, int height)
 {
-    return put(new QGroupBox(title, parent), name, x, y, width, height);
+    auto *f = new QGroupBox(parent);
+    // Placing the caption measures it; the frame is drawn no sooner than it is polished.
+    if (!title.isEmpty())
+        new SizeOnPolish(
+            f, [title](QWidget *polished) { static_cast<QGroupBox *>(polished)->setTitle(title); });
+    return put(f, name, x, y, width, height);
 }
 
 } // namespace
@@ -209,10 +224,11 @@ void frmOption::buildLayout()
             group->addButton(button);
     }
 
-    // Page 0 in front, matching its selected button.
+    // Page 0 in front, matching its selected button. It is shown with the window (showing it
+    // now would polish it, and measure its captions, while the window is still hidden).
     Option1[0]->setChecked(true);
-    for (int k = 0; k < 6; ++k)
-        Frame1[k]->setVisible(k == 0);
+    for (int k = 1; k < 6; ++k)
+        Frame1[k]->setVisible(false);
 }
 
 void frmOption::buildPage0(QGroupBox *page)
@@ -514,7 +530,7 @@ void frmOption::buildPage5(QGroupBox *page)
     txtSeiriPlgDir = lineEdit(f, QStringLiteral("txtSeiriPlgDir"), 15, 31, 415, 20);
     Command1 = button(f, QStringLiteral("Command1"), QStringLiteral("..."), 431, 31, 35, 20);
     // "r" in Marlett is a cross. Hosts without Marlett get a plain multiplication sign.
-    const bool hasMarlett = QFontDatabase::hasFamily(QStringLiteral("Marlett"));
+    const bool hasMarlett = Fonts::installed(QStringLiteral("Marlett"));
     Command11 = button(f, QStringLiteral("Command11"),
                        hasMarlett ? QStringLiteral("r") : QString(QChar(0x00D7)), 469, 31, 35, 20);
     if (hasMarlett)

@@ -129,7 +129,7 @@ void mdlIniIo::LoadIni()
         file.close();
 
         // The whole file is decoded first: a cut file changes nothing.
-        SettingsFile::Record record = SettingsFile::decode(bytes);
+        SettingsFile::Record record = SettingsFile::decode(bytes, host.panelModel().segmentCells());
         if (firstStart)
             keepStartPositions(record);
         apply(record);

@@ -46,8 +46,10 @@ struct QtSpeechEngine::Core
 
 QtSpeechEngine::QtSpeechEngine()
 {
-    m_connectWatch.setInterval(100);
-    QObject::connect(&m_connectWatch, &QTimer::timeout, [this] { watchConnection(); });
+    QObject::connect(&m_connectWatch, &QTimer::timeout, [this] {
+        m_connectWatch.setInterval(100);
+        watchConnection();
+    });
 }
 
 QtSpeechEngine::~QtSpeechEngine()
@@ -64,6 +66,7 @@ void QtSpeechEngine::post(std::function<void(Core &)> work) const
 {
     if (!m_context || m_abandoned)
         return;
+    startConnecting();
     QMetaObject::invokeMethod(
         m_context, [core = m_core, work = std::move(work)] { work(*core); }, Qt::QueuedConnection);
 }
@@ -72,6 +75,7 @@ bool QtSpeechEngine::ask(std::function<void(Core &)> work) const
 {
     if (!m_context || m_abandoned)
         return false;
+    startConnecting();
     // The work keeps what it needs alive by itself: a late answer lands in its own copies.
     auto done = std::make_shared<QSemaphore>();
     QMetaObject::invokeMethod(
@@ -102,10 +106,34 @@ void QtSpeechEngine::abandon() const
     self->reportUnavailable();
 }
 
+void QtSpeechEngine::startConnecting() const
+{
+    if (m_connectPosted || !m_context || m_abandoned)
+        return;
+    m_connectPosted = true;
+    m_sinceCreate.start();
+    QMetaObject::invokeMethod(
+        m_context,
+        [core = m_core] {
+            Core &c = *core;
+            if (c.start(QString(), core))
+                c.preferJapanese();
+            else
+                c.startFailed = true;
+            c.startDone = true;
+        },
+        Qt::QueuedConnection);
+}
+
 void QtSpeechEngine::watchConnection()
 {
     if (m_abandoned || !m_created) {
         m_connectWatch.stop();
+        return;
+    }
+    // The first tick comes once the event loop runs: time to connect, if nothing asked before.
+    if (!m_connectPosted) {
+        startConnecting();
         return;
     }
     if (m_core->startDone) {
@@ -136,15 +164,9 @@ bool QtSpeechEngine::create()
     QObject::connect(m_thread, &QThread::finished, m_context, &QObject::deleteLater);
     m_thread->start();
     m_created = true;
-    m_sinceCreate.start();
-    m_connectWatch.start();
-    post([core = m_core](Core &c) {
-        if (c.start(QString(), core))
-            c.preferJapanese();
-        else
-            c.startFailed = true;
-        c.startDone = true;
-    });
+    m_connectPosted = false;
+    // Its first tick starts the connection; then it watches it until it is made.
+    m_connectWatch.start(0);
     return true;
 }
 
@@ -154,6 +176,8 @@ void QtSpeechEngine::release()
         return;
     m_created = false;
     m_connectWatch.stop();
+    // Never connected: nothing to connect for just to let go.
+    m_connectPosted = true;
     const bool answered = ask([](Core &c) {
         if (c.tts)
             c.tts->stop();

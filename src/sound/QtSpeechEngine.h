@@ -18,8 +18,10 @@ class QThread;
 // the engine has one. The voice settings live here while the program runs.
 //
 // The engine lives on a thread of its own: connecting to speech-dispatcher takes more than a
-// second, which would otherwise hold up the start of the program. Speaking and stopping are
-// handed over and return at once; what needs an answer (release, the settings dialog's
+// second, which would otherwise hold up the start of the program. The connection starts once
+// the windows' event loop runs (or at the first call that needs the engine), so a server that
+// has to be started first does not compete with the windows for the processor. Speaking and
+// stopping are handed over and return at once; what needs an answer (release, the settings dialog's
 // queries) waits at most answerTimeoutMs. A server that does not answer by then, or does not
 // connect within connectTimeoutMs, is given up: its thread is left to the operating system,
 // every later call returns at once and the unavailable handler runs.
@@ -69,6 +71,8 @@ private:
     bool ask(std::function<void(Core &)> work) const;
     void abandon() const;
     void watchConnection();
+    // Hands the connection over to the speech thread, once.
+    void startConnecting() const;
 
     std::shared_ptr<Core> m_core;
     QThread *m_thread = nullptr;  // left running, never deleted, once abandoned
@@ -76,5 +80,6 @@ private:
     bool m_created = false;
     mutable bool m_abandoned = false;
     QTimer m_connectWatch; // on the windows' thread, until the engine has connected
-    QElapsedTimer m_sinceCreate;
+    mutable QElapsedTimer m_sinceCreate;
+    mutable bool m_connectPosted = false;
 };

@@ -23,6 +23,7 @@
 namespace {
 
 using Scale = DisplaySettings::Scale;
+using Theme = DisplaySettings::Theme;
 using Hit = DisplayLayout::Hit;
 
 TEST(DisplayScale, MapsPlacesAndSizesToWholePixelsOfTheScale)
@@ -171,9 +172,17 @@ TEST(DisplaySettings, ReadsWhatItWroteAndDefaultsWhatItCannotRead)
               path);
 
     for (const DisplaySettings written :
-         {DisplaySettings{Scale::Fit, true}, DisplaySettings{Scale::Three, false}}) {
+         {DisplaySettings{Scale::Fit, true}, DisplaySettings{Scale::Three, false},
+          DisplaySettings{Scale::Two, false, Theme::BlackOnWhite}}) {
         ASSERT_EQ(DisplaySettings::save(path, written), QString());
         EXPECT_EQ(DisplaySettings::load(path), written);
+    }
+    // The default theme is not written: an LED panel's file stays as it always was.
+    ASSERT_EQ(DisplaySettings::save(path, {Scale::Two, true}), QString());
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), QByteArray("[Display]\nScale=2\nAlwaysOnTop=true\n"));
     }
 
     struct Case
@@ -187,16 +196,23 @@ TEST(DisplaySettings, ReadsWhatItWroteAndDefaultsWhatItCannotRead)
         {"[Display]\nAlwaysOnTop=true\nScale=9\n", {Scale::One, true}},
         {"[Display]\nScale=2\nAlwaysOnTop=maybe\n", {Scale::Two, false}},
         {"[Other]\nScale=2\n", {}},
+        {"[Display]\nTheme=Black-On-White\n", {Scale::One, false, Theme::BlackOnWhite}},
+        {"[Display]\nScale=3\nTheme=purple\n", {Scale::Three, false}},
         {"\xff\xfe\x00garbage\n[Display\nScale=", {}},
         // Larger than the file ever is: not read at all.
         {"[Display]\nScale=4\n" + QByteArray(70 * 1024, '#'), {}},
     };
+    // A file of its own for each case: QSettings keeps what it read of a path and reads it
+    // again only when the size or the time changes, which two cases written within one second
+    // with the same length do not.
+    int n = 0;
     for (const Case &c : cases) {
-        QFile file(path);
+        const QString casePath = QDir(dir.path()).filePath(QStringLiteral("case%1.ini").arg(++n));
+        QFile file(casePath);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(c.contents);
         file.close();
-        EXPECT_EQ(DisplaySettings::load(path), c.expected) << c.contents.left(40).constData();
+        EXPECT_EQ(DisplaySettings::load(casePath), c.expected) << c.contents.left(40).constData();
     }
     EXPECT_EQ(DisplaySettings::load(QDir(dir.path()).filePath(QStringLiteral("none.ini"))),
               DisplaySettings{});

@@ -3,6 +3,7 @@
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -86,11 +87,30 @@ TEST(QtSpeechEngine, MuteServerAtQuitEndsWithinTheBound)
 
     QtSpeechEngine engine;
     ASSERT_TRUE(engine.create());
+    // The event loop has run: the connection is under way.
+    QTest::qWait(50);
     QElapsedTimer clock;
     clock.start();
     engine.release();
     EXPECT_LT(clock.elapsed(), QtSpeechEngine::answerTimeoutMs + 1000);
     EXPECT_TRUE(engine.abandoned());
+}
+
+// The connection waits for the event loop: a quit before it never reaches the server at all.
+TEST(QtSpeechEngine, QuitBeforeTheEventLoopRanNeverConnects)
+{
+    if (!QtSpeechEngine::engines().contains(QStringLiteral("speechd")))
+        GTEST_SKIP() << "no speech-dispatcher engine installed";
+    MuteSpeechServer server;
+    ASSERT_TRUE(server.listening);
+
+    QtSpeechEngine engine;
+    ASSERT_TRUE(engine.create());
+    QElapsedTimer clock;
+    clock.start();
+    engine.release();
+    EXPECT_LT(clock.elapsed(), 500);
+    EXPECT_FALSE(engine.abandoned());
 }
 
 } // namespace

@@ -360,22 +360,23 @@ TEST_F(GtfsImport, ProblemsNameFileLineAndFieldAndWriteNothing)
     }
 }
 
+// Flat fare, no zones, trip T1 of route R1 through `stops` stops: one ticket for the trip
+// unless a ticket a stop is asked for.
+Files longTrip(int stops)
+{
+    Files feed = miniFeed();
+    QByteArray stopsTxt = "stop_id,stop_name\n", times = "trip_id,stop_id,stop_sequence\n";
+    for (int i = 1; i <= stops; ++i) {
+        stopsTxt += QByteArray("S") + QByteArray::number(i) + ",停" + QByteArray::number(i) + "\n";
+        times += QByteArray("T1,S") + QByteArray::number(i) + "," + QByteArray::number(i) + "\n";
+    }
+    feed["stops.txt"] = stopsTxt;
+    feed["stop_times.txt"] = times;
+    return feed;
+}
+
 TEST_F(GtfsImport, RouteLimitsAreErrors)
 {
-    // Flat fare, no zones: one ticket for the trip unless a ticket a stop is asked for.
-    const auto longTrip = [](int stops) {
-        Files feed = miniFeed();
-        QByteArray stopsTxt = "stop_id,stop_name\n", times = "trip_id,stop_id,stop_sequence\n";
-        for (int i = 1; i <= stops; ++i) {
-            stopsTxt +=
-                QByteArray("S") + QByteArray::number(i) + ",停" + QByteArray::number(i) + "\n";
-            times +=
-                QByteArray("T1,S") + QByteArray::number(i) + "," + QByteArray::number(i) + "\n";
-        }
-        feed["stops.txt"] = stopsTxt;
-        feed["stop_times.txt"] = times;
-        return feed;
-    };
     struct Case
     {
         int stops;
@@ -387,7 +388,7 @@ TEST_F(GtfsImport, RouteLimitsAreErrors)
         {301, false, 0, ""},
         {302, false, 1, "stop_times.txt:303: trip_id: 便「T1」の停留所が 302 か所"},
         {150, true, 0, ""},
-        {151, true, 1, "stop_times.txt:152: stop_id: 便「T1」の整理券番号が 150 を超えます"},
+        {151, true, 1, "stop_times.txt:152: stop_id: 便「T1」の整理券が 150 種類を超えます"},
         {1, false, 1, "stop_times.txt:2: trip_id: 便「T1」の停車が 1 か所しかありません"},
     };
     for (const Case &c : cases) {
@@ -505,6 +506,7 @@ TEST_F(GtfsImport, UsageErrorsExitTwo)
         {sampleDir, "--out", outDir(), "--route", "R12", "--number", "100000"},
         {sampleDir, "--out", outDir(), "--route", "R12", "--bogus"},
         {sampleDir, "--list", "--out", outDir()},
+        {sampleDir, "--list", "--model", "rk40"},
     };
     for (const QStringList &args : cases) {
         const Result r = run(args);
@@ -512,9 +514,19 @@ TEST_F(GtfsImport, UsageErrorsExitTwo)
         EXPECT_TRUE(r.out.isEmpty());
     }
     EXPECT_TRUE(wroteNothing());
+    // A model name no display has: the choices are named.
+    for (const char *model : {"rk60", "RK24", ""}) {
+        const Result r = run({sampleDir, "--out", outDir(), "--route", "R12", "--model", model});
+        EXPECT_EQ(r.rc, 2) << model;
+        EXPECT_TRUE(r.err.startsWith("hy3tool gtfs: --model は rk24、rk40 か rklcd です\n"))
+            << r.err.toStdString();
+    }
+    EXPECT_TRUE(wroteNothing());
     const Result help = run({"--help"});
     EXPECT_EQ(help.rc, 0);
     EXPECT_TRUE(help.out.contains("--ticket-per-stop"));
+    EXPECT_TRUE(help.out.contains("rk24 は 24、rk40 は 40、rklcd は 150 まで"))
+        << help.out.toStdString();
 }
 
 TEST_F(GtfsImport, WrongRouteOrTripIsAProblem)
@@ -691,23 +703,60 @@ TEST_F(GtfsImport, FlatFareRoutesGetOneTicket)
     }
 }
 
-TEST_F(GtfsImport, MoreTicketsThanThePanelShowsIsWarned)
+TEST_F(GtfsImport, MoreTicketsThanTheChosenModelShowsIsWarned)
 {
-    QStringList trip;
-    for (int i = 0; i < 26; ++i)
-        trip << QStringLiteral("S%1").arg(i);
-    QString stops = "stop_id,stop_name\n";
-    for (const QString &id : trip)
-        stops += id + ",停" + id + "\n";
-    Files feed = zonePerStopFeed(trip, {}, stops);
-    feed["fare_attributes.txt"] = "fare_id,price,currency_type\nP100,100,JPY\n";
-    feed.erase("fare_rules.txt");
-    const QString dir = feedDir(feed);
-    const Result r = run({dir, "--route", "R1", "--ticket-per-stop", "--out", outDir()});
-    ASSERT_EQ(r.rc, 0) << r.err.toStdString();
-    EXPECT_TRUE(r.err.contains("整理券は 26 種類あります")) << r.err.toStdString();
-    const Result one = run({dir, "--route", "R1", "--out", outDir()});
-    EXPECT_FALSE(one.err.contains("種類あります")) << one.err.toStdString();
+    struct Case
+    {
+        const char *model; // nullptr: no --model
+        int tickets;
+        int rc;
+        const char *message; // the warning or the error; "" for neither
+    };
+    const char *const refused =
+        "stop_times.txt:152: stop_id: 便「T1」の整理券が 150 種類を超えます";
+    const std::vector<Case> cases = {
+        {nullptr, 24, 0, ""},
+        {nullptr, 25, 0,
+         "警告: 便「T1」の整理券は 25 種類あります。表示器 rk24 の運賃欄は 24 までなので、"
+         "25 番目からの整理券の運賃は表示されません"},
+        {"rk24", 25, 0, "警告: 便「T1」の整理券は 25 種類あります。表示器 rk24 の運賃欄は 24 まで"},
+        {"rk24", 150, 0,
+         "警告: 便「T1」の整理券は 150 種類あります。表示器 rk24 の運賃欄は 24 まで"},
+        {"rk40", 25, 0, ""},
+        {"rk40", 40, 0, ""},
+        {"rk40", 41, 0,
+         "警告: 便「T1」の整理券は 41 種類あります。表示器 rk40 の運賃欄は 40 までなので、"
+         "41 番目からの整理券の運賃は表示されません"},
+        {"rklcd", 41, 0, ""},
+        {"rklcd", 150, 0, ""},
+        {"rklcd", 151, 1, refused},
+        {"rk24", 151, 1, refused},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.model ? c.model : "default") + " " + std::to_string(c.tickets));
+        QDir(outDir()).removeRecursively();
+        QStringList args{feedDir(longTrip(c.tickets)), "--route", "R1",
+                         "--ticket-per-stop",          "--out",   outDir()};
+        if (c.model)
+            args << "--model" << c.model;
+        const Result r = run(args);
+        ASSERT_EQ(r.rc, c.rc) << r.err.toStdString();
+        const QString message = QString::fromUtf8(c.message);
+        if (message.isEmpty())
+            EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+        else
+            EXPECT_TRUE(r.err.startsWith("hy3tool gtfs: " + message)) << r.err.toStdString();
+        if (c.rc == 0)
+            EXPECT_EQ(DataIo::parseHy3(readBytes(outDir() + "/1.hy3")).rows.back().SeiriNum,
+                      c.tickets);
+        else
+            EXPECT_TRUE(wroteNothing());
+    }
+    // The same long trip with tickets where the fares change: one ticket, nothing to warn of.
+    QDir(outDir()).removeRecursively();
+    const Result one = run({feedDir(longTrip(151)), "--route", "R1", "--out", outDir()});
+    EXPECT_EQ(one.rc, 0);
+    EXPECT_TRUE(one.err.isEmpty()) << one.err.toStdString();
 }
 
 TEST_F(GtfsImport, NamesAreMadeFullWidthAndAgreeWithCheck)

@@ -1,6 +1,7 @@
 #include "FirstRunSettings.h"
 
 #include <QDir>
+#include <algorithm>
 
 namespace {
 
@@ -11,7 +12,8 @@ constexpr int UnitsPerPixel = 15;
 
 } // namespace
 
-SettingsFile::Record firstRunSettings(const QString &dataDir, const QRect &screen, QDate today)
+SettingsFile::Record firstRunSettings(const QString &dataDir, const QRect &screen, QDate today,
+                                      int segmentCells)
 {
     const QDir data(dataDir);
     auto path = [&](const char *relative) {
@@ -19,6 +21,7 @@ SettingsFile::Record firstRunSettings(const QString &dataDir, const QRect &scree
     };
 
     SettingsFile::Record r;
+    r.DegitInfo.resize(size_t(std::max(segmentCells, 0)));
     OptionInfoRecord &o = r.OptionInfo;
     o.FareDir = path("routes");
     o.TapeDir = path("routes");

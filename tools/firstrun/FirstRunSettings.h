@@ -8,5 +8,7 @@
 
 // The settings a new user starts with: the program's defaults, with the data folders, the
 // sounds and the ticket plug-in pointing at the sample data, and both windows where the
-// program itself would put them on this screen.
-SettingsFile::Record firstRunSettings(const QString &dataDir, const QRect &screen, QDate today);
+// program itself would put them on this screen. segmentCells is the panel model's (24 for
+// rk24, 40 for rk40, none for the fare monitor).
+SettingsFile::Record firstRunSettings(const QString &dataDir, const QRect &screen, QDate today,
+                                      int segmentCells = 24);

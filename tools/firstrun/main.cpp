@@ -1,5 +1,6 @@
 // rk24-firstrun SETTINGS.in4 DATA_DIR
-// Writes a first settings file pointing at the sample data, unless the file exists already.
+// Writes a first settings file pointing at the sample data, unless the file exists already. The
+// file's base name is the panel model it is for (rk40.in4: the 40-cell panel).
 
 #include "FirstRunSettings.h"
 
@@ -8,6 +9,7 @@
 #include <QTextStream>
 
 #include "core/AtomicFile.h"
+#include "core/PanelModel.h"
 #include "core/RkError.h"
 
 namespace {
@@ -37,7 +39,10 @@ int main(int argc, char **argv)
     const QRect geometry(0, 0, BeyondAnyScreen, BeyondAnyScreen);
     try {
         const QByteArray bytes =
-            SettingsFile::encode(firstRunSettings(args[1], geometry, QDate::currentDate()));
+            // The file is the model's: rk40.in4 holds forty digit sets.
+            SettingsFile::encode(firstRunSettings(
+                args[1], geometry, QDate::currentDate(),
+                PanelModel::forExecutable(QFileInfo(target).completeBaseName()).segmentCells()));
         QString reason;
         if (!AtomicFile::writeWhole(target, bytes, reason)) {
             err << "rk24-firstrun: " << target << ": " << reason << '\n';

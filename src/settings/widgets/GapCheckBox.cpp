@@ -14,7 +14,9 @@ GapCheckBox::GapCheckBox(const QString &text, QWidget *parent) : QCheckBox(text,
 void GapCheckBox::setGapWidgets(std::vector<QWidget *> widgets)
 {
     m_gapWidgets.assign(widgets.begin(), widgets.end());
-    adjustSize();
+    // Before the first polish the options window sizes its captions itself.
+    if (testAttribute(Qt::WA_WState_Polished))
+        adjustSize();
     update();
 }
 

@@ -34,6 +34,7 @@ QString usageText()
         "                     [--first-ticket 0|1] [--not-issued 0|-1] [--missing-fare "
         "0|-1|error]\n"
         "                     [--keep-half-width] [--parent-name]\n"
+        "                     [--model rk24|rk40|rklcd]\n"
         "\n"
         "GTFS-JP のデータ（ZIP か展開したフォルダー）の1便から、運賃データ DIR/<N>.hy3 と\n"
         "放送データ DIR/<N>tp.csv を作ります。\n"
@@ -60,6 +61,9 @@ QString usageText()
         "なら中止）\n"
         "  --keep-half-width  半角の英数字・カナを全角にせずそのまま使います\n"
         "  --parent-name      のりばの名前でなく親の停留所（parent_station）の名前を使います\n"
+        "  --model rk24|rk40|rklcd\n"
+        "                     使う表示器（既定 rk24）。表示できるより整理券の多い系統を\n"
+        "                     警告します（rk24 は 24、rk40 は 40、rklcd は 150 まで）\n"
         "\n"
         "終了コード: 0 正常, 1 データに問題あり, 2 使い方の誤り。\n");
 }
@@ -78,7 +82,7 @@ Arguments parseArguments(const QStringList &args)
 {
     Arguments a;
     bool haveOut = false, haveRoute = false, haveTrip = false, haveNumber = false,
-         haveFirstTicket = false, haveTicketMode = false;
+         haveFirstTicket = false, haveTicketMode = false, haveModel = false;
     for (qsizetype i = 0; i < args.size(); ++i) {
         QString arg = args[i];
         std::optional<QString> inlineValue;
@@ -138,6 +142,15 @@ Arguments parseArguments(const QStringList &args)
                 a.import.missingFare = int16_t(v.toInt());
             else
                 throw QStringLiteral("--missing-fare は 0、-1 か error です");
+        } else if (arg == u"--model") {
+            const std::optional<PanelModel> model = PanelModel::named(value());
+            if (!model) {
+                const QStringList names = PanelModel::names();
+                throw QStringLiteral("--model は %1 か %2 です")
+                    .arg(names.mid(0, names.size() - 1).join(QStringLiteral("、")), names.back());
+            }
+            a.import.model = *model;
+            haveModel = true;
         } else if (arg == u"--out") {
             a.out = value();
             haveOut = true;
@@ -182,7 +195,7 @@ Arguments parseArguments(const QStringList &args)
         throw QStringLiteral("空の値は使えません");
     if (a.list) {
         if (haveOut || haveTrip || haveNumber || !a.direction.isEmpty() || haveTicketMode ||
-            haveFirstTicket || a.all || a.patterns || a.pattern)
+            haveFirstTicket || haveModel || a.all || a.patterns || a.pattern)
             throw QStringLiteral("--list と一緒に使えるのは --route だけです");
         return a;
     }

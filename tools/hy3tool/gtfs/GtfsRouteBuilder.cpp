@@ -131,7 +131,7 @@ ImportedRoute buildRoute(const Feed &feed, const Trip &trip, const std::vector<S
         if (!same) {
             if (issuer.size() == size_t(DataIo::FareColumns))
                 fail(stopTimesFile, times[r].line, QStringLiteral("stop_id"),
-                     QStringLiteral("便「%1」の整理券番号が %2 を超えます（運賃の列は %2 まで）")
+                     QStringLiteral("便「%1」の整理券が %2 種類を超えます（運賃の列は %2 まで）")
                          .arg(shown(trip.id))
                          .arg(DataIo::FareColumns));
             issuer.push_back(r);
@@ -200,11 +200,14 @@ ImportedRoute buildRoute(const Feed &feed, const Trip &trip, const std::vector<S
     if (missingCount > 20)
         route.warnings << QStringLiteral("fare_rules.txt: ほかに %1 区間の運賃がありません")
                               .arg(missingCount - 20);
-    if (route.ticketCount > 24)
-        route.warnings << QStringLiteral("便「%1」の整理券は %2 種類あります。表示器の運賃欄は 24 "
-                                         "までなので、25 番目からの整理券の運賃は表示されません")
+    if (route.ticketCount > options.model.columns())
+        route.warnings << QStringLiteral("便「%1」の整理券は %2 種類あります。表示器 %3 の運賃欄は "
+                                         "%4 までなので、%5 番目からの整理券の運賃は表示されません")
                               .arg(shown(trip.id))
-                              .arg(route.ticketCount);
+                              .arg(route.ticketCount)
+                              .arg(options.model.name())
+                              .arg(options.model.columns())
+                              .arg(options.model.columns() + 1);
     return route;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/DataIo.h"
+#include "core/PanelModel.h"
 #include "gtfs/GtfsFeed.h"
 
 #include <QByteArray>
@@ -28,6 +29,8 @@ struct ImportOptions
     std::optional<int16_t> missingFare = int16_t(0);
     bool keepHalfWidth = false; // else half-width letters, digits and kana become full-width
     bool parentNames = false;   // name a platform by its parent_station
+    // The display the route is made for: more tickets than it shows are warned about.
+    PanelModel model;
 };
 
 // One trip as the rows of a route fare file. Column c is the ticket issued c-th along the

@@ -1,0 +1,142 @@
+#include "core/PanelModel.h"
+
+#include "core/DataIo.h"
+
+namespace {
+
+struct Entry
+{
+    PanelModel::Kind kind;
+    const char *name;
+    int columns;
+    int segmentCells;
+};
+
+constexpr Entry Models[] = {
+    {PanelModel::Kind::Led24, "rk24", 24, 24},
+    {PanelModel::Kind::Led40, "rk40", 40, 40},
+    {PanelModel::Kind::Lcd, "rklcd", DataIo::FareColumns, 0},
+};
+
+const Entry &entry(PanelModel::Kind kind)
+{
+    for (const Entry &e : Models)
+        if (e.kind == kind)
+            return e;
+    return Models[0];
+}
+
+} // namespace
+
+std::optional<PanelModel> PanelModel::named(QStringView name)
+{
+    for (const Entry &e : Models)
+        if (name == QLatin1String(e.name))
+            return PanelModel(e.kind);
+    return std::nullopt;
+}
+
+PanelModel PanelModel::forExecutable(QStringView baseName)
+{
+    return named(baseName).value_or(PanelModel());
+}
+
+QStringList PanelModel::names()
+{
+    QStringList all;
+    for (const Entry &e : Models)
+        all << QLatin1String(e.name);
+    return all;
+}
+
+QString PanelModel::name() const
+{
+    return QLatin1String(entry(m_kind).name);
+}
+
+int PanelModel::columns() const
+{
+    return entry(m_kind).columns;
+}
+
+int PanelModel::segmentCells() const
+{
+    return entry(m_kind).segmentCells;
+}
+
+namespace SeiriNumStyles {
+
+namespace {
+
+// Styles 1, 2, 4, ... 10 count from one below the label's own index.
+bool countsFromBelow(int style)
+{
+    return style == 1 || (style >= 2 && style % 2 == 0);
+}
+
+} // namespace
+
+int number(int style, int labelIndex, int labels)
+{
+    if (style < 0 || style >= Count || labelIndex < 1 || labelIndex > labels)
+        return -1;
+    if (style >= 2 && labelIndex == 1)
+        return -1; // label 1 carries the word
+    return countsFromBelow(style) ? labelIndex - 1 : labelIndex;
+}
+
+int highest(int style, int labels)
+{
+    return countsFromBelow(style) ? labels - 1 : labels;
+}
+
+QStringList items(int labels)
+{
+    static const char *const texts[Count] = {
+        "1,2,3...",           "0,1,2...",           "「なし」、1,2...",   "「なし」、2,3...",
+        "「無券」、1,2...",   "「無券」、2,3...",   "「券なし」、1,2...", "「券なし」、2,3...",
+        "「券無し」、1,2...", "「券無し」、2,3...", "(無地)、1,2...",     "(無地)、2,3..."};
+    QStringList all;
+    for (int style = 0; style < Count; ++style) {
+        QString item = QString::fromUtf8(texts[style]) + QLatin1Char(' ') +
+                       QString::number(highest(style, labels));
+        if (style == 0)
+            item += QStringLiteral(" （既定の表示）");
+        all << item;
+    }
+    return all;
+}
+
+} // namespace SeiriNumStyles
+
+ModelChoice chooseModel(const QStringList &arguments, const QString &exeBaseName)
+{
+    ModelChoice choice{PanelModel::forExecutable(exeBaseName), exeBaseName, {}, {}};
+    const QString option = QStringLiteral("--model");
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString &arg = arguments[i];
+        QString value;
+        if (arg == option) {
+            if (i + 1 >= arguments.size()) {
+                choice.error = QStringLiteral("--model の後に型番がありません。使える型番: %1")
+                                   .arg(PanelModel::names().join(QStringLiteral(", ")));
+                return choice;
+            }
+            value = arguments[++i];
+        } else if (arg.startsWith(option + QLatin1Char('='))) {
+            value = arg.mid(option.size() + 1);
+        } else {
+            continue;
+        }
+        const std::optional<PanelModel> model = PanelModel::named(value);
+        if (!model) {
+            choice.error = QStringLiteral("型番「%1」はありません。使える型番: %2")
+                               .arg(value, PanelModel::names().join(QStringLiteral(", ")));
+            return choice;
+        }
+        choice.model = *model;
+        choice.baseName = model->name();
+        choice.option = model->name();
+    }
+    return choice;
+}

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+#include <optional>
+
+// The panel model the program runs as. Every model shares the one core: the route, the fare
+// table, the settings, the sounds and the windows. They differ only in how many ticket columns
+// the display shows and how it draws them.
+//
+//   rk24   the 24-cell LED panel: 3 rows of 8 seven-segment cells with labels above them
+//   rk40   the 40-cell LED panel: 5 rows of 8
+//   rklcd  the liquid-crystal fare monitor: every ticket column of the route file, no segment
+//          cells (so no digit settings and no information cells)
+class PanelModel
+{
+public:
+    enum class Kind
+    {
+        Led24,
+        Led40,
+        Lcd
+    };
+
+    static constexpr int CellsPerRow = 8;
+
+    constexpr PanelModel() = default;
+    constexpr explicit PanelModel(Kind kind) : m_kind(kind) {}
+
+    // rk24, rk40 or rklcd; nothing for any other name.
+    static std::optional<PanelModel> named(QStringView name);
+    // The model of an executable's base name; any name not a model's runs the 24-cell panel.
+    static PanelModel forExecutable(QStringView baseName);
+    static QStringList names();
+
+    Kind kind() const { return m_kind; }
+    QString name() const;
+
+    // Ticket columns the display shows: 24, 40 or all 150 of the route file.
+    int columns() const;
+    // Seven-segment fare cells Degit(1..n), each with its digit settings in the settings file.
+    int segmentCells() const;
+    bool hasSegmentCells() const { return segmentCells() > 0; }
+    // Rows of segment cells (0 for the monitor).
+    int rows() const { return segmentCells() / CellsPerRow; }
+    // The ticket-number labels above the cells, with their styles and colours.
+    bool hasTicketLabels() const { return hasSegmentCells(); }
+    // The information digits go into segment cells: only a model with cells offers them.
+    bool hasInfoCells() const { return hasSegmentCells(); }
+
+    friend bool operator==(PanelModel, PanelModel) = default;
+
+private:
+    Kind m_kind = Kind::Led24;
+};
+
+// The twelve ticket-number label styles (the options list "整理券番号表示設定", 0..11) on a panel
+// of `labels` ticket numbers.
+namespace SeiriNumStyles {
+
+constexpr int Count = 12;
+// The number label i (1..labels) shows in a style, or -1 when the style writes none there
+// (label 1 carries a word in styles 2..11).
+int number(int style, int labelIndex, int labels);
+// The highest number a style shows: labels, or one less for the styles that count from one
+// below the label's index.
+int highest(int style, int labels);
+// The list's twelve items, each ending in its highest number.
+QStringList items(int labels);
+
+} // namespace SeiriNumStyles
+
+// What the command line and the executable's name choose.
+struct ModelChoice
+{
+    PanelModel model;
+    // What the settings file, the display settings and the title are named after: the model's
+    // name when --model chose it, else the executable's base name as always.
+    QString baseName;
+    // The model named by --model; empty when the executable's name chose.
+    QString option;
+    // Not empty: the command line was refused; the program says this and ends with status 2.
+    QString error;
+};
+
+// arguments are the program's own (without the executable). "--model NAME" or "--model=NAME"
+// chooses the model; other arguments are left alone.
+ModelChoice chooseModel(const QStringList &arguments, const QString &exeBaseName);

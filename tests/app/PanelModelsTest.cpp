@@ -1,0 +1,340 @@
+// The 40-cell panel and the fare monitor on the one core: their layouts, labels, lists, routes
+// and settings files. The 24-cell panel keeps the tests it always had.
+#include "frmCtlTest.h"
+
+#include "app/DisplayLayout.h"
+#include "app/PanelPicture.h"
+#include "app/mdlPanelModel.h"
+#include "controls/ChimeiCtl_B.h"
+#include "settings/mdlIniIo.h"
+#include "settings/widgets/ColorButton.h"
+
+#include <QtEndian>
+
+namespace {
+
+using Hit = DisplayLayout::Hit;
+const PanelModel Rk40(PanelModel::Kind::Led40);
+const PanelModel Lcd(PanelModel::Kind::Lcd);
+
+TEST(PanelModelsLayout, FortyCellsInFiveRowsOfEight)
+{
+    struct Case
+    {
+        int index;
+        QRect cell, label;
+    };
+    const Case cases[] = {
+        {1, {103, 49, 57, 29}, {105, 30, 52, 16}},
+        {8, {539, 49, 57, 29}, {541, 30, 52, 16}},
+        {9, {103, 103, 57, 29}, {105, 84, 52, 16}},
+        {20, {289, 157, 57, 29}, {292, 138, 52, 16}},
+        {33, {103, 265, 57, 29}, {105, 246, 52, 16}},
+        {40, {539, 265, 57, 29}, {541, 246, 52, 16}},
+        // Outside the panel's cells: the hidden information cell and its label.
+        {0, {140, 2, 52, 20}, {79, 3, 52, 16}},
+        {41, {140, 2, 52, 20}, {79, 3, 52, 16}},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(DisplayLayout::cell(c.index, Rk40), c.cell) << c.index;
+        EXPECT_EQ(DisplayLayout::label(c.index, Rk40), c.label) << c.index;
+    }
+    EXPECT_EQ(DisplayLayout::client(Rk40), QSize(614, 376));
+    EXPECT_EQ(PanelPicture::size(Rk40), QSize(614, 377));
+
+    // Every cell within the window, its label just above it, nothing on anything else.
+    const QRect client(QPoint(0, 0), DisplayLayout::client(Rk40));
+    const QRect stop = DisplayLayout::stopName(Rk40);
+    EXPECT_TRUE(client.contains(stop));
+    for (int i = 1; i <= 40; ++i) {
+        const QRect cell = DisplayLayout::cell(i, Rk40);
+        const QRect label = DisplayLayout::label(i, Rk40);
+        EXPECT_TRUE(client.contains(cell)) << i;
+        EXPECT_LT(label.bottom(), cell.top()) << i;
+        EXPECT_GT(label.top(), cell.top() - 25) << i;
+        EXPECT_FALSE(stop.intersects(cell) || stop.intersects(label)) << i;
+        for (int j = i + 1; j <= 40; ++j) {
+            EXPECT_FALSE(cell.intersects(DisplayLayout::cell(j, Rk40))) << i << " " << j;
+            EXPECT_FALSE(label.intersects(DisplayLayout::label(j, Rk40))) << i << " " << j;
+            EXPECT_FALSE(cell.intersects(DisplayLayout::label(j, Rk40))) << i << " " << j;
+        }
+    }
+}
+
+TEST(PanelModelsLayout, HitTestsFindTheFortyCellsAtAnyScale)
+{
+    struct Case
+    {
+        PanelModel model;
+        double factor;
+        QPoint at;
+        Hit hit;
+    };
+    const Case cases[] = {
+        {Rk40, 1, {103, 49}, {Hit::FareCell, 1}},
+        {Rk40, 1, {595, 293}, {Hit::FareCell, 40}},
+        {Rk40, 1, {596, 293}, {}}, // one past cell 40
+        {Rk40, 1, {120, 100}, {}}, // between rows 1 and 2
+        {Rk40, 1, {30, 70}, {Hit::StopName, 0}},
+        {Rk40, 1, {30, 50}, {}}, // above the taller panel's stop name
+        {Rk40, 2, {2 * 289 + 1, 2 * 157}, {Hit::FareCell, 20}},
+        {Rk40, 2, {2 * 289 - 1, 2 * 157}, {}},
+        // Below the 24-cell panel's last row the 40-cell panel has two more.
+        {Rk40, 1, {545, 270}, {Hit::FareCell, 40}},
+        {PanelModel(), 1, {545, 160}, {Hit::FareCell, 24}},
+        {PanelModel(), 1, {545, 230}, {}},
+        // The monitor has no segment cells.
+        {Lcd, 1, {110, 60}, {}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(DisplayLayout::hitTest(c.at, DisplayScale(c.factor), c.model), c.hit)
+            << c.model.name().toStdString() << " " << c.factor << " " << c.at.x() << ","
+            << c.at.y();
+}
+
+TEST(PanelModelsLayout, FortyCellFaceIsTheTwentyFourCellFaceWithTwoMoreRows)
+{
+    const QImage rk24 = PanelPicture::draw();
+    const QImage rk40 = PanelPicture::draw(Rk40);
+    EXPECT_EQ(PanelPicture::draw(PanelModel()), rk24);
+    ASSERT_EQ(rk40.size(), PanelPicture::size(Rk40));
+    // The same white rules between the same columns, on every row of boxes.
+    const QRgb rule = rk24.pixel(99, 60);
+    for (int row = 0; row < 5; ++row) {
+        const int y = DisplayLayout::cell(1 + 8 * row, Rk40).center().y();
+        EXPECT_EQ(rk40.pixel(99, y), rule) << row;
+        EXPECT_EQ(rk40.pixel(600, y), rule) << row;
+    }
+    // Drawn larger, not enlarged.
+    EXPECT_EQ(PanelPicture::draw(Rk40, 2).size(), QSize(1228, 754));
+}
+
+// The whole program started as the executable rk40.
+class Rk40Program : public ::testing::Test
+{
+protected:
+    Rk40Program()
+    {
+        tp.start();
+        tp->messages().ask = [this](const MessageRequest &request) {
+            messages.push_back(request);
+            return int(QMessageBox::Ok);
+        };
+    }
+
+    Form1 &form() { return tp->form1(); }
+    frmOption &opt() { return tp->option(); }
+    frmCtl &ctl() { return tp->ctl(); }
+
+    // A route of `stops` stops and `tickets` ticket columns: stop k has fare 100 * k + column.
+    void writeRoute(const QString &route, int stops, int tickets)
+    {
+        std::vector<FareRow> rows;
+        for (int k = 1; k <= stops; ++k) {
+            FareRow r;
+            r.Chimei = QStringLiteral("停留所%1").arg(k);
+            r.SeiriNum = int16_t(k);
+            for (int c = 1; c <= tickets; ++c)
+                r.Fare[c] = int16_t(100 * k + c);
+            rows.push_back(r);
+        }
+        QFile file(QDir(tp.folder()).filePath(route + QStringLiteral(".hy3")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(DataIo::encodeHy3(rows));
+        file.close();
+        opt().Text2[0]->setText(tp.folder());
+    }
+
+    void setRoute(const QString &route)
+    {
+        ctl().route().setEntry(route, QStringLiteral("1"));
+        ctl().Command1_Click(1);
+    }
+
+    double number(int column)
+    {
+        double v = -99999;
+        form().cell(column).readAsNumber(v);
+        return v;
+    }
+
+    TestProgram tp{nullptr, QStringLiteral("rk40")};
+    std::vector<MessageRequest> messages;
+};
+
+TEST_F(Rk40Program, StartsWithFortyCellsAndLabelsInATallerWindow)
+{
+    EXPECT_EQ(tp->model().kind(), PanelModel::Kind::Led40);
+    EXPECT_EQ(form().size(), QSize(614, 376));
+    EXPECT_EQ(form().windowTitle(), QStringLiteral("ルミカド - 型番:rk40"));
+    ASSERT_EQ(form().Degit.size(), 41u);
+    ASSERT_EQ(form().lblSeiriNum.size(), 41u);
+    EXPECT_EQ(form().cellCount(), 40);
+    for (int i = 1; i <= 40; ++i) {
+        EXPECT_EQ(form().Degit[i]->geometry(), DisplayLayout::cell(i, Rk40)) << i;
+        EXPECT_EQ(form().lblSeiriNum[i]->geometry(), DisplayLayout::label(i, Rk40)) << i;
+        EXPECT_TRUE(form().lblSeiriNum[i]->isVisibleTo(&form())) << i;
+        EXPECT_EQ(form().Degit[i]->Value(), DegitValue(int16_t(0))) << i;
+    }
+    EXPECT_EQ(form().lblSeiriNum[40]->text(), QStringLiteral("４０"));
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(Rk40Program, LabelStylesAndListsRunToForty)
+{
+    struct Case
+    {
+        int16_t style, zeroPad;
+        const char16_t *label1, *label2, *label40;
+    };
+    for (const Case &c :
+         {Case{1, 1, u"００", u"０１", u"３９"}, Case{3, 1, u"な し", u"０２", u"４０"},
+          Case{10, 0, u"", u"１", u"３９"}, Case{0, 0, u"１", u"２", u"４０"}}) {
+        tp->panelModel().SeirikenNumSet(c.style, c.zeroPad);
+        EXPECT_EQ(form().lblSeiriNum[1]->text(), QString::fromUtf16(c.label1)) << c.style;
+        EXPECT_EQ(form().lblSeiriNum[2]->text(), QString::fromUtf16(c.label2)) << c.style;
+        EXPECT_EQ(form().lblSeiriNum[40]->text(), QString::fromUtf16(c.label40)) << c.style;
+    }
+    EXPECT_EQ(opt().Combo2->itemText(0), QStringLiteral("1,2,3... 40 （既定の表示）"));
+    EXPECT_EQ(opt().Combo2->itemText(2), QStringLiteral("「なし」、1,2... 39"));
+    for (int k = 0; k < 4; ++k) {
+        ASSERT_EQ(opt().Combo4[k]->count(), 40) << k;
+        EXPECT_EQ(opt().Combo4[k]->itemText(39), QStringLiteral("40"));
+    }
+    EXPECT_TRUE(opt().Command8[0]->isEnabled());
+    EXPECT_TRUE(opt().Check3[0]->isEnabled());
+}
+
+TEST_F(Rk40Program, RouteFillsAllFortyCellsAndAnInformationCellGoesIntoCellForty)
+{
+    writeRoute(QStringLiteral("7"), 4, 39);
+    opt().Check3[1]->setChecked(true);    // the ticket number ...
+    opt().Combo4[1]->setCurrentIndex(39); // ... into cell 40
+    setRoute(QStringLiteral("7"));
+    ASSERT_TRUE(messages.empty());
+    ctl().Command2_Click(1);
+    ctl().Command2_Click(1);
+    for (int c : {1, 24, 25, 33, 39})
+        EXPECT_EQ(number(c), 300 + c) << c;
+    EXPECT_EQ(number(40), 3); // stop 3's ticket number
+
+    // The erase darkens all forty.
+    ctl().Check1->setChecked(true);
+    for (int c : {1, 25, 40})
+        EXPECT_EQ(form().Degit[c]->shownText().trimmed(), QString()) << c;
+}
+
+TEST_F(Rk40Program, DigitSettingsOfAllFortyCellsSurviveTheSettingsFile)
+{
+    form().Degit[40]->setZeroMode(2);
+    form().Degit[40]->setShift(1);
+    form().Degit[25]->setFillZero(1);
+    tp->ini().SaveIni();
+    QFile file(tp->ini().settingsPath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.fileName().endsWith(QStringLiteral("/rk40.in4")));
+    const QByteArray bytes = file.readAll();
+    const qsizetype countAt = bytes.size() - 2 - 40 * 6;
+    EXPECT_EQ(qFromLittleEndian<int16_t>(bytes.constData() + countAt), 40);
+    // Cell 40's Shift and ZeroMode lead the last six bytes.
+    EXPECT_EQ(qFromLittleEndian<int16_t>(bytes.constData() + bytes.size() - 6), 1);
+    EXPECT_EQ(qFromLittleEndian<int16_t>(bytes.constData() + bytes.size() - 4), 2);
+
+    form().Degit[40]->setZeroMode(0);
+    form().Degit[25]->setFillZero(0);
+    tp->ini().LoadIni();
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(form().Degit[40]->ZeroMode(), 2);
+    EXPECT_EQ(form().Degit[40]->Shift(), 1);
+    EXPECT_EQ(form().Degit[25]->FillZero(), 1);
+    // Written again, the same bytes.
+    tp->ini().SaveIni();
+    file.seek(0);
+    EXPECT_EQ(file.readAll(), bytes);
+}
+
+TEST_F(Rk40Program, DoubleClickGivesAllFortyCellsTheSettings)
+{
+    tp.resLib.dlg100Result = 1;
+    tp.resLib.dlg100ZeroMode = 1;
+    tp.resLib.dlg100Shift = 1;
+    tp.resLib.dlg100FillZero = 2;
+    QTest::mouseDClick(form().Degit[33], Qt::LeftButton);
+    for (int i = 1; i <= 40; ++i)
+        EXPECT_EQ(form().Degit[i]->ZeroMode(), 1) << i;
+    EXPECT_EQ(form().Degit[40]->FillZero(), 2);
+}
+
+TEST(LcdProgram, ShowsEveryColumnThroughTheOneSeamAndOffersNoCellSettings)
+{
+    TestProgram tp{nullptr, QStringLiteral("rklcd")};
+    std::vector<QString> messages;
+    tp->messages().ask = [&](const MessageRequest &r) {
+        messages.push_back(r.text);
+        return int(QMessageBox::Ok);
+    };
+    tp.start();
+    Form1 &form = tp->form1();
+    frmOption &opt = tp->option();
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(form.size(), DisplayLayout::client(Lcd));
+    EXPECT_EQ(form.Degit.size(), 1u); // only the hidden information cell
+    EXPECT_EQ(form.cellCount(), 150);
+    // Digit colours and information cells belong to segment cells.
+    EXPECT_FALSE(opt.Command8[0]->isEnabled());
+    EXPECT_FALSE(opt.Check3[0]->isEnabled());
+    EXPECT_TRUE(opt.Check1->isEnabled());
+
+    std::vector<FareRow> rows(3);
+    for (int k = 0; k < 3; ++k) {
+        rows[size_t(k)].Chimei = QStringLiteral("停留所%1").arg(k + 1);
+        for (int c = 1; c <= 150; ++c)
+            rows[size_t(k)].Fare[c] = int16_t(1000 * (k + 1) + c);
+    }
+    QFile file(QDir(tp.folder()).filePath(QStringLiteral("52.hy3")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(DataIo::encodeHy3(rows));
+    file.close();
+    opt.Text2[0]->setText(tp.folder());
+    // An information cell ticked in the options has no cell to go to.
+    opt.Check3[1]->setChecked(true);
+    tp->ctl().route().setEntry(QStringLiteral("52"), QStringLiteral("1"));
+    tp->ctl().Command1_Click(1);
+    tp->ctl().Command2_Click(1);
+    ASSERT_TRUE(messages.empty()) << messages.front().toStdString();
+    for (int c : {1, 24, 40, 52, 150})
+        EXPECT_EQ(form.cell(c), DegitValue(int16_t(2000 + c))) << c;
+    EXPECT_EQ(form.ChimeiCtl->canvas().isNull(), false);
+
+    tp->ctl().Check1->setChecked(true);
+    EXPECT_EQ(form.cell(52), DegitValue(QString()));
+
+    // Its own settings file, with no digit settings after the count.
+    tp->ini().SaveIni();
+    QFile saved(tp->ini().settingsPath());
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(saved.fileName().endsWith(QStringLiteral("/rklcd.in4")));
+    const QByteArray bytes = saved.readAll();
+    EXPECT_EQ(qFromLittleEndian<int16_t>(bytes.constData() + bytes.size() - 2), 0);
+}
+
+TEST(ModelOption, NamesTheSettingsAfterTheModel)
+{
+    TestProgram files; // its folder and fakes
+    Program prog(Services{files.resLib, files.clock, files.pictures, files.shell, files.media,
+                          files.speech, files.exePath()},
+                 QStringLiteral("rk40"));
+    prog.messages().ask = [](const MessageRequest &) { return int(QMessageBox::Ok); };
+    prog.start();
+    EXPECT_EQ(prog.model().kind(), PanelModel::Kind::Led40);
+    EXPECT_EQ(prog.baseName(), QStringLiteral("rk40"));
+    EXPECT_EQ(prog.exeBaseName(), QStringLiteral("rk24"));
+    EXPECT_EQ(QFileInfo(prog.ini().settingsPath()).fileName(), QStringLiteral("rk40.in4"));
+    EXPECT_EQ(QFileInfo(prog.form1().displaySettingsPath()).fileName(),
+              QStringLiteral("rk40.display.ini"));
+    EXPECT_EQ(prog.form1().windowTitle(), QStringLiteral("ルミカド - 型番:rk40"));
+    EXPECT_EQ(prog.form1().Degit.size(), 41u);
+    prog.quit();
+}
+
+} // namespace
