@@ -180,8 +180,9 @@ qint64 soundLengthMs(const QString &path)
 }
 
 // How far past the end of its sound a synchronous step may come back: the sound's end is seen
-// within a few of the clock's polls, unless the end signal got lost.
-constexpr qint64 syncLateMs = 1000;
+// within a few of the clock's polls, or a pipeline that stood still is noticed and played once
+// more (up to about a second late); a lost end signal waits out the whole margin of seconds.
+constexpr qint64 syncLateMs = 2000;
 
 // Ends the run when the windows' thread stops coming back: a hang shows as a failure, not as
 // a CI job that never ends.
