@@ -166,6 +166,13 @@ struct RealSoundProgram
     QtMediaDevice media{clock};
     FakeSpeechEngine speech;
     std::unique_ptr<Program> prog;
+
+    // The four sample step sounds, one of each kind the back end plays, and their lengths.
+    QString stepSounds[4];
+    qint64 lengths[4] = {};
+
+    // Starts the program, learns the sounds' lengths and sets the 40-stop test route.
+    void startOnTheTestRoute();
 };
 
 // A sound's length as the back end reports it once the file has loaded; 0 when it never says.
@@ -177,6 +184,25 @@ qint64 soundLengthMs(const QString &path)
     player.setAudioOutput(&output);
     player.setSource(QUrl::fromLocalFile(path));
     return QTest::qWaitFor([&] { return player.duration() > 0; }, 5000) ? player.duration() : 0;
+}
+
+void RealSoundProgram::startOnTheTestRoute()
+{
+    const QString sounds = QStringLiteral(RK24_SOURCE_DIR "/data/sounds/");
+    const char *names[] = {"step.wav", "step1.wav", "step2.mp3", "step3.mid"};
+    for (int k = 0; k < 4; ++k) {
+        stepSounds[k] = sounds + QLatin1String(names[k]);
+        lengths[k] = soundLengthMs(stepSounds[k]);
+        ASSERT_GT(lengths[k], 0) << qPrintable(stepSounds[k]);
+    }
+    prog->start();
+    prog->messages().ask = [](const MessageRequest &) { return int(QMessageBox::Ok); };
+    writeRoute(dir.path());
+    prog->option().Text2[0]->setText(dir.path());
+    frmCtl &ctl = prog->ctl();
+    ctl.route().setEntry(QStringLiteral("7"), QStringLiteral("1"));
+    ctl.Command1[1]->click();
+    ASSERT_EQ(ctl.route().DataCount(), 40);
 }
 
 // How far past the end of its sound a synchronous step may come back: the sound's end is seen
@@ -221,27 +247,14 @@ TEST(Soak, RealSoundsKeepAnsweringAndMemoryFlat)
 {
     if (!qEnvironmentVariableIntValue("RK24_SOAK_REAL"))
         GTEST_SKIP() << "set RK24_SOAK_REAL=1 with a sound server running";
-    const QString sounds = QStringLiteral(RK24_SOURCE_DIR "/data/sounds/");
-    const QString stepSounds[] = {sounds + "step.wav", sounds + "step1.wav", sounds + "step2.mp3",
-                                  sounds + "step3.mid"};
-    qint64 lengths[4];
-    for (int k = 0; k < 4; ++k) {
-        lengths[k] = soundLengthMs(stepSounds[k]);
-        ASSERT_GT(lengths[k], 0) << qPrintable(stepSounds[k]);
-    }
-
     RealSoundProgram rp;
-    rp.prog->start();
+    ASSERT_NO_FATAL_FAILURE(rp.startOnTheTestRoute());
+    const auto &stepSounds = rp.stepSounds;
+    const auto &lengths = rp.lengths;
     frmCtl &ctl = rp.prog->ctl();
     frmOption &opt = rp.prog->option();
-    rp.prog->messages().ask = [](const MessageRequest &) { return int(QMessageBox::Ok); };
-    writeRoute(rp.dir.path());
-    opt.Text2[0]->setText(rp.dir.path());
     opt.txtSelectSound[7]->setText(stepSounds[0]);
     opt.Option6[1]->setChecked(true); // 非同期再生: a step does not wait for its sound
-    ctl.route().setEntry(QStringLiteral("7"), QStringLiteral("1"));
-    ctl.Command1[1]->click();
-    ASSERT_EQ(ctl.route().DataCount(), 40);
 
     StallWatch watch(10000);
     const int steps = soakSteps();
@@ -328,25 +341,12 @@ TEST(Soak, RealSoundsSynchronousStepsEndWithTheirSound)
     int cycles = qEnvironmentVariableIntValue("RK24_SOAK_SYNC_CYCLES", &ok);
     if (!ok || cycles <= 0)
         cycles = 10;
-    const QString sounds = QStringLiteral(RK24_SOURCE_DIR "/data/sounds/");
-    const QString stepSounds[] = {sounds + "step.wav", sounds + "step1.wav", sounds + "step2.mp3",
-                                  sounds + "step3.mid"};
-    qint64 lengths[4];
-    for (int k = 0; k < 4; ++k) {
-        lengths[k] = soundLengthMs(stepSounds[k]);
-        ASSERT_GT(lengths[k], 0) << qPrintable(stepSounds[k]);
-    }
-
     RealSoundProgram rp;
-    rp.prog->start();
+    ASSERT_NO_FATAL_FAILURE(rp.startOnTheTestRoute());
+    const auto &stepSounds = rp.stepSounds;
+    const auto &lengths = rp.lengths;
     frmCtl &ctl = rp.prog->ctl();
     frmOption &opt = rp.prog->option();
-    rp.prog->messages().ask = [](const MessageRequest &) { return int(QMessageBox::Ok); };
-    writeRoute(rp.dir.path());
-    opt.Text2[0]->setText(rp.dir.path());
-    ctl.route().setEntry(QStringLiteral("7"), QStringLiteral("1"));
-    ctl.Command1[1]->click();
-    ASSERT_EQ(ctl.route().DataCount(), 40);
 
     StallWatch watch(10000);
     int direction = 1, step = 0, late = 0;
