@@ -309,10 +309,18 @@ void Form1::setCell(int column, const DegitValue &value)
         return;
     if (m_model.hasSegmentCells()) {
         Degit[size_t(column)]->setValue(value);
+        m_writtenCells += Degit[size_t(column)]->geometry();
         return;
     }
     m_monitorCells[size_t(column)] = value;
     Monitor->setFare(column, monitorFare(value));
+}
+
+void Form1::paintWrittenCells()
+{
+    if (isVisible() && !m_writtenCells.isEmpty())
+        repaint(m_writtenCells);
+    m_writtenCells = QRegion();
 }
 
 void Form1::setAllCells(const DegitValue &value)

@@ -8,6 +8,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QRegion>
 #include <QStringList>
 #include <QWidget>
 #include <array>
@@ -64,19 +65,16 @@ public:
     // The control panel, the panel model and the settings load reach the fares only through
     // these. Column i is 1..cellCount(): Degit(i) on the LED panels; on the fare monitor
     // (rklcd) every ticket column of the route file.
-    // The fare monitor's widget plugs in here, in the branches on !m_model.hasSegmentCells():
-    // setCell/setAllCells give it the fares (today kept in m_monitorCells), lampTest and
-    // eraseCells its lamp test and blank, showStopName its name (the monitor scrolls on its own
-    // timer, so it can return at once and leave ChimeiCtl hidden). Its place is
-    // DisplayLayout::monitor(model) in a window of DisplayLayout::client(model); PanelPicture
-    // draws only a stand-in face under it. The ticket-number styles reach it through
-    // mdlPanelModel::SeirikenNumSet, which today writes nothing on the monitor
-    // (SeiriNumStyles::number(style, i, 150) gives its numbers).
+    // On the fare monitor (rklcd) each of these goes to its widget instead: the fares, the lamp
+    // test, the blank and the name, which it scrolls on its own timer.
     int cellCount() const;
     void setCell(int column, const DegitValue &value);
     void setAllCells(const DegitValue &value); // the zeros of a reset, the blank of a load
     void lampTest();                           // every segment lit, during a route setting
     void eraseCells();                         // the display erase: every cell dark
+    // Paints the cells setCell wrote since the last call at once, before the slower work of a
+    // stop (the ticket preview) lets the event loop do it. A paint only, no messages handled.
+    void paintWrittenCells();
     // What column i shows now (the monitor's value, or Degit(i)'s).
     DegitValue cell(int column) const;
     // The stop name; for a long name this returns only when another one is sent (it scrolls).
@@ -160,6 +158,7 @@ private:
     const PanelModel m_model;
     // The fare monitor's columns 1..150 ([0] unused) until its own widget draws them.
     std::vector<DegitValue> m_monitorCells;
+    QRegion m_writtenCells; // of the LED cells, since paintWrittenCells
     QImage m_picture;
     // The built-in panel, and the same face drawn at the current scale.
     QImage m_builtin;

@@ -23,7 +23,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegion>
 #include <QTimer>
 #include <optional>
 #include <variant>
@@ -196,20 +195,15 @@ void frmCtl::showStop(int16_t Stop, bool overflowIsError)
     const RouteModel::StopView view =
         m_route.showStop(data.FareTable, Stop, stopSettings(), clock.now(), overflowIsError);
 
-    QRegion written;
     for (int i = 1; i < int(view.cells.size()); ++i) {
-        if (!std::holds_alternative<std::monostate>(view.cells[i])) {
+        if (!std::holds_alternative<std::monostate>(view.cells[i]))
             form.setCell(i, cellValue(view.cells[i]));
-            if (size_t(i) < form.Degit.size())
-                written += form.Degit[size_t(i)]->geometry();
-        }
     }
     if (view.overflowed)
         throw RkError(RkError::Overflow);
     // The fares reach the screen now rather than after the ticket preview, which the plug-in
-    // takes a while to draw; a paint only, no window messages handled here.
-    if (form.isVisible())
-        form.repaint(written);
+    // takes a while to draw.
+    form.paintWrittenCells();
 
     picSeirikenPrev->clear();
     if (opt.ticketPreviewOn()) {
