@@ -75,7 +75,7 @@ public:
     frmCtl &ctl();
     frmOption &option();
 
-    // True once the window exists (used where a Part acts only on an existing window).
+    // True once the window exists (some actions apply only to a window that exists).
     bool hasCtl() const { return m_ctl != nullptr; }
     bool hasOption() const { return m_option != nullptr; }
 
