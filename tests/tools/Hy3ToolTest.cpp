@@ -225,6 +225,10 @@ TEST_F(Hy3ToolTest, CheckNamesLineAndFieldOfABrokenTapeFile)
         {line1 + "abc,1,99999\r\n", QStringLiteral(":2: field 3: フラグが範囲")},
         {QStringLiteral("次は、本町です。,1,1\r\n").toUtf8(),
          QStringLiteral(": UTF-8 で保存されています")},
+        {line1 + ShiftJis::encode(QStringLiteral("本町《ほんまち,1,1\r\n")),
+         QStringLiteral(":2: field 1: 読みの書き方（3 文字目）: 《 が閉じていません")},
+        {line1 + ShiftJis::encode(QStringLiteral("\"港《minato》, 東港\",1,1\r\n")),
+         QStringLiteral(":2: field 1: 読みの書き方（2 文字目）: 読みがかなではありません")},
     };
     for (const Case &c : cases) {
         const QString file = write(QStringLiteral("3tp.csv"), c.bytes);
@@ -234,6 +238,9 @@ TEST_F(Hy3ToolTest, CheckNamesLineAndFieldOfABrokenTapeFile)
             << firstMessage(r).toStdString();
     }
     EXPECT_EQ(runTool({"check", write(QStringLiteral("4tp.csv"), line1)}).exit, 0);
+    const QByteArray readings = ShiftJis::encode(
+        QStringLiteral("次は、｜ルミ台《るみだい》、東港《ひがしこう》です。,1,1\r\n"));
+    EXPECT_EQ(runTool({"check", write(QStringLiteral("5tp.csv"), readings)}).exit, 0);
 }
 
 TEST_F(Hy3ToolTest, TapeSourceBecomesShiftJisWithCrLfOrNamesTheBadCharacter)
