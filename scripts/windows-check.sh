@@ -104,17 +104,21 @@ quit
 [ -s "$dir/rk24.in4" ] || { say "no settings file written"; exit 1; }
 say "first run saved: $(panel_record "$dir/rk24.in4")"
 
-# 1. The saved place, with the preview open and closed.
+# 1. The saved place, with the preview open and closed: (300, 500) where it fits the screen, else
+# (20, 20) (a place in the settings file is in 1/15 pixel).
+left=300; top=7500
+[ "$sh" -ge 1000 ] && [ "$sw" -ge 1280 ] && left=4500 && top=7500
+[ "$sh" -lt 1000 ] && top=300
 for preview in 1 0; do
-    set_panel_record "$dir/rk24.in4" $preview 4500 7500
+    set_panel_record "$dir/rk24.in4" $preview $left $top
     cp "$dir/rk24.in4" "$work/before.in4"
     start
     got=$(frame_of "$panel")
     shot "restore-preview-$preview"
     quit
     after=$(panel_record "$dir/rk24.in4")
-    if [ "$after" != "$preview 4500 7500" ]; then
-        bad "preview $preview: the panel started at ($got) and the quit saved $after, not 4500 7500"
+    if [ "$after" != "$preview $left $top" ]; then
+        bad "preview $preview: the panel started at ($got) and the quit saved $after, not $left $top"
     elif ! cmp -s "$work/before.in4" "$dir/rk24.in4"; then
         bad "preview $preview: the settings file changed over a start and a quit"
     else
@@ -156,7 +160,7 @@ inside() { # "x y w h" fits the screen
 display_window() { xdotool search --name "^ルミカド - 型番:rk24\$" | head -n 1; }
 
 # 2. Ctrl + until it stops, on a display that is always on top.
-set_panel_record "$dir/rk24.in4" 0 4500 7500
+set_panel_record "$dir/rk24.in4" 0 $left $top
 printf '[Display]\nScale=1\nAlwaysOnTop=true\n' >"$dir/rk24.display.ini"
 start
 display=$(display_window)
