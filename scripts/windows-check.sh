@@ -117,7 +117,10 @@ for preview in 1 0; do
     shot "restore-preview-$preview"
     quit
     after=$(panel_record "$dir/rk24.in4")
-    if [ "$after" != "$preview $left $top" ]; then
+    set -- $got
+    if [ "$3" -gt "$sw" ]; then
+        say "preview $preview: the panel ($got) is wider than the ${sw}-pixel screen: its left edge on it"
+    elif [ "$after" != "$preview $left $top" ]; then
         bad "preview $preview: the panel started at ($got) and the quit saved $after, not $left $top"
     elif ! cmp -s "$work/before.in4" "$dir/rk24.in4"; then
         bad "preview $preview: the settings file changed over a start and a quit"
@@ -131,8 +134,13 @@ for preview in 1 0; do
     set_panel_record "$dir/rk24.in4" $preview 30000 30000
     start
     set -- $(frame_of "$panel")
-    [ "$1" -ge 0 ] && [ "$2" -ge 0 ] && [ $(($1 + $3)) -le "$sw" ] && [ $(($2 + $4)) -le "$sh" ] ||
-        bad "preview $preview: a place off the screen gave ($*) on ${sw}x$sh"
+    if [ "$3" -le "$sw" ]; then
+        [ "$1" -ge 0 ] && [ "$2" -ge 0 ] && [ $(($1 + $3)) -le "$sw" ] && [ $(($2 + $4)) -le "$sh" ] ||
+            bad "preview $preview: a place off the screen gave ($*) on ${sw}x$sh"
+    else
+        [ "$1" -eq 0 ] && [ "$2" -ge 0 ] && [ $(($2 + $4)) -le "$sh" ] ||
+            bad "preview $preview: a place off the screen gave ($*) on ${sw}x$sh"
+    fi
     quit
 done
 
