@@ -52,6 +52,16 @@ TEST(RubyText, ReadsTheNotationAndReportsItsSlips)
     }
 }
 
+// A hostile line: every character is passed over a bounded number of times and the slips
+// kept are few.
+TEST(RubyText, AHostileLineIsReadInOnePass)
+{
+    const QString line = QStringLiteral("漢《x》").repeated(200000);
+    const RubyText::Parsed parsed = RubyText::parse(line);
+    EXPECT_EQ(parsed.problems.size(), 20u);
+    EXPECT_EQ(RubyText::plain(line), QStringLiteral("漢").repeated(200000));
+}
+
 TEST(KanaReading, NumbersAreSaidAsNumbers)
 {
     const struct
