@@ -1,12 +1,16 @@
 #include "app/ApplicationLook.h"
 
 #include "app/PanelPicture.h"
+#include "app/widgets/ReversedScrollBar.h"
+#include "controls/ControlsAccessible.h"
 #include "platform/Fonts.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QPainter>
 #include <QProxyStyle>
 #include <QStyleFactory>
+#include <QStyleOption>
 
 namespace {
 
@@ -24,6 +28,41 @@ public:
 
     void polish(QPalette &palette) override { palette = standardPalette(); }
     using QProxyStyle::polish;
+
+    // The classic dotted focus line is lost on the green and yellow buttons: a ring of black
+    // and white shows on every colour. Nothing changes where nothing has the focus.
+    void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                       const QWidget *widget) const override
+    {
+        if (element == PE_FrameFocusRect) {
+            drawFocusRing(painter, option->rect);
+            return;
+        }
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+    }
+
+    // The classic scroll bar shows no focus at all.
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option,
+                            QPainter *painter, const QWidget *widget) const override
+    {
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+        if (control == CC_ScrollBar && (option->state & State_HasFocus))
+            drawFocusRing(painter, option->rect);
+    }
+
+    static void drawFocusRing(QPainter *painter, const QRect &rect)
+    {
+        if (rect.width() < 3 || rect.height() < 3)
+            return;
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing, false);
+        painter->setBrush(Qt::NoBrush);
+        painter->setPen(QPen(Qt::black, 0));
+        painter->drawRect(rect.adjusted(0, 0, -1, -1));
+        painter->setPen(QPen(Qt::white, 0));
+        painter->drawRect(rect.adjusted(1, 1, -2, -2));
+        painter->restore();
+    }
 
     int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
                   QStyleHintReturn *returnData) const override
@@ -47,4 +86,6 @@ void applyApplicationLook()
     QApplication::setFont(Fonts::font(QStringLiteral("ＭＳ Ｐゴシック"), 9));
     if (QApplication::windowIcon().isNull())
         QApplication::setWindowIcon(PanelPicture::appIcon());
+    ControlsAccessible::install();
+    ReversedScrollBar::installAccessible();
 }
