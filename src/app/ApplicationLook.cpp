@@ -7,10 +7,13 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QPainter>
 #include <QProxyStyle>
 #include <QStyleFactory>
 #include <QStyleOption>
+#include <QTranslator>
 
 namespace {
 
@@ -73,6 +76,29 @@ public:
     }
 };
 
+// Qt's own words (the file and colour dialogs, the standard buttons) in Japanese like the rest
+// of the program, whatever the desktop's language: from Qt's installed translations, else a
+// "translations" folder beside the program (where a Windows or macOS build ships them).
+void loadQtTranslations()
+{
+    static QTranslator *translator = nullptr;
+    if (translator)
+        return;
+    auto *loaded = new QTranslator(QCoreApplication::instance());
+    const QLocale japanese(QLocale::Japanese, QLocale::Japan);
+    const QStringList folders = {QLibraryInfo::path(QLibraryInfo::TranslationsPath),
+                                 QCoreApplication::applicationDirPath() +
+                                     QStringLiteral("/translations")};
+    for (const QString &folder : folders) {
+        if (loaded->load(japanese, QStringLiteral("qtbase"), QStringLiteral("_"), folder)) {
+            QCoreApplication::installTranslator(loaded);
+            translator = loaded;
+            return;
+        }
+    }
+    delete loaded;
+}
+
 } // namespace
 
 void applyApplicationLook()
@@ -86,6 +112,7 @@ void applyApplicationLook()
     QApplication::setFont(Fonts::font(QStringLiteral("ＭＳ Ｐゴシック"), 9));
     if (QApplication::windowIcon().isNull())
         QApplication::setWindowIcon(PanelPicture::appIcon());
+    loadQtTranslations();
     ControlsAccessible::install();
     ReversedScrollBar::installAccessible();
 }
