@@ -4,6 +4,7 @@
 #include "core/ShiftJis.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -375,12 +376,45 @@ TEST_F(Hy3ToolTest, StandardOutputThatCannotBeWrittenIsAnError)
         GTEST_SKIP() << "no /dev/full";
     write(QStringLiteral("r.csv"), "駅前,1,0\n本町,2,150\n");
     ASSERT_EQ(runTool({"import", path("r.csv"), path("r.hy3")}).exit, 0);
-    for (const QStringList &args : {QStringList{"export", path("r.hy3")},
-                                    QStringList{"import", path("r.csv"), "-"}}) {
+    for (const QStringList &args :
+         {QStringList{"export", path("r.hy3")}, QStringList{"import", path("r.csv"), "-"},
+          QStringList{"--help"}, QStringList{"--version"}, QStringList{"import", "--help"},
+          QStringList{"gtfs", "--help"}}) {
         SCOPED_TRACE(args.join(' ').toStdString());
         const ProcessResult r = runProcess(args, {}, QStringLiteral("/dev/full"));
         EXPECT_EQ(r.exit, 1);
         EXPECT_TRUE(r.err.contains(QStringLiteral("(標準出力)"))) << r.err.toStdString();
+        EXPECT_EQ(r.err.count(QLatin1Char('\n')), 1) << r.err.toStdString();
+    }
+}
+
+// A hostile field is refused for its length before any of it is converted: a field costs time
+// in line with its length, well under a second for megabytes.
+TEST_F(Hy3ToolTest, OverlongStopNamesAreRefusedQuickly)
+{
+    const QByteArray tail = ",1,100\n本町,2,0\n";
+    const struct
+    {
+        const char *name;
+        QByteArray csv;
+    } cases[] = {
+        {"5 MB of letters", QByteArray(5000000, 'x') + tail},
+        {"a million doubled quotes", '"' + QByteArray(2000000, '"') + '"' + tail},
+        // Fewer characters than the limit has bytes, more bytes than it allows.
+        {"40,000 full-width characters", QStringLiteral("駅").repeated(40000).toUtf8() + tail},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString csv = write(QStringLiteral("long.csv"), c.csv);
+        QElapsedTimer clock;
+        clock.start();
+        const RunResult r = runTool({"import", csv, path("long.hy3")});
+        EXPECT_LT(clock.elapsed(), 2000);
+        EXPECT_EQ(r.exit, 1);
+        EXPECT_TRUE(
+            r.err.contains(QStringLiteral(":1: field 1: 停留所名が長すぎます（65535 バイトまで）")))
+            << firstMessage(r).toStdString();
+        EXPECT_FALSE(QFile::exists(path("long.hy3")));
     }
 }
 
