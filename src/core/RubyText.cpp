@@ -18,10 +18,11 @@ QString fromCodes(const std::u32string &codes, size_t from, size_t to)
     return QString::fromUcs4(codes.data() + from, qsizetype(to - from));
 }
 
+// Kana, the long-vowel and iteration marks, and ・ between words of a long name.
 bool isKanaCode(char32_t c)
 {
     return (c >= 0x3041 && c <= 0x3096) || (c >= 0x309D && c <= 0x309E) ||
-           (c >= 0x30A1 && c <= 0x30FA) || (c >= 0x30FC && c <= 0x30FE);
+           (c >= 0x30A1 && c <= 0x30FE);
 }
 
 } // namespace
