@@ -116,6 +116,21 @@ while IFS= read -r text; do
 done <"$work/spoken.txt"
 [ $letters -eq 0 ] && echo "speech-check: espeak-ng reads every text without a letter's name"
 fail=$((fail | letters))
+# 音声の調節 keeps what is chosen: the rate one step down from the earlier run's.
+xdotool windowactivate --sync "$ctl" key alt+j
+dialog=$(window_of "音声の調節") || { echo "speech-check: no 音声の調節"; exit 1; }
+sleep 1
+xdotool windowactivate --sync "$dialog" key Tab Tab Left
+sleep 0.5
+shot speech-check-dialog.png
+xdotool windowactivate --sync "$dialog" key Escape
+sleep 1
+if grep -q '^Rate=-0.4$' "$app/rk24.voice.ini" && grep -q '^Voice=' "$app/rk24.voice.ini" &&
+    ! grep -q 'Gone voice' "$app/rk24.voice.ini"; then
+    echo "speech-check: 音声の調節 wrote its choices beside the settings file"
+else
+    echo "speech-check: FAIL 音声の調節 did not keep its choices:"; cat "$app/rk24.voice.ini"; fail=1
+fi
 kill "$pid" 2>/dev/null || true
 wait "$pid" 2>/dev/null || true
 session_forget "$pid"
