@@ -22,7 +22,7 @@ cmake --build "$build" --target rk24 rk24-firstrun >/dev/null
 . ./scripts/lib/session.sh
 work=$(mktemp -d /tmp/rk24-speech.XXXXXX)
 session_at_exit 'rm -rf "$work"'
-session_x 98 "$work/xvfb.log"
+session_x 99 "$work/xvfb.log"
 session_wm "$work/openbox.log"
 session_sound "$work/pulse.log"
 
