@@ -10,11 +10,12 @@ qt6-speech-speechd-plugin speech-dispatcher speech-dispatcher-espeak-ng espeak-n
 libgtest-dev libgmock-dev libbenchmark-dev libfontconfig-dev
 fonts-ipafont-gothic fonts-ipafont-mincho
 gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
-gstreamer1.0-plugins-ugly gstreamer1.0-libav fluid-soundfont-gm
+gstreamer1.0-libav timgm6mb-soundfont
 pulseaudio pulseaudio-utils
 xvfb xauth openbox wmctrl xdotool imagemagick x11-utils libxtst-dev bc python3
 zbar-tools libminizip-dev zlib1g-dev libmp3lame-dev
 clang libclang-rt-14-dev
+appstream desktop-file-utils
 "
 
 missing=""

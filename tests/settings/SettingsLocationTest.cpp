@@ -124,14 +124,15 @@ TEST(SettingsLocation, InstalledRoundTripThroughTheUserFolder)
         EXPECT_TRUE(QFile::exists(userFile));
         EXPECT_FALSE(QFile::exists(tp.dir.filePath(QStringLiteral("usr/bin/rk24.in4"))));
         EXPECT_EQ(tp->ini().settingsPath(), userFile);
-
-        // A second program on the same install reads the user's file, not the defaults.
-        TestProgram again(nullptr, QStringLiteral("usr/bin/rk24"));
-        writeFile(again.dir.filePath(QStringLiteral("usr/share/rk24/rk24.in4")), defaultBytes);
-        again.start();
-        EXPECT_EQ(again->option().Text2[1]->text(), QStringLiteral("/home/user/放送"));
-        EXPECT_EQ(again->ctl().pos(), startPlace);
     }
+    // The next start on the same install (after the first has ended: one program per settings
+    // file) reads the user's file, not the defaults.
+    TestProgram again(nullptr, QStringLiteral("usr/bin/rk24"));
+    writeFile(again.dir.filePath(QStringLiteral("usr/share/rk24/rk24.in4")), defaultBytes);
+    again.start();
+    EXPECT_FALSE(again->startRefused());
+    EXPECT_EQ(again->option().Text2[1]->text(), QStringLiteral("/home/user/放送"));
+    EXPECT_EQ(again->ctl().pos(), startPlace);
 }
 
 TEST(SettingsLocation, QuitMessageNamesTheUserFile)
