@@ -11,7 +11,7 @@ libmecab2 mecab-ipadic-utf8
 libgtest-dev libgmock-dev libbenchmark-dev libfontconfig-dev
 fonts-ipafont-gothic fonts-ipafont-mincho
 gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
-gstreamer1.0-libav timgm6mb-soundfont
+gstreamer1.0-libav
 pulseaudio pulseaudio-utils
 xvfb xauth openbox wmctrl xdotool imagemagick x11-utils libxtst-dev bc python3
 at-spi2-core python3-pyatspi dbus qt6-translations-l10n
