@@ -14,11 +14,12 @@ if(RK24_WERROR)
     add_compile_options(-Werror)
 endif()
 
-# The build's own folders do not end up in the objects (debug info, __FILE__): builds in
-# different folders give the same bytes. The build folder last: it may lie inside the source
-# folder, and the last matching map wins.
-add_compile_options(-ffile-prefix-map=${CMAKE_SOURCE_DIR}/=
-                    -ffile-prefix-map=${CMAKE_BINARY_DIR}/=)
+# The build's own folders do not end up in the objects (debug info, __FILE__, the compile
+# folder): builds in different folders give the same bytes. The build folder last: it may lie
+# inside the source folder, and the last matching map wins. No trailing slash, so the compile
+# folder itself (the build folder) is mapped too.
+add_compile_options(-ffile-prefix-map=${CMAKE_SOURCE_DIR}=.
+                    -ffile-prefix-map=${CMAKE_BINARY_DIR}=./build)
 
 # Hardening as the distribution builds its packages: stack protector, FORTIFY, immediate
 # binding. Taken from dpkg-buildflags where there is one (hardening=+all), else the same set by

@@ -20,6 +20,10 @@ if(TARGET hy3tool)
 endif()
 
 set(RK24_DATA_INSTALL_DIR ${CMAKE_INSTALL_DATADIR}/rk24)
+if(APPLE)
+    # Inside the bundle, where the program looks for them (src/settings/SettingsLocation).
+    set(RK24_DATA_INSTALL_DIR rk24.app/Contents/Resources)
+endif()
 foreach(sub routes sounds plugins gtfs)
     if(EXISTS ${CMAKE_SOURCE_DIR}/data/${sub})
         install(DIRECTORY data/${sub} DESTINATION ${RK24_DATA_INSTALL_DIR}
@@ -165,4 +169,5 @@ set(CPACK_DEBIAN_DEBUGINFO_PACKAGE ON)
 configure_file(${CMAKE_SOURCE_DIR}/cmake/CPackProject.cmake.in
                ${CMAKE_BINARY_DIR}/CPackProject.cmake @ONLY)
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/CPackProject.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/cmake/DbgsymMd5sums.cmake)
 include(CPack)

@@ -12,7 +12,11 @@ ls build/rk24_*.deb >/dev/null 2>&1 || ./scripts/package-check.sh
 second=build-repro
 rm -rf "$second"
 t0=$(date +%s)
-cmake -S . -B "$second" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRK24_TESTS=OFF >/dev/null
+# Built the way build/ was: a compiler cache that hands the compiler relative paths (ccache with
+# a base folder) gives other debug paths than a plain compiler, each the same every time.
+launcher=$(sed -n 's/^CMAKE_CXX_COMPILER_LAUNCHER:[A-Z]*=//p' build/CMakeCache.txt 2>/dev/null || true)
+cmake -S . -B "$second" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRK24_TESTS=OFF \
+    ${launcher:+-DCMAKE_CXX_COMPILER_LAUNCHER="$launcher"} >/dev/null
 cmake --build "$second" >"$second.log" 2>&1 || { tail -n 30 "$second.log"; exit 1; }
 (cd "$second" && cpack -G DEB >/dev/null)
 rm -f "$second.log"
