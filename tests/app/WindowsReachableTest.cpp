@@ -208,3 +208,25 @@ TEST_F(WindowsReachable, FullScreenGoesToTheScreenWithoutThePanel)
     EXPECT_EQ(form().geometry(), screens[0]->geometry());
     QTest::keyClick(&form(), Qt::Key_Escape);
 }
+
+// Dialogs open on the screen: one too large is made smaller where it can be, and each is moved
+// onto the screen.
+TEST_F(WindowsReachable, DialogsOpenInsideTheScreen)
+{
+    for (const bool resizable : {true, false}) {
+        QDialog dialog(&form());
+        if (resizable)
+            dialog.resize(available().width() + 500, available().height() + 400);
+        else
+            dialog.setFixedSize(300, 200);
+        dialog.move(available().right() - 50, available().bottom() - 50);
+        QRect seen;
+        QTimer::singleShot(50, [&] {
+            seen = dialog.frameGeometry();
+            dialog.done(QDialog::Accepted);
+        });
+        dialog.exec();
+        EXPECT_TRUE(available().contains(seen)) << resizable << " " << seen.x() << "," << seen.y()
+                                                << " " << seen.width() << "x" << seen.height();
+    }
+}
