@@ -23,6 +23,7 @@ class SettingsHost;
 class Form1;
 class frmCtl;
 class frmOption;
+class Drive;
 
 // The platform services the program runs on. main() passes the Qt ones; tests pass fakes.
 struct Services
@@ -74,6 +75,8 @@ public:
     Form1 &form1();
     frmCtl &ctl();
     frmOption &option();
+    // Picker, automatic running and the other driving aids (made with the windows).
+    Drive &drive();
 
     // True once the window exists (some actions apply only to a window that exists).
     bool hasCtl() const { return m_ctl != nullptr; }
@@ -98,5 +101,6 @@ private:
     std::unique_ptr<Form1> m_form1;
     std::unique_ptr<frmCtl> m_ctl;
     std::unique_ptr<frmOption> m_option;
+    std::unique_ptr<Drive> m_drive;
     bool m_quitRequested = false;
 };
