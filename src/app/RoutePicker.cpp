@@ -150,6 +150,7 @@ RoutePickerDialog::RoutePickerDialog(const QString &folder, const QStringList &r
             accept();
     });
     connect(buttons, &QDialogButtonBox::accepted, this, &RoutePickerDialog::chooseCurrent);
+    connect(m_filter, &QLineEdit::returnPressed, this, &RoutePickerDialog::chooseCurrent);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     selectFirst();
     m_filter->setFocus();
