@@ -24,14 +24,14 @@ protected:
     {
         writePlainRoute(QStringLiteral("3"), 5);
         opt().Text2[1]->setText(tp.folder());
-        writeFile(QStringLiteral("3tp.csv"), ShiftJis::encode(QStringLiteral(
-                                                 "ご乗車ありがとうございます,0,0\r\n"
-                                                 "次は、停留所2です,1,1\r\n"
-                                                 "Next stop 2,0,0\r\n"
-                                                 "次は、停留所3です,1,1\r\n"
-                                                 "次は、停留所4です,1,1\r\n"
-                                                 "次は、停留所5です,1,1\r\n"
-                                                 "ありがとうございました,0,0\r\n")));
+        writeFile(QStringLiteral("3tp.csv"),
+                  ShiftJis::encode(QStringLiteral("ご乗車ありがとうございます,0,0\r\n"
+                                                  "次は、停留所2です,1,1\r\n"
+                                                  "Next stop 2,0,0\r\n"
+                                                  "次は、停留所3です,1,1\r\n"
+                                                  "次は、停留所4です,1,1\r\n"
+                                                  "次は、停留所5です,1,1\r\n"
+                                                  "ありがとうございました,0,0\r\n")));
     }
 
     void writeTimetable()
@@ -67,9 +67,10 @@ protected:
             drive().tick();
             if (ctl().route().stop() != stop) {
                 stop = ctl().route().stop();
-                arrivals.push_back({stop, tp.clock.elapsedMs() - last,
-                                    tp.speech.spoken.isEmpty() ? QString() : tp.speech.spoken.last(),
-                                    tp->tape().GetTapePos()});
+                arrivals.push_back(
+                    {stop, tp.clock.elapsedMs() - last,
+                     tp.speech.spoken.isEmpty() ? QString() : tp.speech.spoken.last(),
+                     tp->tape().GetTapePos()});
                 last = tp.clock.elapsedMs();
             }
         }
@@ -236,9 +237,8 @@ TEST_F(DriveTest, AutomaticRunningWaitsByTheTimetableScaledAndKeepsTheTapeLinedU
             // Each wait starts when the stop's own lines have been spoken: one tick after.
             EXPECT_NEAR(a.afterMs, c.waits[i], 30) << c.speed << " stop " << a.stop;
             EXPECT_EQ(a.spoken, QStringLiteral("次は、停留所%1です").arg(a.stop));
-            EXPECT_EQ(a.tapePos,
-                      StopTape::positionForStop(tp->tape().lines(), tp->tape().GetTapeCount(),
-                                                a.stop));
+            EXPECT_EQ(a.tapePos, StopTape::positionForStop(tp->tape().lines(),
+                                                           tp->tape().GetTapeCount(), a.stop));
         }
         EXPECT_EQ(tp.speech.spoken,
                   (QStringList{"ご乗車ありがとうございます", "次は、停留所2です", "Next stop 2",
@@ -279,9 +279,8 @@ TEST_F(DriveTest, AnAnnouncementIsHeardToItsEndBeforeTheNextStep)
 TEST_F(DriveTest, AManualPressPausesRunningAndTheStopStays)
 {
     writeRouteWithTape();
-    for (QAbstractButton *press :
-         std::initializer_list<QAbstractButton *>{ctl().Command2[0], ctl().cmdTapeStop,
-                                                  ctl().CommandButton1[4]}) {
+    for (QAbstractButton *press : std::initializer_list<QAbstractButton *>{
+             ctl().Command2[0], ctl().cmdTapeStop, ctl().CommandButton1[4]}) {
         setRoute(QStringLiteral("3"), QStringLiteral("2"));
         drive().startRunning();
         ASSERT_TRUE(drive().running());

@@ -35,8 +35,8 @@ TEST(RouteCatalogTest, ListsEveryRouteFileWithItsStopsAndTicketsAndKeepsBrokenOn
     write(dir, "3.hy3", DataIo::encodeHy3({stop("北口", 1), stop("南口", 2)}));
     QByteArray cut = DataIo::encodeHy3({stop("一", 1), stop("二", 2)});
     cut.chop(10);
-    write(dir, "7.hy3", cut);                         // cut inside its last record
-    write(dir, "8.hy3", DataIo::encodeHy3({}, 0));      // no stops
+    write(dir, "7.hy3", cut);                                  // cut inside its last record
+    write(dir, "8.hy3", DataIo::encodeHy3({}, 0));             // no stops
     write(dir, "012.hy3", DataIo::encodeHy3({stop("零", 1)})); // the keypad reads 12.hy3
     write(dir, "abc.hy3", DataIo::encodeHy3({stop("甲", 1)}));
     write(dir, "9.HY3", DataIo::encodeHy3({stop("乙", 1)})); // not the name the setting opens
@@ -47,8 +47,8 @@ TEST(RouteCatalogTest, ListsEveryRouteFileWithItsStopsAndTicketsAndKeepsBrokenOn
     QStringList names;
     for (const auto &e : list)
         names << e.fileName;
-    EXPECT_EQ(names, (QStringList{"3.hy3", "7.hy3", "8.hy3", "12.hy3", "012.hy3", "9.HY3",
-                                  "abc.hy3"}));
+    EXPECT_EQ(names,
+              (QStringList{"3.hy3", "7.hy3", "8.hy3", "12.hy3", "012.hy3", "9.HY3", "abc.hy3"}));
 
     const auto &r12 = list[3];
     EXPECT_TRUE(r12.ok());
@@ -106,15 +106,15 @@ TEST(TimetableTest, RefusesWhatIsNotATimetableWithTheLine)
     } cases[] = {
         {"", 0},
         {"name,time\r\n", 1},
-        {"stop,arrival,departure\r\nA,8:00\r\n", 2},             // two fields
-        {"stop,arrival,departure\r\nA,8:00,8:01,x\r\n", 2},      // four fields
-        {"stop,arrival,departure\r\nA,8:60:00,\r\n", 2},         // no such minute
-        {"stop,arrival,departure\r\nA,8時,\r\n", 2},             // not a time
-        {"stop,arrival,departure\r\nA,,\r\n", 2},                // no time at all
-        {"stop,arrival,departure\r\nA,8:05:00,8:00:00\r\n", 2},  // leaves before it arrives
+        {"stop,arrival,departure\r\nA,8:00\r\n", 2},                   // two fields
+        {"stop,arrival,departure\r\nA,8:00,8:01,x\r\n", 2},            // four fields
+        {"stop,arrival,departure\r\nA,8:60:00,\r\n", 2},               // no such minute
+        {"stop,arrival,departure\r\nA,8時,\r\n", 2},                   // not a time
+        {"stop,arrival,departure\r\nA,,\r\n", 2},                      // no time at all
+        {"stop,arrival,departure\r\nA,8:05:00,8:00:00\r\n", 2},        // leaves before it arrives
         {"stop,arrival,departure\r\nA,,8:05:00\r\nB,8:00:00,\r\n", 3}, // runs backwards
-        {"stop,arrival,departure\r\n\"A,,8:00:00\r\n", 2},       // open quote
-        {"stop,arrival,departure\r\nA,,\xFF\xFE\r\n", 0},        // not UTF-8
+        {"stop,arrival,departure\r\n\"A,,8:00:00\r\n", 2},             // open quote
+        {"stop,arrival,departure\r\nA,,\xFF\xFE\r\n", 0},              // not UTF-8
     };
     for (const auto &c : cases) {
         const TimetableParse p = Timetable::parse(c.text);
