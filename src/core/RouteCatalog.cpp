@@ -1,12 +1,13 @@
 #include "core/RouteCatalog.h"
 
 #include "core/DataIo.h"
-#include "core/RkError.h"
+#include "core/ShiftJis.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStringDecoder>
 #include <algorithm>
 
 namespace RouteCatalog {
@@ -27,28 +28,53 @@ QString routeOf(const QString &fileName)
 
 } // namespace
 
+// Walks the records without decoding the fares or the names between the first and the last:
+// the list needs only those, and a folder of a thousand routes must open at once. Every record
+// must be there in full, as the route setting requires.
 Entry describe(const QString &fileName, const QByteArray &bytes)
 {
     Entry e;
     e.fileName = fileName;
     e.route = routeOf(fileName);
-    try {
-        const DataIo::Hy3Route parsed = DataIo::parseHy3(bytes);
-        e.stops = parsed.N;
-        if (!parsed.rows.empty()) {
-            e.firstStop = parsed.rows.front().Chimei;
-            e.lastStop = parsed.rows.back().Chimei;
-            for (const FareRow &row : parsed.rows)
-                e.tickets = std::max(e.tickets, int(row.SeiriNum));
-        }
-        if (parsed.N <= 0)
-            e.problem = QStringLiteral("停留所がありません");
-        else if (parsed.N > DataIo::MaxRows)
-            e.problem = QStringLiteral("停留所が %1 より多い").arg(DataIo::MaxRows);
-    } catch (const RkError &error) {
-        e.problem = QStringLiteral("壊れています（%1）").arg(error.description());
+    const auto int16At = [&](qsizetype at) {
+        return int16_t(uint16_t(uchar(bytes[at])) | uint16_t(uchar(bytes[at + 1])) << 8);
+    };
+    if (bytes.size() < 2) {
+        e.problem = QStringLiteral("壊れています（停留所の数がありません）");
+        return e;
     }
-    if (e.ok() && e.route.isEmpty())
+    const int16_t n = int16At(0);
+    e.stops = n;
+    if (n <= 0) {
+        e.problem = n == 0 ? QStringLiteral("停留所がありません")
+                           : QStringLiteral("停留所の数 %1 が正しくありません").arg(n);
+        return e;
+    }
+    qsizetype at = 2;
+    for (int record = 1; record <= n; ++record) {
+        if (at + 2 > bytes.size()) {
+            e.problem = QStringLiteral("壊れています（%1 番目の停留所で切れています）").arg(record);
+            return e;
+        }
+        const qsizetype nameBytes = uint16_t(int16At(at));
+        const qsizetype name = at + 2;
+        at = name + nameBytes + DataIo::RecordFixedBytes - 2;
+        if (at > bytes.size()) {
+            e.problem = QStringLiteral("壊れています（%1 番目の停留所で切れています）").arg(record);
+            return e;
+        }
+        if (record == 1 || record == n) {
+            // One decoder for the whole scan: opening one per name costs more than the reading.
+            static thread_local QStringDecoder decoder("windows-31j",
+                                                       QStringDecoder::Flag::Stateless);
+            const QString text = decoder.decode(QByteArrayView(bytes).sliced(name, nameBytes));
+            (record == 1 ? e.firstStop : e.lastStop) = text;
+        }
+        e.tickets = std::max(e.tickets, int(int16At(name + nameBytes)));
+    }
+    if (n > DataIo::MaxRows)
+        e.problem = QStringLiteral("停留所が %1 より多い").arg(DataIo::MaxRows);
+    else if (e.route.isEmpty())
         e.problem = QStringLiteral("名前が系統番号ではありません");
     return e;
 }
@@ -76,7 +102,7 @@ std::vector<Entry> scan(const QString &folder)
                 e.route = routeOf(e.fileName);
                 e.problem = QStringLiteral("読めません");
             } else {
-                e = describe(info.fileName(), file.read(maxFileBytes));
+                e = describe(info.fileName(), file.readAll());
             }
         }
         entries.push_back(std::move(e));
