@@ -118,7 +118,9 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "fonts-ipafont-gothic, fonts-ipafont-mincho, gstreamer1.0-plugins-good, gstreamer1.0-plugins-ugly, gstreamer1.0-plugins-bad, fluid-soundfont-gm, qt6-speech-speechd-plugin")
 # Announcements are spoken through speech-dispatcher; without it they silently do nothing.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "speech-dispatcher, speech-dispatcher-espeak-ng")
+# libmecab2 and its dictionary give the announcements readings espeak-ng can say.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+    "speech-dispatcher, speech-dispatcher-espeak-ng, libmecab2, mecab-ipadic-utf8")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # Stripped binaries; their debug symbols go to a separate rk24-dbgsym package (CPack strips
 # them itself while it splits the symbols off, so CPACK_STRIP_FILES stays off).

@@ -3,7 +3,9 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
+#include <QVariant>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 #include <limits>
 
@@ -74,15 +76,57 @@ QPoint onScreen(const QRect &frame, const QList<QRect> &areas)
 
 namespace {
 
+const char *const kAskedProperty = "rk24FramePlaceAsked";
+
+// Forgets the place asked for once the window is there, or after a while when the window
+// manager put it elsewhere.
+class AskedWatcher : public QObject
+{
+public:
+    explicit AskedWatcher(QWidget *window) : QObject(window), m_window(window)
+    {
+        window->installEventFilter(this);
+        QTimer::singleShot(3000, this, &AskedWatcher::forget);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_window && event->type() == QEvent::Move &&
+            m_window->frameGeometry().topLeft() == m_window->property(kAskedProperty).toPoint())
+            forget();
+        return false;
+    }
+
+private:
+    void forget()
+    {
+        m_window->setProperty(kAskedProperty, QVariant());
+        m_window->removeEventFilter(this);
+        deleteLater();
+    }
+
+    QWidget *m_window;
+};
+
+QRect frameOf(const QWidget *window)
+{
+    QRect frame = window->frameGeometry();
+    const QVariant asked = window->property(kAskedProperty);
+    if (asked.isValid())
+        frame.moveTopLeft(asked.toPoint());
+    return frame;
+}
+
 void fitFrame(QWidget *window)
 {
     QList<QRect> areas;
     for (const QScreen *screen : QGuiApplication::screens())
         areas << screen->availableGeometry();
-    const QRect frame = window->frameGeometry();
+    const QRect frame = frameOf(window);
     const QPoint target = onScreen(frame, areas);
     if (target != frame.topLeft())
-        window->move(window->pos() + (target - frame.topLeft()));
+        placeFrame(window, target);
 }
 
 // Right after a window is shown on X11 the window manager has not framed it yet: its frame is
@@ -115,6 +159,22 @@ private:
 };
 
 } // namespace
+
+void placeFrame(QWidget *window, QPoint frameTopLeft)
+{
+    QWindow *handle = window->windowHandle();
+    if (handle && handle->isVisible() && QGuiApplication::platformName() == QLatin1String("xcb")) {
+        // Before the window manager has framed it, move() would put the client area there.
+        handle->setFramePosition(frameTopLeft);
+        if (window->frameGeometry().topLeft() != frameTopLeft) {
+            if (!window->property(kAskedProperty).isValid())
+                new AskedWatcher(window);
+            window->setProperty(kAskedProperty, frameTopLeft);
+        }
+        return;
+    }
+    window->move(frameTopLeft);
+}
 
 void keepOnScreen(QWidget *window)
 {

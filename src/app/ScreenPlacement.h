@@ -16,7 +16,13 @@ namespace ScreenPlacement {
 // larger than its area keeps its top-left corner inside it, so the title bar stays reachable.
 QPoint onScreen(const QRect &frame, const QList<QRect> &areas);
 
-// Applies onScreen to a top-level window with the screens the application has now.
+// Applies onScreen to a top-level window with the screens the application has now. A place
+// asked for with placeFrame and not yet confirmed by the window system counts as the frame's.
 void keepOnScreen(QWidget *window);
+
+// Puts the outer frame's top-left corner at the place. On X11 the window manager confirms a move
+// of a shown window later: until the window reports it there, keepOnScreen judges the place
+// asked for, not the one before it.
+void placeFrame(QWidget *window, QPoint frameTopLeft);
 
 } // namespace ScreenPlacement

@@ -14,6 +14,8 @@
 #include "platform/IResLib.h"
 #include "settings/frmOption.h"
 #include "settings/mdlIniIo.h"
+#include "sound/ISpeechEngine.h"
+#include "sound/VoiceChoices.h"
 #include "sound/mdlK_Tape.h"
 #include "sound/mdlSndAPI.h"
 
@@ -427,6 +429,7 @@ void frmCtl::Form_Load()
         key->setMask(keyRegion());
         key->update();
     }
+    prog.services().speech.useChoicesFile(VoiceChoices::pathBeside(prog.ini().settingsPath()));
     prog.tape().TapeInit();
 }
 

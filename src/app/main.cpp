@@ -8,6 +8,7 @@
 #include "platform/QtShellOpen.h"
 #include "sound/QtMediaDevice.h"
 #include "sound/QtSpeechEngine.h"
+#include "sound/ReadingSpeech.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -49,8 +50,11 @@ int main(int argc, char **argv)
     QtShellOpen shell;
     QtMediaDevice media(clock);
     QtSpeechEngine speech;
+    // The tape speaks through the readings: kana for an engine that cannot read kanji.
+    ReadingSpeech spoken(speech);
+    speech.setReadings(&spoken);
 
-    Program program(Services{resLib, clock, pictures, shell, media, speech,
+    Program program(Services{resLib, clock, pictures, shell, media, spoken,
                              QCoreApplication::applicationFilePath()},
                     model.option);
     program.start();

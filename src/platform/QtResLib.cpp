@@ -25,6 +25,8 @@ void QtResLib::Call_dlg110(QWidget *owner, int32_t, const QString &text)
 {
     QMessageBox box(QMessageBox::Information, QStringLiteral("バージョン情報"), text,
                     QMessageBox::Ok, owner);
+    // The text carries the executable's name, which may be anything.
+    box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 

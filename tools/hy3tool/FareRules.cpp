@@ -1,16 +1,46 @@
 #include "FareRules.h"
 
-#include "core/ShiftJis.h"
-
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <limits>
 
 namespace FareRules {
 
 namespace {
+
+constexpr qsizetype MaxNameBytes = std::numeric_limits<uint16_t>::max();
+
+QString tooLong()
+{
+    return QStringLiteral("停留所名が長すぎます（65535 バイトまで）");
+}
+
 QString codePoint(char32_t c)
 {
     return QStringLiteral("U+%1").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper();
 }
+
+// One converter pair for a whole name: making one per character costs far more than the
+// character itself, seconds for a long hostile field.
+class CodePage932
+{
+public:
+    // The character's code page 932 form; empty when it has none that converts back.
+    QByteArray encode(QStringView ch)
+    {
+        m_encoder.resetState();
+        QByteArray bytes = m_encoder.encode(ch);
+        if (m_encoder.hasError())
+            return {};
+        m_decoder.resetState();
+        return QString(m_decoder.decode(bytes)) == ch ? bytes : QByteArray();
+    }
+
+private:
+    QStringEncoder m_encoder{"windows-31j", QStringConverter::Flag::Stateless};
+    QStringDecoder m_decoder{"windows-31j", QStringConverter::Flag::Stateless};
+};
+
 } // namespace
 
 QString shown(const QString &text)
@@ -38,6 +68,10 @@ std::optional<QString> nameProblem(const QString &name)
 {
     if (name.isEmpty())
         return QStringLiteral("停留所名が空です");
+    if (const auto problem = lengthProblem(name))
+        return problem;
+    CodePage932 codec;
+    qsizetype bytes = 0;
     for (qsizetype i = 0; i < name.size(); ++i) {
         const char32_t c = name.at(i).isHighSurrogate() && i + 1 < name.size()
                                ? QChar::surrogateToUcs4(name.at(i), name.at(i + 1))
@@ -45,7 +79,8 @@ std::optional<QString> nameProblem(const QString &name)
         const QString ch = c > 0xFFFF ? name.mid(i, 2) : name.mid(i, 1);
         if (c < 0x20 || c == 0x7F)
             return QStringLiteral("停留所名に制御文字（%1）があります").arg(codePoint(c));
-        if (!ShiftJis::canEncode(ch)) {
+        const qsizetype width = codec.encode(ch).size();
+        if (width == 0) {
             QString message =
                 QStringLiteral("停留所名「%1」の「%2」（%3）は Shift_JIS で表せません")
                     .arg(shown(name), ch, codePoint(c));
@@ -53,19 +88,28 @@ std::optional<QString> nameProblem(const QString &name)
                 message += QStringLiteral("（～ U+FF5E を使ってください）");
             return message;
         }
+        bytes += width;
         if (c > 0xFFFF)
             ++i;
     }
-    if (ShiftJis::encode(name).size() > std::numeric_limits<uint16_t>::max())
-        return QStringLiteral("停留所名が長すぎます（65535 バイトまで）");
+    if (bytes > MaxNameBytes)
+        return tooLong();
     return cellProblem(name);
+}
+
+std::optional<QString> lengthProblem(const QString &name)
+{
+    if (name.size() > MaxNameBytes)
+        return tooLong();
+    return std::nullopt;
 }
 
 std::optional<QString> cellProblem(const QString &name)
 {
+    CodePage932 codec;
     qsizetype offset = 0;
     for (qsizetype i = 0; i < name.size(); ++i) {
-        const qsizetype width = ShiftJis::encode(name.mid(i, 1)).size();
+        const qsizetype width = codec.encode(QStringView(name).mid(i, 1)).size();
         if (width == 2 && offset % 2 == 1)
             return QStringLiteral(
                        "停留所名「%1」は「%2」の前の半角文字が奇数個なので、電光表示では"

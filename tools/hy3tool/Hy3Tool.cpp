@@ -167,6 +167,21 @@ QString Hy3Tool::version()
 
 int Hy3Tool::run(const QStringList &args)
 {
+    const int result = runCommand(args);
+    // Whatever the command printed (a list, the help, the version) must have arrived.
+    m_out.flush();
+    // A command that failed has said why already.
+    if (result != Ok || m_out.status() == QTextStream::Ok)
+        return result;
+    m_err << Diagnostic{QStringLiteral("(標準出力)"), 0, 0, -1, 0, QStringLiteral("書き込めません")}
+                 .format()
+          << '\n';
+    m_err.flush();
+    return Problems;
+}
+
+int Hy3Tool::runCommand(const QStringList &args)
+{
     if (args.isEmpty())
         return usageError(QStringLiteral("コマンドを指定してください"));
     const QString &command = args.front();
@@ -174,17 +189,14 @@ int Hy3Tool::run(const QStringList &args)
     if (command == QLatin1String("--help") || command == QLatin1String("-h") ||
         command == QLatin1String("help")) {
         m_out << usage();
-        m_out.flush();
         return Ok;
     }
     if (command == QLatin1String("--version")) {
         m_out << version();
-        m_out.flush();
         return Ok;
     }
     if (const QString help = commandHelp(command); !help.isEmpty() && asksForHelp(rest)) {
         m_out << QStringLiteral("使い方:\n") << help << QStringLiteral("\n") << exitCodes;
-        m_out.flush();
         return Ok;
     }
     try {

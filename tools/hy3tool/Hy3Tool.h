@@ -7,6 +7,7 @@
 // The hy3tool command line: import, export, check, tape and gtfs. Exit codes as a Unix tool:
 // 0 done, 1 problems found in the input (or it could not be read or written), 2 usage error.
 // "-" is standard input where a file is read and standard output where one is written.
+// Standard output that cannot be written is a problem (1) for every command.
 class Hy3Tool
 {
 public:
@@ -28,6 +29,7 @@ public:
     static QString commandHelp(const QString &command);
 
 private:
+    int runCommand(const QStringList &args);
     int importCsv(const QStringList &args);
     int exportCsv(const QStringList &args);
     int check(const QStringList &args);
