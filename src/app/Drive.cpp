@@ -49,7 +49,10 @@ Drive::Drive(Program &prog) : prog(prog)
 
     pickAction = new QAction(QStringLiteral("系統の一覧..."), this);
     pickAction->setShortcut(QKeySequence(Qt::Key_F2));
-    connect(pickAction, &QAction::triggered, this, &Drive::openPicker);
+    // Dialogs open once the menu that chose them has closed: a modal loop inside the menu's own
+    // handler would outlive the menu.
+    connect(pickAction, &QAction::triggered, this,
+            [this] { QTimer::singleShot(0, this, &Drive::openPicker); });
 
     runAction = new QAction(QStringLiteral("自動運行"), this);
     runAction->setCheckable(true);
@@ -88,7 +91,8 @@ Drive::Drive(Program &prog) : prog(prog)
     });
 
     volumeAction = new QAction(QStringLiteral("音量..."), this);
-    connect(volumeAction, &QAction::triggered, this, &Drive::openVolumeDialog);
+    connect(volumeAction, &QAction::triggered, this,
+            [this] { QTimer::singleShot(0, this, &Drive::openVolumeDialog); });
 
     manualAction = new QAction(QStringLiteral("使い方"), this);
     manualAction->setShortcut(QKeySequence(Qt::Key_F1));
@@ -159,10 +163,11 @@ void Drive::showPanelMenu(const QPoint &pos)
     if (QWidget *at = ctl.childAt(pos); at && (at == static_cast<QWidget *>(ctl.picSeirikenPrev) ||
                                                ctl.picSeirikenPrev->isAncestorOf(at)))
         return;
-    auto *menu = new QMenu(&ctl);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    addMenuItems(menu);
-    menu->popup(ctl.mapToGlobal(pos));
+    // The last menu goes when the next one opens, as the display's does.
+    delete m_panelMenu;
+    m_panelMenu = new QMenu(&ctl);
+    addMenuItems(m_panelMenu);
+    m_panelMenu->popup(ctl.mapToGlobal(pos));
 }
 
 void Drive::manualPress()

@@ -3,7 +3,9 @@
 #include "app/DriveSettings.h"
 #include "core/Timetable.h"
 
+#include <QMenu>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QTimer>
 #include <vector>
@@ -11,7 +13,6 @@
 class Program;
 class QAction;
 class QActionGroup;
-class QMenu;
 class QPoint;
 class QWidget;
 
@@ -99,6 +100,7 @@ private:
     Program &prog;
     DriveSettings m_settings;
     QActionGroup *m_speeds = nullptr;
+    QPointer<QMenu> m_panelMenu;
     QTimer m_ticker;
     bool m_running = false;
     bool m_busy = false;

@@ -145,7 +145,8 @@ RoutePickerDialog::RoutePickerDialog(const QString &folder, const QStringList &r
         m_proxy->setFilterFixedString(text.trimmed());
         selectFirst();
     });
-    connect(m_table, &QTableView::doubleClicked, this, [this](const QModelIndex &index) {
+    // A double-click or Enter on a row takes it.
+    connect(m_table, &QTableView::activated, this, [this](const QModelIndex &index) {
         if (choose(index.row()))
             accept();
     });
