@@ -149,7 +149,9 @@ void Drive::hookPanel()
 {
     frmCtl &ctl = prog.ctl();
     for (QAbstractButton *button : ctl.findChildren<QAbstractButton *>())
-        connect(button, &QAbstractButton::clicked, this, &Drive::manualPress);
+        // On the press, before the button's own handler runs: a route setting's lamp test must
+        // not see running go on.
+        connect(button, &QAbstractButton::pressed, this, &Drive::manualPress);
     for (QListWidget *list : ctl.findChildren<QListWidget *>())
         connect(list, &QListWidget::itemClicked, this, &Drive::manualPress);
     ctl.setContextMenuPolicy(Qt::CustomContextMenu);

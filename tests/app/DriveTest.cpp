@@ -294,6 +294,40 @@ TEST_F(DriveTest, AManualPressPausesRunningAndTheStopStays)
     }
 }
 
+TEST_F(DriveTest, APressPausesBeforeItsHandlerRuns)
+{
+    writeRouteWithTape();
+    writePlainRoute(QStringLiteral("6"), 3);
+    setRoute(QStringLiteral("3"), QStringLiteral("1"));
+    drive().startRunning();
+    ASSERT_TRUE(drive().running());
+    bool runningDuringLampTest = true;
+    tp.clock.onWait = [&](int) { runningDuringLampTest = drive().running(); };
+    ctl().route().setEntry(QStringLiteral("6"), QStringLiteral("1"));
+    click(ctl().Command1[1]);
+    tp.clock.onWait = nullptr;
+    EXPECT_FALSE(runningDuringLampTest);
+    EXPECT_EQ(ctl().route().DataCount(), 3);
+}
+
+TEST_F(DriveTest, TheRouteListOpensOnceTheMenuThatChoseItHasClosed)
+{
+    writePlainRoute(QStringLiteral("6"), 3);
+    drive().pickAction->trigger();
+    // Still inside the menu's handler: no dialog yet.
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    QString title;
+    QTimer::singleShot(50, [&] {
+        if (QWidget *dialog = QApplication::activeModalWidget()) {
+            title = dialog->windowTitle();
+            static_cast<QDialog *>(dialog)->reject();
+        }
+    });
+    QTest::qWait(200);
+    EXPECT_EQ(title, QStringLiteral("系統の一覧"));
+    EXPECT_FALSE(ctl().Command2[1]->isEnabled()); // cancelled: nothing set
+}
+
 TEST_F(DriveTest, WithoutATapeRunningStepsAsDataStepsAtTheFixedInterval)
 {
     writePlainRoute(QStringLiteral("6"), 3);
