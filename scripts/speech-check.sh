@@ -4,6 +4,8 @@
 #   1. after リセット, 送り three times hands the server no kanji, never the reading notation,
 #      and the reading written in the text (東港《ひがしこう》) is what is sent;
 #   2. espeak-ng's Japanese phonemes of each text hold no "Chinese letter" / "Japanese letter";
+#      the analyser is loaded at the first announcement, not at start-up; the voice choices of
+#      an earlier run are applied, a voice that is gone left for the Japanese one;
 #   3. with no speech server to reach the program runs on (a picture of the panel to NOTES_DIR).
 #   scripts/speech-check.sh [NOTES_DIR]   (NOTES_DIR: keep the log and screenshots there)
 # Needs a build in build/ (scripts/build.sh). RK24_DISPLAY picks the X display.
@@ -20,7 +22,7 @@ cmake --build "$build" --target rk24 rk24-firstrun >/dev/null
 . ./scripts/lib/session.sh
 work=$(mktemp -d /tmp/rk24-speech.XXXXXX)
 session_at_exit 'rm -rf "$work"'
-session_x 98 "$work/xvfb.log"
+session_x 99 "$work/xvfb.log"
 session_wm "$work/openbox.log"
 session_sound "$work/pulse.log"
 
@@ -51,12 +53,17 @@ mkdir -p "$app"
 cp "$build/rk24" "$app/rk24"
 "$build/rk24-firstrun" "$app/rk24.in4" "$root/data" >/dev/null
 
+printf '[Voice]\nEngine=speechd\nVoice="Gone voice"\nRate=-0.3\n' >"$app/rk24.voice.ini"
+
 fail=0
 SPEECHD_ADDRESS="unix_socket:$work/proxy.sock" "$app/rk24" >"$work/app.log" 2>&1 &
 pid=$!
 session_track $pid
 ctl=$(window_of "集中操作盤") || { echo "speech-check: no control panel"; exit 1; }
 sleep 1
+if grep -q libmecab "/proc/$pid/maps"; then
+    echo "speech-check: FAIL the analyser was loaded at start-up"; fail=1
+fi
 xdotool windowactivate --sync "$ctl" key Return # リセット with an empty route: route 0
 sleep 4.5
 for i in 1 2 3; do
@@ -69,6 +76,17 @@ for i in 1 2 3; do
     sleep 0.5
 done
 shot speech-check-route.png
+if grep -q libmecab "/proc/$pid/maps"; then
+    echo "speech-check: the analyser was loaded at the first announcement"
+else
+    echo "speech-check: FAIL the analyser is not loaded after three announcements"; fail=1
+fi
+if grep -aq "SET SELF RATE -30" "$work/ssip.log" && ! grep -aq "Gone voice" "$work/ssip.log" &&
+    grep -aq "SET SELF LANGUAGE ja" "$work/ssip.log"; then
+    echo "speech-check: the earlier run's rate came back, the gone voice left for a Japanese one"
+else
+    echo "speech-check: FAIL the kept voice choices were not applied as they should"; fail=1
+fi
 python3 tests/real/ssip-spoken.py "$work/ssip.log" >"$work/spoken.txt"
 [ -z "$notes" ] || cp "$work/ssip.log" "$work/spoken.txt" "$notes/"
 count=$(wc -l <"$work/spoken.txt")
@@ -98,6 +116,21 @@ while IFS= read -r text; do
 done <"$work/spoken.txt"
 [ $letters -eq 0 ] && echo "speech-check: espeak-ng reads every text without a letter's name"
 fail=$((fail | letters))
+# 音声の調節 keeps what is chosen: the rate one step down from the earlier run's.
+xdotool windowactivate --sync "$ctl" key alt+j
+dialog=$(window_of "音声の調節") || { echo "speech-check: no 音声の調節"; exit 1; }
+sleep 1
+xdotool windowactivate --sync "$dialog" key Tab Tab Left
+sleep 0.5
+shot speech-check-dialog.png
+xdotool windowactivate --sync "$dialog" key Escape
+sleep 1
+if grep -q '^Rate=-0.4$' "$app/rk24.voice.ini" && grep -q '^Voice=' "$app/rk24.voice.ini" &&
+    ! grep -q 'Gone voice' "$app/rk24.voice.ini"; then
+    echo "speech-check: 音声の調節 wrote its choices beside the settings file"
+else
+    echo "speech-check: FAIL 音声の調節 did not keep its choices:"; cat "$app/rk24.voice.ini"; fail=1
+fi
 kill "$pid" 2>/dev/null || true
 wait "$pid" 2>/dev/null || true
 session_forget "$pid"

@@ -132,6 +132,7 @@ void Form1::buildLayout()
 
     ChimeiCtl = new ChimeiCtl_B(prog.services().clock, this);
     ChimeiCtl->setObjectName(QStringLiteral("ChimeiCtl"));
+    ChimeiCtl->setAccessibleDescription(QStringLiteral("停留所名"));
     ChimeiCtl->ReadProperties(
         {{QStringLiteral("ForeColor"), 0x0080C0FF}, {QStringLiteral("Appearance"), 0}});
     ChimeiCtl->move(DisplayLayout::stopName(m_model).topLeft());
@@ -139,6 +140,7 @@ void Form1::buildLayout()
         ChimeiCtl->hide();
         Monitor = new LcdFareMonitor(prog.services().clock, this);
         Monitor->move(DisplayLayout::monitor(m_model).topLeft());
+        Monitor->setAccessibleDescription(QStringLiteral("運賃表示"));
         // The screen is the picture: a press on it drags the window and opens its menu.
         Monitor->setAttribute(Qt::WA_TransparentForMouseEvents);
         Monitor->setScrollSpeed(monitorSpeed(ChimeiCtl->Speed()));
@@ -174,6 +176,8 @@ void Form1::buildLayout()
         cell->setKeta(3);
         cell->setDegitSize(2);
         cell->setDegitStyle(1);
+        cell->setAccessibleName(QStringLiteral("整理券 %1").arg(i));
+        cell->setSpokenUnit(QStringLiteral("円"));
         cell->move(DisplayLayout::cell(i, m_model).topLeft());
         connect(cell, &K_Degit::DblClick, this, [this, i] { Degit_DblClick(i); });
 

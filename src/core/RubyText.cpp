@@ -10,16 +10,19 @@ namespace {
 constexpr char32_t wordStart = U'｜';
 constexpr char32_t open = U'《';
 constexpr char32_t close = U'》';
+// A hostile line may hold a million slips; the first ones are enough to mend it.
+constexpr size_t maxProblems = 20;
 
 QString fromCodes(const std::u32string &codes, size_t from, size_t to)
 {
     return QString::fromUcs4(codes.data() + from, qsizetype(to - from));
 }
 
+// Kana, the long-vowel and iteration marks, and ・ between words of a long name.
 bool isKanaCode(char32_t c)
 {
     return (c >= 0x3041 && c <= 0x3096) || (c >= 0x309D && c <= 0x309E) ||
-           (c >= 0x30A1 && c <= 0x30FA) || (c >= 0x30FC && c <= 0x30FE);
+           (c >= 0x30A1 && c <= 0x30FE);
 }
 
 } // namespace
@@ -60,7 +63,8 @@ Parsed parse(QStringView text)
     int markColumn = 0;
 
     auto problem = [&](size_t index, const QString &message) {
-        out.problems.push_back(Problem{int(index) + 1, message});
+        if (out.problems.size() < maxProblems)
+            out.problems.push_back(Problem{int(index) + 1, message});
     };
     auto flush = [&](size_t upTo) {
         if (upTo > 0)
@@ -94,13 +98,9 @@ Parsed parse(QStringView text)
             continue; // the mark goes, the words stay
         }
         const QString reading = fromCodes(codes, i + 1, end);
-        size_t baseStart = mark;
-        if (baseStart == std::u32string::npos) {
-            baseStart = pending.size();
-            while (baseStart > 0 && isKanji(pending[baseStart - 1]))
-                --baseStart;
-        }
-        const bool haveBase = baseStart < pending.size();
+        const bool haveBase = mark != std::u32string::npos
+                                  ? mark < pending.size()
+                                  : !pending.empty() && isKanji(pending.back());
         if (reading.isEmpty())
             problem(i, QStringLiteral("読みが空です"));
         else if (!isKana(reading))
@@ -111,6 +111,14 @@ Parsed parse(QStringView text)
                                  "《 の前に漢字がありません（｜ で語の始まりを示してください）")
                            : QStringLiteral("｜ と 《 の間に語がありません"));
         if (haveBase && isKana(reading)) {
+            // Only here is the run looked for: `pending` is emptied after, so each character
+            // is passed over once however hostile the text.
+            size_t baseStart = mark;
+            if (baseStart == std::u32string::npos) {
+                baseStart = pending.size();
+                while (baseStart > 0 && isKanji(pending[baseStart - 1]))
+                    --baseStart;
+            }
             flush(baseStart);
             out.pieces.push_back(Piece{fromCodes(pending, 0, pending.size()), reading});
             pending.clear();

@@ -36,7 +36,7 @@ QString plain(QStringView text);
 // The text with each marked word replaced by its reading.
 QString withReadings(QStringView text);
 
-// Hiragana, katakana and the long-vowel mark only.
+// Hiragana, katakana, the long-vowel mark and ・ only.
 bool isKana(QStringView text);
 // Kanji and the marks that stand for them (々 〆 〇 ヶ).
 bool isKanji(char32_t c);

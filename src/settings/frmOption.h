@@ -253,7 +253,8 @@ private:
     void connectHandlers();
     // File dialog with the given (description, pattern) pairs; empty when cancelled.
     QString chooseFile(const QString &title,
-                       std::initializer_list<std::pair<QString, QString>> filters);
+                       std::initializer_list<std::pair<QString, QString>> filters,
+                       const QString &current = {});
     void applyPreviewColors();
     std::vector<OptionBinding> optionBindings();
 

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -47,6 +48,10 @@ VoiceSettingsDialog::VoiceSettingsDialog(QtSpeechEngine &engine, QWidget *owner)
     // In the order of VoiceChoices::Readings.
     cboReadings->addItems({QStringLiteral("自動（漢字を読めないエンジンにはかなで渡す）"),
                            QStringLiteral("かなに直して渡す"), QStringLiteral("書いたまま渡す")});
+    lblReadings = new QLabel(this);
+    lblReadings->setObjectName(QStringLiteral("lblReadings"));
+    lblReadings->setTextFormat(Qt::PlainText);
+    lblReadings->setWordWrap(true);
     cboReadings->setToolTip(QStringLiteral(
         "かなに直すときは、形態素解析器 MeCab の読みと、文中の 本町《ほんまち》 の読みを使います"));
     txtTest = new QLineEdit(QStringLiteral("次は、駅前です。"), this);
@@ -64,6 +69,7 @@ VoiceSettingsDialog::VoiceSettingsDialog(QtSpeechEngine &engine, QWidget *owner)
     form->addRow(QStringLiteral("高さ："), sldPitch);
     form->addRow(QStringLiteral("音量："), sldVolume);
     form->addRow(QStringLiteral("漢字の読み："), cboReadings);
+    form->addRow(QString(), lblReadings);
     auto *testRow = new QHBoxLayout;
     testRow->addWidget(txtTest, 1);
     testRow->addWidget(cmdTest);
@@ -138,4 +144,13 @@ void VoiceSettingsDialog::showValues()
     const ReadingSpeech *readings = m_engine.readings();
     cboReadings->setEnabled(readings != nullptr);
     cboReadings->setCurrentIndex(readings ? int(readings->readings()) : 2);
+    if (!readings)
+        lblReadings->setText(QStringLiteral("読みは作りません"));
+    else if (readings->analyserReady())
+        lblReadings->setText(QStringLiteral("読みは MeCab（IPA 辞書）で作ります"));
+    else if (readings->analyserTried())
+        lblReadings->setText(readings->analyserProblem() +
+                             QStringLiteral("。文中の《読み》のほかは書いたまま渡します"));
+    else
+        lblReadings->setText(QStringLiteral("読みを作る MeCab は最初の放送のときに読み込みます"));
 }

@@ -3,6 +3,7 @@
 #include <QDialog>
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSlider;
@@ -23,6 +24,7 @@ public:
     QSlider *sldPitch;
     QSlider *sldVolume;
     QComboBox *cboReadings; // disabled when nothing makes readings
+    QLabel *lblReadings;    // whether the analyser is there
     QLineEdit *txtTest;
     QPushButton *cmdTest;
     QPushButton *cmdClose;

@@ -24,6 +24,7 @@ TEST(RubyText, ReadsTheNotationAndReportsItsSlips)
          "次は、さくらがおかいっちょうめです", "", 0},
         {"｜ルミ台《ルミだい》", "ルミ台", "ルミだい", "", 0},
         {"港《みなと》、東港《ひがしこう》", "港、東港", "みなと、ひがしこう", "", 0},
+        {"｜ルミ台・北口《るみだい・きたぐち》", "ルミ台・北口", "るみだい・きたぐち", "", 0},
         {"𠮷野《よしの》", "𠮷野", "よしの", "", 0},
         {"本町《ほんまち", "本町ほんまち", "本町ほんまち", "《 が閉じていません", 3},
         {"本町《》です", "本町です", "本町です", "読みが空です", 3},
@@ -50,6 +51,16 @@ TEST(RubyText, ReadsTheNotationAndReportsItsSlips)
         EXPECT_EQ(parsed.problems[0].message, QString::fromUtf8(c.problem)) << c.text;
         EXPECT_EQ(parsed.problems[0].column, c.column) << c.text;
     }
+}
+
+// A hostile line: every character is passed over a bounded number of times and the slips
+// kept are few.
+TEST(RubyText, AHostileLineIsReadInOnePass)
+{
+    const QString line = QStringLiteral("漢《x》").repeated(200000);
+    const RubyText::Parsed parsed = RubyText::parse(line);
+    EXPECT_EQ(parsed.problems.size(), 20u);
+    EXPECT_EQ(RubyText::plain(line), QStringLiteral("漢").repeated(200000));
 }
 
 TEST(KanaReading, NumbersAreSaidAsNumbers)

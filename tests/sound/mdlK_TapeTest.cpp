@@ -286,6 +286,7 @@ TEST_F(TapeTest, NoVoiceOrVistaLeavesTheGroupAlone)
     EXPECT_EQ(tape.GetTapeCount(), 2);
     EXPECT_FALSE(host.groupEnabled);
     EXPECT_FALSE(host.buttonsEnabled);
+    EXPECT_TRUE(host.toolTip.startsWith(QStringLiteral("音声合成エンジンがありません")));
 
     res.osName = "Windows Vista";
     FakeTapeHost h;

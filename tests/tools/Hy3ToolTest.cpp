@@ -244,6 +244,30 @@ TEST_F(Hy3ToolTest, CheckNamesLineAndFieldOfABrokenTapeFile)
     EXPECT_EQ(runTool({"check", write(QStringLiteral("5tp.csv"), readings)}).exit, 0);
 }
 
+// What an engine that cannot read kanji is given, a line for each announcement, from the file
+// the tape reads or from its UTF-8 source.
+TEST_F(Hy3ToolTest, SpeakShowsTheKanaTheEngineGets)
+{
+    const QString text = QStringLiteral("次は、東港《ひがしこう》です。,1,1\r\n\"No. 5, ｜ルミ台《るみだい》\",0,0\r\n");
+    for (const QByteArray &bytes : {ShiftJis::encode(text), text.toUtf8()}) {
+        const RunResult r = runTool({"speak", write(QStringLiteral("7tp.csv"), bytes)});
+        EXPECT_EQ(r.exit, 0) << r.err.toStdString();
+        const QStringList lines = r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        ASSERT_EQ(lines.size(), 2) << r.out.toStdString();
+        EXPECT_TRUE(lines[0].contains(QStringLiteral("ひがしこう")));
+        EXPECT_FALSE(lines[0].contains(QChar(u'《')));
+        EXPECT_EQ(lines[1], QStringLiteral("No. ご, るみだい"));
+        if (r.err.isEmpty()) { // the analyser is there
+            EXPECT_EQ(lines[0], QStringLiteral("ツギワ、ひがしこうデス。"));
+        }
+    }
+    const RunResult broken = runTool({"speak", write(QStringLiteral("8tp.csv"), "\"abc,1,1\r\n")});
+    EXPECT_EQ(broken.exit, 1);
+    EXPECT_TRUE(broken.err.contains(QStringLiteral("8tp.csv:1: field 1: 引用符が閉じていません")))
+        << broken.err.toStdString();
+    EXPECT_EQ(runTool({"speak"}).exit, 2);
+}
+
 TEST_F(Hy3ToolTest, TapeSourceBecomesShiftJisWithCrLfOrNamesTheBadCharacter)
 {
     const QString in =
@@ -324,7 +348,7 @@ TEST_F(Hy3ToolTest, VersionAndEveryCommandsHelpGoToStandardOutputAndExitZero)
         << version.out.toStdString();
     EXPECT_TRUE(version.err.isEmpty());
 
-    for (const char *command : {"import", "export", "check", "tape", "gtfs"}) {
+    for (const char *command : {"import", "export", "check", "tape", "speak", "gtfs"}) {
         for (const char *help : {"--help", "-h"}) {
             SCOPED_TRACE(std::string(command) + " " + help);
             const ProcessResult r = runProcess({command, help});
