@@ -313,17 +313,26 @@ TEST_F(DriveTest, APressPausesBeforeItsHandlerRuns)
 TEST_F(DriveTest, TheRouteListOpensOnceTheMenuThatChoseItHasClosed)
 {
     writePlainRoute(QStringLiteral("6"), 3);
-    drive().pickAction->trigger();
-    // Still inside the menu's handler: no dialog yet.
-    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    // A modal loop inside the menu's own handler would outlive the menu: the dialog must open
+    // only after trigger() has returned.
+    bool inTrigger = false;
+    bool openedInside = false;
     QString title;
-    QTimer::singleShot(50, [&] {
-        if (QWidget *dialog = QApplication::activeModalWidget()) {
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+            openedInside = inTrigger;
             title = dialog->windowTitle();
-            static_cast<QDialog *>(dialog)->reject();
+            dialog->reject();
         }
     });
+    poll.start();
+    inTrigger = true;
+    drive().pickAction->trigger();
+    inTrigger = false;
     QTest::qWait(200);
+    EXPECT_FALSE(openedInside);
     EXPECT_EQ(title, QStringLiteral("系統の一覧"));
     EXPECT_FALSE(ctl().Command2[1]->isEnabled()); // cancelled: nothing set
 }
