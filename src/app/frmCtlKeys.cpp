@@ -169,6 +169,20 @@ bool frmCtl::panelKey(const QKeyEvent *event)
     }
 }
 
+bool frmCtl::accessKey(const QKeyEvent *event)
+{
+    if (!(event->modifiers() & Qt::AltModifier))
+        return false;
+    const QKeySequence pressed(event->keyCombination());
+    for (QAbstractButton *button : findChildren<QAbstractButton *>()) {
+        if (button->shortcut() == pressed && button->isEnabled() && button->isVisibleTo(this)) {
+            button->click();
+            return true;
+        }
+    }
+    return false;
+}
+
 void frmCtl::keyPressEvent(QKeyEvent *event)
 {
     if (panelKey(event))

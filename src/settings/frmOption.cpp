@@ -19,7 +19,9 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QWindow>
+#include <algorithm>
 
 frmOption::frmOption(IResLib &resLib, IClock &clock, IShellOpen &shell, ISettingsHost &host,
                      UserMessages &messages)
@@ -29,7 +31,7 @@ frmOption::frmOption(IResLib &resLib, IClock &clock, IShellOpen &shell, ISetting
 {
     setObjectName(QStringLiteral("frmOption"));
     // The client area is sized to hold the OK button whole (it ends at y 368).
-    setFixedSize(632, 373);
+    setFixedSize(LayoutWidth, LayoutHeight);
     buildLayout();
     connectHandlers();
     m_bindings = optionBindings();
@@ -333,6 +335,22 @@ void frmOption::showEvent(QShowEvent *event)
     QWindow *owner = host.ownerWindow();
     if (owner && windowHandle())
         windowHandle()->setTransientParent(owner);
+    // On a small screen (or a large scale factor) the pages scroll so OK stays on the screen;
+    // the title bar and border are taken to be the owner's.
+    const QScreen *onScreen = owner && owner->screen() ? owner->screen() : screen();
+    if (onScreen) {
+        const QMargins frame = owner ? owner->frameMargins() : QMargins();
+        const QRect area = onScreen->availableGeometry();
+        fitInto(area.size() - QSize(frame.left() + frame.right(), frame.top() + frame.bottom()));
+        if (m_scroll) {
+            // Placed for the whole layout before it shrank: the frame back inside the area.
+            const QSize outer = size().grownBy(frame);
+            move(std::clamp(x(), area.left(),
+                            std::max(area.left(), area.right() + 1 - outer.width())),
+                 std::clamp(y(), area.top(),
+                            std::max(area.top(), area.bottom() + 1 - outer.height())));
+        }
+    }
     QDialog::showEvent(event);
 }
 

@@ -19,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QTest>
 #include <QWindow>
 #include <gtest/gtest.h>
@@ -700,4 +701,34 @@ TEST_F(OptionWindowTest, RadioSetsAreIndependentOfNestedFrames)
     EXPECT_FALSE(opt().Option3[0]->isChecked());
     for (int k : {7, 3, 4})
         EXPECT_TRUE(opt().Option3[k]->isChecked()) << k;
+}
+
+// A screen smaller than the window (1024 x 600 at scale factor 2 leaves about 512 x 280): the
+// pages scroll, OK stays in the window; back on a screen where it fits, the very same pixels.
+TEST_F(OptionWindowTest, OnASmallScreenThePagesScrollAndOkStaysInReach)
+{
+    const QImage fitting = opt().grab().toImage();
+    ASSERT_EQ(opt().pageScroller(), nullptr);
+
+    for (const QSize available : {QSize(510, 279), QSize(700, 300), QSize(600, 500)}) {
+        opt().fitInto(available);
+        ASSERT_NE(opt().pageScroller(), nullptr) << available.width();
+        EXPECT_LE(opt().width(), available.width());
+        EXPECT_LE(opt().height(), available.height());
+        EXPECT_TRUE(opt().rect().contains(opt().Command4->geometry()));
+        EXPECT_TRUE(opt().Command4->isVisible());
+        // Every page still comes to the front and can be scrolled into view.
+        showPage(4);
+        EXPECT_TRUE(opt().Frame1[4]->isVisible());
+        opt().pageScroller()->ensureWidgetVisible(opt().Frame1[4]->findChild<QLineEdit *>());
+        // OK closes the window as always.
+        QTest::mouseClick(opt().Command4, Qt::LeftButton);
+        EXPECT_FALSE(opt().isVisible());
+        opt().show();
+        opt().fitInto({632, 373});
+        EXPECT_EQ(opt().pageScroller(), nullptr);
+        EXPECT_EQ(opt().size(), QSize(632, 373));
+        showPage(0);
+        EXPECT_EQ(opt().grab().toImage(), fitting) << available.width();
+    }
 }
