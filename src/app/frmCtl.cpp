@@ -1,5 +1,6 @@
 #include "app/frmCtl.h"
 
+#include "app/Drive.h"
 #include "app/Form1.h"
 #include "app/PictureBox.h"
 #include "app/Program.h"
@@ -464,6 +465,7 @@ void frmCtl::endProgram()
     Form1 &form = prog.form1();
     form.showStopName(QString());
     form.DeleteRgn();
+    prog.drive().atQuit();
     prog.ini().SaveIni();
     prog.snd().CloseAllSnd();
     prog.tape().TapeClose();
