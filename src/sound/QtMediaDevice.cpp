@@ -62,6 +62,14 @@ QtMediaDevice::QtMediaDevice(IClock &clock, QObject *parent)
 
 QtMediaDevice::~QtMediaDevice() = default;
 
+void QtMediaDevice::setVolume(double volume)
+{
+    IMediaDevice::setVolume(std::clamp(volume, 0.0, 1.0));
+    for (const auto &[alias, channel] : m_channels)
+        for (const auto &player : channel->players)
+            player->output.setVolume(float(this->volume()));
+}
+
 QtMediaDevice::Channel *QtMediaDevice::find(const QString &alias) const
 {
     const auto it = m_channels.find(alias);
@@ -183,6 +191,7 @@ QtMediaDevice::Player &QtMediaDevice::makePlayer(Channel &ch, const QString &pat
         if (p->ended)
             unload(*p);
     });
+    p->output.setVolume(float(volume()));
     p->player.setAudioOutput(&p->output);
     connect(&p->player, &QMediaPlayer::mediaStatusChanged, this,
             [this, p](QMediaPlayer::MediaStatus status) {

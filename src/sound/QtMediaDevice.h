@@ -34,6 +34,7 @@ public:
     void play(const QString &alias, bool fromStart, bool sync) override;
     void stop(const QString &alias) override;
     bool playing(const QString &alias) const override;
+    void setVolume(double volume) override;
 
     // Longest a synchronous sound may take to load.
     static constexpr int openTimeoutMs = 3000;

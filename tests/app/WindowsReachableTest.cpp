@@ -12,11 +12,14 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -140,6 +143,45 @@ TEST_F(WindowsReachable, ThePanelsSavedPlaceSurvivesTheRoundTripWideOrNarrow)
         file.seek(0);
         EXPECT_EQ(file.readAll(), saved) << preview;
     }
+}
+
+// 画像を保存... proposes the user's pictures folder, then the folder used last, kept beside the
+// settings file (not in it).
+TEST_F(WindowsReachable, PicturesGoToThePicturesFolderThenWhereTheLastOneWent)
+{
+    QStringList suggested;
+    QString answer;
+    form().askSavePath = [&](const QString &s) {
+        suggested << s;
+        return answer;
+    };
+    QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (pictures.isEmpty() || !QFileInfo(pictures).isDir())
+        pictures = QDir::homePath();
+    form().SaveImage(); // cancelled
+    ASSERT_EQ(suggested.size(), 1);
+    EXPECT_EQ(QFileInfo(suggested[0]).absolutePath(), QFileInfo(pictures).absoluteFilePath());
+    EXPECT_NE(QFileInfo(suggested[0]).absolutePath(), QFileInfo(tp.exePath()).absolutePath());
+
+    QFile in4(tp.settingsPath());
+    tp->ini().SaveIni();
+    ASSERT_TRUE(in4.open(QIODevice::ReadOnly));
+    const QByteArray before = in4.readAll();
+    in4.close();
+
+    const QString folder = QDir(tp.folder()).filePath(QStringLiteral("写真"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    answer = QDir(folder).filePath(QStringLiteral("one.png"));
+    form().SaveImage();
+    ASSERT_TRUE(QFile::exists(answer));
+    answer.clear();
+    form().SaveImage();
+    EXPECT_EQ(suggested.last(), QDir(folder).filePath(QStringLiteral("display.png")));
+    EXPECT_EQ(DisplaySettings::load(form().displaySettingsPath()).pictureFolder, folder);
+
+    tp->ini().SaveIni();
+    ASSERT_TRUE(in4.open(QIODevice::ReadOnly));
+    EXPECT_EQ(in4.readAll(), before);
 }
 
 } // namespace
