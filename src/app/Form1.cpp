@@ -1,6 +1,7 @@
 #include "app/Form1.h"
 
 #include "app/DisplayLayout.h"
+#include "app/Drive.h"
 #include "app/PanelPicture.h"
 #include "app/Program.h"
 #include "app/ScreenPlacement.h"
@@ -821,6 +822,7 @@ QMenu *Form1::contextMenu()
         addTheme(QStringLiteral("黒地に白"), DisplaySettings::Theme::WhiteOnBlack);
         addTheme(QStringLiteral("白地に黒"), DisplaySettings::Theme::BlackOnWhite);
     }
+    prog.drive().addMenuItems(menu);
     menu->addSeparator();
     menu->addAction(QStringLiteral("画像を保存..."), this, &Form1::SaveImage);
     menu->addAction(QStringLiteral("画像をコピー"), this, &Form1::CopyImage);

@@ -6,6 +6,7 @@
 #include "gtfs/GtfsFeed.h"
 #include "gtfs/GtfsRouteBuilder.h"
 #include "gtfs/GtfsSource.h"
+#include "gtfs/GtfsTimetable.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -37,7 +38,7 @@ QString usageText()
         "                     [--model rk24|rk40|rklcd]\n"
         "\n"
         "GTFS-JP のデータ（ZIP か展開したフォルダー）の1便から、運賃データ DIR/<N>.hy3 と\n"
-        "放送データ DIR/<N>tp.csv を作ります。\n"
+        "放送データ DIR/<N>tp.csv、使った便の時刻表 DIR/<N>tt.csv を作ります。\n"
         "\n"
         "  --list             "
         "系統ごとの停車パターン（停留所の数・始点と終点・便の数）を表示します\n"
@@ -466,7 +467,9 @@ int importRoute(const Feed &feed, const Arguments &a, QTextStream &out, QTextStr
     checkReplace(a.out, number, route, index, a.force);
     const QString hy3Name = QStringLiteral("%1.hy3").arg(number);
     const QString tapeName = QStringLiteral("%1tp.csv").arg(number);
-    writeOutputs(a.out, {{hy3Name, built.hy3}, {tapeName, built.tape}});
+    QList<QPair<QString, QByteArray>> files{{hy3Name, built.hy3}, {tapeName, built.tape}};
+    addTripTimetable(files, a.feed, trip.id, built.route, number);
+    writeOutputs(a.out, files);
     index[number] = indexLine(number, route, int(chosen + 1), pattern);
     writeIndex(a.out, index);
 
@@ -483,7 +486,8 @@ int importRoute(const Feed &feed, const Arguments &a, QTextStream &out, QTextStr
                .arg(a.firstTicket)
                .arg(a.firstTicket + built.route.ticketCount - 1);
     out << QStringLiteral("系統番号 %1%2\n").arg(number).arg(numberNote);
-    out << QDir(a.out).filePath(hy3Name) << '\n' << QDir(a.out).filePath(tapeName) << '\n';
+    for (const auto &[name, bytes] : files)
+        out << QDir(a.out).filePath(name) << '\n';
     return Ok;
 }
 
@@ -554,8 +558,11 @@ int importAll(const Feed &feed, const Arguments &a, QTextStream &out, QTextStrea
         try {
             Built built = build(feed, *pattern.trips.front(), pattern, a);
             checkReplace(a.out, number, route, index, a.force);
-            writeOutputs(a.out, {{QStringLiteral("%1.hy3").arg(number), built.hy3},
-                                 {QStringLiteral("%1tp.csv").arg(number), built.tape}});
+            QList<QPair<QString, QByteArray>> files{
+                {QStringLiteral("%1.hy3").arg(number), built.hy3},
+                {QStringLiteral("%1tp.csv").arg(number), built.tape}};
+            addTripTimetable(files, a.feed, pattern.trips.front()->id, built.route, number);
+            writeOutputs(a.out, files);
             index[number] = indexLine(number, route, int(jobs[j].pattern + 1), pattern);
             ++written;
             for (const QString &w : built.route.warnings)
