@@ -151,11 +151,17 @@ set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://rk24.example.invalid/")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # GStreamer decodes the sounds through Qt Multimedia: WAV with wavparse and MP3 with
-# mpegaudioparse and mpg123audiodec (all -good), MIDI with midiparse and fluiddec (-bad) and a
-# General MIDI soundfont: TimGM6mb (6 MB; about 35 MB of memory while a chime plays) before
-# FluidR3 (145 MB; about 180 MB). The libraries come from dpkg-shlibdeps.
+# mpegaudioparse and mpg123audiodec (all -good). MIDI is rendered with FluidSynth (the library
+# comes from dpkg-shlibdeps) and a General MIDI soundfont: TimGM6mb (6 MB; about 35 MB of memory
+# while a chime plays) before FluidR3 (145 MB; about 180 MB). Built without FluidSynth, MIDI goes
+# through GStreamer's midiparse and fluiddec, which are in -bad.
+get_target_property(rk24_sound_definitions rk24sound COMPILE_DEFINITIONS)
+set(rk24_gst_midi "")
+if(NOT "RK24_HAVE_FLUIDSYNTH" IN_LIST rk24_sound_definitions)
+    set(rk24_gst_midi "gstreamer1.0-plugins-bad, ")
+endif()
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "fonts-ipafont-gothic, fonts-ipafont-mincho, gstreamer1.0-plugins-good, gstreamer1.0-plugins-bad, timgm6mb-soundfont | fluid-soundfont-gm, qt6-speech-speechd-plugin")
+    "fonts-ipafont-gothic, fonts-ipafont-mincho, gstreamer1.0-plugins-good, ${rk24_gst_midi}timgm6mb-soundfont | fluid-soundfont-gm, qt6-speech-speechd-plugin")
 # Announcements are spoken through speech-dispatcher; without it they silently do nothing.
 # libmecab2 and its dictionary give the announcements readings espeak-ng can say.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
