@@ -181,6 +181,10 @@ if [ "${1:-}" = "--session" ]; then
             kill -9 $app
             wait $app 2>/dev/null || true
             session_forget $app
+            # What only a clean end removes: its rendered MIDI sounds in a temporary folder.
+            for d in "${TMPDIR:-/tmp}"/rk24-*; do
+                if [ -d "$d" ] && [ -O "$d" ]; then rm -rf "$d"; fi
+            done
             [ -e "$cfg/$m.in4.lock" ] || fail "$m: a killed program left no lock to take over"
             start_model $m "$out/$m-4.log"
             quit_model $m
