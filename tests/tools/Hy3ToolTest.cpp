@@ -368,8 +368,8 @@ TEST_F(Hy3ToolTest, StandardOutputThatCannotBeWrittenIsAnError)
         GTEST_SKIP() << "no /dev/full";
     write(QStringLiteral("r.csv"), "駅前,1,0\n本町,2,150\n");
     ASSERT_EQ(runTool({"import", path("r.csv"), path("r.hy3")}).exit, 0);
-    for (const QStringList &args : {QStringList{"export", path("r.hy3")},
-                                    QStringList{"import", path("r.csv"), "-"}}) {
+    for (const QStringList &args :
+         {QStringList{"export", path("r.hy3")}, QStringList{"import", path("r.csv"), "-"}}) {
         SCOPED_TRACE(args.join(' ').toStdString());
         const ProcessResult r = runProcess(args, {}, QStringLiteral("/dev/full"));
         EXPECT_EQ(r.exit, 1);

@@ -277,6 +277,7 @@ int Hy3Tool::check(const QStringList &args)
     };
     std::vector<std::pair<QString, Kind>> files;
     Kind given = Kind::ByName;
+    bool skipped = false;
     for (const QString &arg : args) {
         if (arg == QLatin1String("--hy3")) {
             given = Kind::Hy3;
@@ -288,6 +289,12 @@ int Hy3Tool::check(const QStringList &args)
         }
         if (isOption(arg))
             return usageError(QStringLiteral("不明なオプション「%1」").arg(arg));
+        // `check DIR/*` over an import folder: the import's own list is no announcement file.
+        if (given == Kind::ByName && QFileInfo(arg).fileName() == QLatin1String("gtfs-index.csv")) {
+            m_out << QStringLiteral("%1: hy3tool gtfs の一覧なので検査しません\n").arg(arg);
+            skipped = true;
+            continue;
+        }
         Kind kind = given;
         if (kind == Kind::ByName)
             kind = isHy3FileName(arg) ? Kind::Hy3 : isTapeFileName(arg) ? Kind::Tape : Kind::ByName;
@@ -298,6 +305,9 @@ int Hy3Tool::check(const QStringList &args)
                     .arg(arg));
         files.emplace_back(arg, kind);
     }
+    m_out.flush();
+    if (files.empty() && skipped)
+        return Ok;
     if (files.empty())
         return usageError(QStringLiteral("使い方: hy3tool check FILE..."));
     bool clean = true;

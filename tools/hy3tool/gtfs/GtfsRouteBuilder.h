@@ -41,7 +41,12 @@ struct ImportedRoute
 {
     std::vector<FareRow> rows;
     int ticketCount = 0;
-    QStringList warnings; // names changed to fit Shift_JIS, fares that overflow at late night
+    QStringList warnings; // names changed to fit Shift_JIS, pairs without a fare
+    // What holds for the feed, not for this route alone (the first-ride convention): said once.
+    QStringList notes;
+    int pairs = 0, unpricedPairs = 0; // pairs of stops of the trip, and those without a fare
+    // Most pairs have no fare: the file is written, but the route maker is told.
+    bool mostlyUnpriced() const { return unpricedPairs * 2 > pairs; }
 };
 
 // times: the trip's stops in order (a Pattern's).
