@@ -1111,3 +1111,63 @@ TEST_F(GtfsImport, ListSaysWherePatternsWithTheSameEndsPart)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(GtfsImport, ReadingsOfTranslationsGoIntoTheAnnouncementsInRubyNotation)
+{
+    struct Case
+    {
+        const char *what;
+        QByteArray stops, translations;
+        QStringList spoken;
+    };
+    const QByteArray stops = "stop_id,stop_name,zone_id\nA,中掫,Z1\nB,一川目,Z2\nC,上野,Z3\n";
+    const std::vector<Case> cases = {
+        {"GTFS-JP layout: the name itself is the key",
+         stops,
+         "trans_id,lang,translation\n中掫,ja-Hrkt,ちゅうせり\n中掫,en,Chuseri\n"
+         "上野,ja-Hrkt,うわの\n",
+         {"｜中掫《ちゅうせり》", "一川目", "｜上野《うわの》"}},
+        {"newer layout: by stop_id, or by the name in field_value",
+         stops,
+         "table_name,field_name,language,translation,record_id,record_sub_id,field_value\n"
+         "stops,stop_name,ja-Hrkt,ひとかわめ,B,,\nstops,stop_name,en,Hitokawame,B,,\n"
+         "stops,stop_name,ja-Hrkt,うわの,,,上野\nagency,agency_name,ja-Hrkt,るみ,A,,\n",
+         {"中掫", "｜一川目《ひとかわめ》", "｜上野《うわの》"}},
+        {"words of a name the feed translates in parts; kana needs no reading",
+         "stop_id,stop_name,zone_id\nA,富岸12番のりば,Z1\nB,のりば,Z2\nC,上野,Z3\n",
+         "trans_id,lang,translation\n富岸,ja-Hrkt,とんけし\n番のりば,ja-Hrkt,ばんのりば\n"
+         "のりば,ja-Hrkt,のりば\n",
+         {"｜富岸《とんけし》１２｜番のりば《ばんのりば》", "のりば", "上野"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Files feed = miniFeed();
+        feed["stops.txt"] = c.stops;
+        feed["translations.txt"] = c.translations;
+        QDir(outDir()).removeRecursively();
+        const Result r = run({feedDir(feed), "--route", "R1", "--out", outDir()});
+        ASSERT_EQ(r.rc, 0) << r.err.toStdString();
+        EXPECT_FALSE(r.out.contains("translations.txt")) << r.out.toStdString();
+        const TapeParse tape = TapeFile::parse(readBytes(outDir() + "/1tp.csv"));
+        ASSERT_TRUE(tape.ok());
+        ASSERT_EQ(tape.lineCount, 3);
+        EXPECT_EQ(tape.lines[0].TapeText, "次は、" + c.spoken[0] + "です。");
+        EXPECT_EQ(tape.lines[1].TapeText, "次は、" + c.spoken[1] + "です。");
+        EXPECT_EQ(tape.lines[2].TapeText, "終点、" + c.spoken[2] + "です。");
+        // The display keeps the names as they are.
+        const DataIo::Hy3Route route = DataIo::parseHy3(readBytes(outDir() + "/1.hy3"));
+        EXPECT_FALSE(route.rows[0].Chimei.contains(u'《'));
+    }
+
+    // A broken table of readings costs the readings, not the route.
+    Files broken = miniFeed();
+    broken["translations.txt"] = "lang,translation\nja-Hrkt,こう\n";
+    const Result r = run({feedDir(broken), "--route", "R1", "--out", outDir()});
+    EXPECT_EQ(r.rc, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("警告: translations.txt:1: trans_id の列も table_name の列もない"))
+        << r.err.toStdString();
+}
+
+} // namespace

@@ -445,7 +445,7 @@ Built build(const Feed &feed, const Trip &trip, const Pattern &p, const Argument
     Built b;
     b.route = buildRoute(feed, trip, p.times, options);
     b.hy3 = DataIo::encodeHy3(b.route.rows);
-    b.tape = encodeTape(b.route.rows, b.route.warnings);
+    b.tape = encodeTape(b.route.rows, b.route.warnings, b.route.spoken);
     return b;
 }
 

@@ -283,6 +283,13 @@ Feed Feed::load(const FeedSource &source, const QString &onlyRoute)
     }
     if (feed.fareAttributes)
         feed.m_prices.resize(feed.fareAttributes->size());
+    // Readings only help the announcements: a broken table costs them, not the route.
+    try {
+        feed.readings = Readings::load(source);
+    } catch (const ToolError &e) {
+        feed.warnings << e.diagnostic.description() +
+                             QStringLiteral("（読み方は使わずに取り込みます）");
+    }
     return feed;
 }
 

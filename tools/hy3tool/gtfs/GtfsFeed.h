@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Diagnostic.h"
+#include "gtfs/GtfsReadings.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -101,6 +102,7 @@ public:
     std::optional<std::vector<FareAttribute>> fareAttributes; // none without the file
     std::optional<std::vector<FareRule>> fareRules;
     std::vector<QString> zoneNames; // the zone ids of stops.txt and fare_rules.txt
+    Readings readings;              // of stop names, from translations.txt
     // Notes on the feed as a whole (repeated rows dropped); printed once.
     QStringList warnings;
 

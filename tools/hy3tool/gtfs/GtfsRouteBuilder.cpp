@@ -225,6 +225,7 @@ ImportedRoute buildRoute(const Feed &feed, const Trip &trip, const std::vector<S
         const Stop &source = parent != feed.stops.constEnd() ? *parent : *stops[r];
         FareRow row;
         row.Chimei = displayName(source, options, route.warnings);
+        route.spoken.push_back(feed.readings.spoken(source, row.Chimei, route.warnings));
         row.SeiriNum = int16_t(options.firstTicket + ticketOf[r]);
         for (int c = 1; c <= DataIo::FareColumns; ++c) {
             const size_t k = size_t(c - 1);
@@ -270,13 +271,14 @@ ImportedRoute buildRoute(const Feed &feed, const Trip &trip, const std::vector<S
     return route;
 }
 
-QByteArray encodeTape(const std::vector<FareRow> &rows, QStringList &warnings)
+QByteArray encodeTape(const std::vector<FareRow> &rows, QStringList &warnings,
+                      const std::vector<QString> &spoken)
 {
     QByteArray out;
     for (size_t i = 0; i < rows.size(); ++i) {
         const bool last = i + 1 == rows.size();
         QString text = (last ? QStringLiteral("終点、") : QStringLiteral("次は、")) +
-                       rows[i].Chimei + QStringLiteral("です。");
+                       (i < spoken.size() ? spoken[i] : rows[i].Chimei) + QStringLiteral("です。");
         if (text.contains(u',')) {
             // The tape ends a quoted text at the next quote; it knows no escape for one.
             if (text.contains(u'"')) {

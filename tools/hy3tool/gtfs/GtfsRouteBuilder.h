@@ -40,6 +40,8 @@ struct ImportOptions
 struct ImportedRoute
 {
     std::vector<FareRow> rows;
+    // Each stop's name for the announcements, with the feed's reading in ruby notation.
+    std::vector<QString> spoken;
     int ticketCount = 0;
     QStringList warnings; // names changed to fit Shift_JIS, pairs without a fare
     // What holds for the feed, not for this route alone (the first-ride convention): said once.
@@ -56,7 +58,9 @@ ImportedRoute buildRoute(const Feed &feed, const Trip &trip, const std::vector<S
 // Half-width ASCII and kana as their full-width forms, so no name splits the display's cells.
 QString toFullWidth(const QString &name);
 
-QByteArray encodeTape(const std::vector<FareRow> &rows, QStringList &warnings);
+// spoken: the names to announce (the rows' names where empty).
+QByteArray encodeTape(const std::vector<FareRow> &rows, QStringList &warnings,
+                      const std::vector<QString> &spoken = {});
 
 // The route number from a short name or id: its digits without leading zeros, at most five.
 std::optional<int> routeNumberFromName(const QString &shortName);
