@@ -38,6 +38,8 @@ std::optional<QString> nameProblem(const QString &name)
 {
     if (name.isEmpty())
         return QStringLiteral("停留所名が空です");
+    // One look at the whole name first: asking character by character costs a converter each.
+    const bool encodable = ShiftJis::canEncode(name);
     for (qsizetype i = 0; i < name.size(); ++i) {
         const char32_t c = name.at(i).isHighSurrogate() && i + 1 < name.size()
                                ? QChar::surrogateToUcs4(name.at(i), name.at(i + 1))
@@ -45,7 +47,7 @@ std::optional<QString> nameProblem(const QString &name)
         const QString ch = c > 0xFFFF ? name.mid(i, 2) : name.mid(i, 1);
         if (c < 0x20 || c == 0x7F)
             return QStringLiteral("停留所名に制御文字（%1）があります").arg(codePoint(c));
-        if (!ShiftJis::canEncode(ch)) {
+        if (!encodable && !ShiftJis::canEncode(ch)) {
             QString message =
                 QStringLiteral("停留所名「%1」の「%2」（%3）は Shift_JIS で表せません")
                     .arg(shown(name), ch, codePoint(c));
@@ -63,9 +65,18 @@ std::optional<QString> nameProblem(const QString &name)
 
 std::optional<QString> cellProblem(const QString &name)
 {
+    // The width of each character from the lead bytes of the whole name's Shift_JIS form.
+    const QByteArray bytes = ShiftJis::encode(name);
+    const bool whole = ShiftJis::canEncode(name);
     qsizetype offset = 0;
     for (qsizetype i = 0; i < name.size(); ++i) {
-        const qsizetype width = ShiftJis::encode(name.mid(i, 1)).size();
+        qsizetype width = 0;
+        if (whole && offset < bytes.size()) {
+            const uchar lead = uchar(bytes[offset]);
+            width = (lead >= 0x81 && lead <= 0x9F) || (lead >= 0xE0 && lead <= 0xFC) ? 2 : 1;
+        } else {
+            width = ShiftJis::encode(name.mid(i, 1)).size();
+        }
         if (width == 2 && offset % 2 == 1)
             return QStringLiteral(
                        "停留所名「%1」は「%2」の前の半角文字が奇数個なので、電光表示では"

@@ -3,6 +3,7 @@
 #include "Diagnostic.h"
 #include "core/AtomicFile.h"
 #include "core/RkError.h"
+#include "gtfs/GtfsBatchWriter.h"
 #include "gtfs/GtfsFeed.h"
 #include "gtfs/GtfsRouteBuilder.h"
 #include "gtfs/GtfsSource.h"
@@ -588,6 +589,8 @@ int importAll(const Feed &feed, const Arguments &a, QTextStream &out, QTextStrea
         return n;
     };
     int written = 0;
+    // A sync per file would cost more than the whole import of a route.
+    BatchWriter batch(a.out);
     QStringList failedRoutes;
     QSet<QString> said; // notes that hold for every route: once a run
     const auto failRoute = [&](const Route &route, const QString &message) {
@@ -629,8 +632,8 @@ int importAll(const Feed &feed, const Arguments &a, QTextStream &out, QTextStrea
         try {
             Built built = build(feed, *pattern.trips.front(), pattern, a);
             checkReplace(a.out, number, route, index, a.force);
-            writeOutputs(a.out, {{QStringLiteral("%1.hy3").arg(number), built.hy3},
-                                 {QStringLiteral("%1tp.csv").arg(number), built.tape}});
+            batch.stage({{QStringLiteral("%1.hy3").arg(number), built.hy3},
+                         {QStringLiteral("%1tp.csv").arg(number), built.tape}});
             index[number] =
                 indexLine(number, route, int(jobs[j].pattern + 1), pattern, built.route);
             ++written;
@@ -660,8 +663,10 @@ int importAll(const Feed &feed, const Arguments &a, QTextStream &out, QTextStrea
         }
     }
     const int failed = int(failedRoutes.size());
-    if (written > 0)
+    if (written > 0) {
+        batch.commit();
         writeIndex(a.out, index);
+    }
     QStringList failedNames;
     for (const QString &id : failedRoutes.mid(0, 20))
         failedNames << shown(id);

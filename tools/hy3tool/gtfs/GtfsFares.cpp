@@ -24,6 +24,7 @@ TripFares::TripFares(const Feed &feed, const QString &routeId,
                      const std::vector<const Stop *> &stops)
     : m_feed(feed), m_routeId(routeId), m_route(feed.routeIndex(routeId)), m_stops(stops)
 {
+    m_pairs.reserve(qsizetype(stops.size() * stops.size() / 2 + 1));
     for (size_t k = 0; k < stops.size(); ++k) {
         if (k == 0 || stops[k]->zoneIndex != stops[k - 1]->zoneIndex)
             m_runStart.push_back(k);

@@ -237,6 +237,8 @@ Feed Feed::load(const FeedSource &source, const QString &onlyRoute)
         // Rules name few distinct fares and routes: look each up once, not once a row.
         Interned fares, routeIds;
         const int only = onlyRoute.isEmpty() ? -1 : feed.routeIndex(onlyRoute);
+        std::string lastOrigin;
+        int lastOriginZone = -1;
         feed.fareRules.emplace();
         while (t.next()) {
             FareRule rule;
@@ -265,7 +267,13 @@ Feed Feed::load(const FeedSource &source, const QString &onlyRoute)
             rule.attribute = found->second;
             if (rule.attribute < 0)
                 rule.unknownFareId = t.value(fare);
-            rule.origin = feed.zone(view(t.bytes(origin)));
+            // Feeds list a zone's rules together: the origin is mostly the one before.
+            const std::string_view originBytes = view(t.bytes(origin));
+            if (originBytes != lastOrigin) {
+                lastOrigin.assign(originBytes);
+                lastOriginZone = feed.zone(originBytes);
+            }
+            rule.origin = lastOriginZone;
             rule.destination = feed.zone(view(t.bytes(destination)));
             for (const int z : {rule.origin, rule.destination}) {
                 if (z >= 0)
@@ -454,6 +462,11 @@ RoutePatterns Feed::patterns(const QString &routeId) const
         if (!result.broken.contains(route))
             result.broken.insert(route, d);
     };
+    // Looked up by the row's bytes: a million rows make no million strings.
+    std::unordered_map<std::string, const Stop *, ViewHash, std::equal_to<>> stopByBytes;
+    stopByBytes.reserve(size_t(stops.size()));
+    for (const Stop &s : stops)
+        stopByBytes.emplace(s.id.toStdString(), &s);
     QByteArray lastTrip;
     std::vector<Row> *current = nullptr;
     int currentTrip = -1;
@@ -483,8 +496,8 @@ RoutePatterns Feed::patterns(const QString &routeId) const
                                          .arg(shown(t.value(sequenceColumn)))));
             continue;
         }
-        const auto stop = stops.constFind(t.value(stopColumn));
-        if (stop == stops.constEnd()) {
+        const auto stop = stopByBytes.find(view(t.bytes(stopColumn)));
+        if (stop == stopByBytes.end()) {
             breakTrip(currentTrip, Diagnostic::at(t.fileName(), t.line(), QStringLiteral("stop_id"),
                                                   QStringLiteral("「%1」は stops.txt にありません")
                                                       .arg(shown(t.value(stopColumn)))));
@@ -493,7 +506,7 @@ RoutePatterns Feed::patterns(const QString &routeId) const
         size_t hash = 0;
         for (qsizetype c = 0; c < t.size(); ++c)
             hash = qHashMulti(hash, t.bytes(int(c)));
-        current->push_back(Row{StopTime{&*stop, seq, t.line()}, hash});
+        current->push_back(Row{StopTime{stop->second, seq, t.line()}, hash});
     }
 
     QHash<QString, QHash<QList<const Stop *>, size_t>> seen;

@@ -31,13 +31,14 @@ QString displayName(const Stop &stop, const ImportOptions &options, QStringList 
     const QString name = options.keepHalfWidth ? trimmed : toFullWidth(trimmed);
     QString result;
     QStringList replaced;
+    const bool encodable = ShiftJis::canEncode(name);
     for (const char32_t c : name.toUcs4()) {
         const QString ch = QString::fromUcs4(&c, 1);
         // A line break would split the announcement file's line.
         if (c < 0x20 || c == 0x7F)
             fail(stopsFile, stop.line, QStringLiteral("stop_name"),
                  QStringLiteral("停留所名に制御文字（%1）があります").arg(codePoint(c)));
-        if (ShiftJis::canEncode(ch)) {
+        if (encodable || ShiftJis::canEncode(ch)) {
             result += ch;
         } else {
             result += Geta;
