@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -94,7 +95,8 @@ std::optional<DisplaySettings::Theme> DisplaySettings::parseTheme(QStringView te
 
 double DisplaySettings::factorOf(Scale scale, double fit)
 {
-    return scale == Scale::Fit ? fit : double(int(scale));
+    // A whole factor larger than the screen shows as large as fits: never off the screen.
+    return scale == Scale::Fit ? fit : std::min(double(int(scale)), fit);
 }
 
 DisplaySettings::Scale DisplaySettings::stepped(Scale scale, int direction, double fit)
@@ -102,6 +104,9 @@ DisplaySettings::Scale DisplaySettings::stepped(Scale scale, int direction, doub
     const double now = factorOf(scale, fit);
     std::optional<Scale> best;
     for (const Scale candidate : kAllScales) {
+        // The steps stop at what fits the screen: fit itself is the largest.
+        if (candidate != Scale::Fit && int(candidate) > fit)
+            continue;
         const double f = factorOf(candidate, fit);
         const bool beyond = direction > 0 ? f > now : f < now;
         if (!beyond)
@@ -111,4 +116,9 @@ DisplaySettings::Scale DisplaySettings::stepped(Scale scale, int direction, doub
             best = candidate;
     }
     return direction == 0 || !best ? scale : *best;
+}
+
+bool DisplaySettings::fits(Scale scale, double fit)
+{
+    return scale == Scale::Fit || int(scale) <= fit;
 }

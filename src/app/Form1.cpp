@@ -131,6 +131,7 @@ void Form1::buildLayout()
 
     ChimeiCtl = new ChimeiCtl_B(prog.services().clock, this);
     ChimeiCtl->setObjectName(QStringLiteral("ChimeiCtl"));
+    ChimeiCtl->setAccessibleDescription(QStringLiteral("停留所名"));
     ChimeiCtl->ReadProperties(
         {{QStringLiteral("ForeColor"), 0x0080C0FF}, {QStringLiteral("Appearance"), 0}});
     ChimeiCtl->move(DisplayLayout::stopName(m_model).topLeft());
@@ -138,6 +139,7 @@ void Form1::buildLayout()
         ChimeiCtl->hide();
         Monitor = new LcdFareMonitor(prog.services().clock, this);
         Monitor->move(DisplayLayout::monitor(m_model).topLeft());
+        Monitor->setAccessibleDescription(QStringLiteral("運賃表示"));
         // The screen is the picture: a press on it drags the window and opens its menu.
         Monitor->setAttribute(Qt::WA_TransparentForMouseEvents);
         Monitor->setScrollSpeed(monitorSpeed(ChimeiCtl->Speed()));
@@ -173,6 +175,8 @@ void Form1::buildLayout()
         cell->setKeta(3);
         cell->setDegitSize(2);
         cell->setDegitStyle(1);
+        cell->setAccessibleName(QStringLiteral("整理券 %1").arg(i));
+        cell->setSpokenUnit(QStringLiteral("円"));
         cell->move(DisplayLayout::cell(i, m_model).topLeft());
         connect(cell, &K_Degit::DblClick, this, [this, i] { Degit_DblClick(i); });
 
@@ -523,15 +527,12 @@ void Form1::applyScale()
     // The region follows the scale; in full screen the black around the panel is the window's.
     if (m_regionSet)
         setMask(m_fullScreen ? QRegion(rect()) : QRegion(QRect(QPoint(0, 0), size())));
-    if (!m_fullScreen && m_display.scale == DisplaySettings::Scale::Fit) {
-        // As large as the screen: keep the whole panel on it.
-        if (const QScreen *s = screen()) {
-            const QRect area = s->availableGeometry();
-            const QSize outer = size();
-            move(std::clamp(x(), area.left(),
-                            std::max(area.left(), area.right() + 1 - outer.width())),
-                 std::clamp(y(), area.top(),
-                            std::max(area.top(), area.bottom() + 1 - outer.height())));
+    if (!m_fullScreen && isVisible()) {
+        // Grown to what fits its screen: keep the whole panel on it.
+        if (const QScreen *sc = screen()) {
+            const QPoint at = ScreenPlacement::onScreen(frameGeometry(), {sc->availableGeometry()});
+            if (at != pos())
+                move(at);
         }
     }
     update();
@@ -542,9 +543,68 @@ void Form1::setScaleChoice(DisplaySettings::Scale scale)
     if (scale == m_display.scale)
         return;
     m_display.scale = scale;
-    if (!m_fullScreen)
+    if (!m_fullScreen) {
         applyScale();
+        keepApartFromPanel();
+    }
     saveDisplaySettings();
+}
+
+void Form1::keepApartFromPanel()
+{
+    frmCtl &ctl = prog.ctl();
+    if (!isVisible() || !ctl.isVisible())
+        return;
+    const QRect panel = ScreenPlacement::frameOf(&ctl);
+    const ScreenPlacement::Arrangement places =
+        ScreenPlacement::apart(frameGeometry(), panel, ScreenPlacement::availableAreas());
+    if (places.display != pos())
+        move(places.display);
+    if (places.panel != panel.topLeft())
+        ScreenPlacement::placeFrame(&ctl, places.panel);
+}
+
+void Form1::keepPanelAbove()
+{
+    frmCtl &ctl = prog.ctl();
+    QWindow *own = windowHandle();
+    QWindow *panel = ctl.windowHandle();
+    if (!own || !panel || !isVisible() || !ctl.isVisible())
+        return;
+    if (panel->transientParent() != own) {
+        // The window manager keeps a window above the one it belongs to, also in full screen
+        // and above other programs' windows; X11 tells it when the window is shown.
+        const QPoint at = ScreenPlacement::frameOf(&ctl).topLeft();
+        panel->setTransientParent(own);
+        if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+            ctl.hide();
+            ctl.show();
+            ScreenPlacement::placeFrame(&ctl, at);
+        }
+    }
+    ctl.raise();
+}
+
+bool Form1::event(QEvent *event)
+{
+    // Always on top gives way while a window of our own blocks this one: the options window, a
+    // message box, a file dialog.
+    if (event->type() == QEvent::WindowBlocked || event->type() == QEvent::WindowUnblocked) {
+        QWindow *window = windowHandle();
+        const bool blocked = event->type() == QEvent::WindowBlocked;
+        if (window && m_display.alwaysOnTop && blocked != m_yielded) {
+            m_yielded = blocked;
+            window->setFlag(Qt::WindowStaysOnTopHint, !blocked);
+        }
+    }
+    return QWidget::event(event);
+}
+
+void Form1::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_display.alwaysOnTop || m_fullScreen)
+        QTimer::singleShot(0, this, &Form1::keepPanelAbove);
 }
 
 void Form1::zoomIn()
@@ -557,10 +617,21 @@ void Form1::zoomOut()
     setScaleChoice(DisplaySettings::stepped(m_display.scale, -1, fitFactor()));
 }
 
+QScreen *Form1::fullScreenTarget() const
+{
+    const QList<QScreen *> all = QGuiApplication::screens();
+    QList<QRect> whole;
+    for (const QScreen *s : all)
+        whole << s->geometry();
+    const int i = ScreenPlacement::fullScreenOn(frameGeometry(),
+                                                ScreenPlacement::frameOf(&prog.ctl()), whole);
+    return i >= 0 ? all[i] : screen();
+}
+
 void Form1::setFullScreen(bool on, QScreen *target)
 {
     if (on) {
-        QScreen *s = target ? target : screen();
+        QScreen *s = target ? target : fullScreenTarget();
         if (!s)
             s = QGuiApplication::primaryScreen();
         if (!m_fullScreen)
@@ -580,6 +651,7 @@ void Form1::setFullScreen(bool on, QScreen *target)
         else
             setWindowState(windowState() | Qt::WindowFullScreen);
         applyScale();
+        keepPanelAbove();
         return;
     }
     if (!m_fullScreen)
@@ -602,6 +674,7 @@ void Form1::setAlwaysOnTop(bool on)
     setWindowFlag(Qt::WindowStaysOnTopHint, on);
     if (!m_fullScreen)
         move(at);
+    m_yielded = false;
     if (shown)
         show();
     saveDisplaySettings();
@@ -683,6 +756,9 @@ QMenu *Form1::contextMenu()
         action->setChecked(m_display.scale == scale);
         action->setShortcut(keys);
         action->setActionGroup(scales);
+        // Larger than the screen: 画面に合わせる is as large as it goes. 1倍 always resets.
+        action->setEnabled(scale == DisplaySettings::Scale::One ||
+                           DisplaySettings::fits(scale, fitFactor()));
     };
     using Scale = DisplaySettings::Scale;
     addScale(QStringLiteral("1倍"), Scale::One, QKeySequence(Qt::CTRL | Qt::Key_0));
@@ -755,7 +831,8 @@ void Form1::keyPressEvent(QKeyEvent *event)
         setFullScreen(!m_fullScreen);
     else if (key == Qt::Key_Escape && m_fullScreen)
         setFullScreen(false);
-    else
+    else if (!prog.ctl().panelKey(event) && !prog.ctl().accessKey(event))
+        // The control panel's keys work from the display too, so full screen can be driven.
         QWidget::keyPressEvent(event);
 }
 

@@ -12,7 +12,9 @@
 #include "sound/mdlSndAPI.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
+#include <QLockFile>
 
 Program::Program(Services services, QString modelName)
     : m_services(std::move(services)), m_modelName(std::move(modelName))
@@ -39,10 +41,46 @@ Program::~Program()
 
 void Program::start()
 {
+    if (!lockSettings()) {
+        m_startRefused = true;
+        m_quitRequested = true;
+        return;
+    }
     Form1 &form = form1();
     form.Form_Load();
     if (!m_quitRequested)
         form.show();
+}
+
+// Two copies on one settings file would each write it at their quit, and the last one would
+// silently win. The lock is a file beside it naming the process that holds it; one left by a
+// program that was killed names a process that no longer runs and is taken over. Where no lock
+// can be made at all (a read-only folder) the program runs as before.
+bool Program::lockSettings()
+{
+    const QString settings = m_ini->settingsPath();
+    QDir().mkpath(QFileInfo(settings).absolutePath());
+    auto lock = std::make_unique<QLockFile>(settings + QStringLiteral(".lock"));
+    // However long the other copy has been running, its lock holds.
+    lock->setStaleLockTime(0);
+    if (lock->tryLock(0)) {
+        m_settingsLock = std::move(lock);
+        return true;
+    }
+    if (lock->error() != QLockFile::LockFailedError)
+        return true;
+    m_messages({QStringLiteral("このルミカドは既に起動しています。\n"
+                               "同じ設定ファイルを使うルミカドは一つだけ起動できます。"
+                               "起動中のルミカドをお使いください。\n\n"
+                               "設定ファイル: %1")
+                    .arg(QDir::toNativeSeparators(settings)),
+                QStringLiteral("ルミカドVer4"), MessageRequest::Ok, MessageRequest::Critical});
+    return false;
+}
+
+void Program::releaseSettingsLock()
+{
+    m_settingsLock.reset();
 }
 
 QString Program::exeBaseName() const

@@ -6,6 +6,7 @@
 #include <QString>
 #include <memory>
 
+class QLockFile;
 class IResLib;
 class IClock;
 class IPictureLoader;
@@ -53,7 +54,12 @@ public:
     Program &operator=(const Program &) = delete;
 
     // Creates the display window, runs its Form_Load (the whole start-up order) and shows it.
+    // First takes the lock beside the settings file: when another running copy holds it, says
+    // so and ends at once (startRefused), before anything is read or could be written.
     void start();
+    bool startRefused() const { return m_startRefused; }
+    // Lets the settings file's lock go early, for an exit that skips the destructors.
+    void releaseSettingsLock();
 
     Services &services() { return m_services; }
     QString exeBaseName() const;
@@ -99,4 +105,8 @@ private:
     std::unique_ptr<frmCtl> m_ctl;
     std::unique_ptr<frmOption> m_option;
     bool m_quitRequested = false;
+    bool m_startRefused = false;
+    std::unique_ptr<QLockFile> m_settingsLock;
+
+    bool lockSettings();
 };

@@ -3,6 +3,7 @@
 #include "core/ShiftJis.h"
 #include "platform/IClock.h"
 
+#include <QAccessible>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QTimer>
@@ -99,6 +100,7 @@ void ChimeiCtl_B::setBackColor(uint32_t color)
     m_backColor = color;
     clearCanvas();
     m_viewport->update();
+    setShownName(QString());
 }
 
 void ChimeiCtl_B::setForeColor(uint32_t color)
@@ -127,9 +129,26 @@ void ChimeiCtl_B::setAppearance(int16_t value)
 {
     m_appearance = value;
     clearCanvas();
+    setShownName(QString());
     m_viewportSize = value != 0 ? QSize(37, 195) : QSize(35, 185);
     m_viewport->resize(m_scale.size(m_viewportSize));
     m_viewport->update();
+}
+
+QString ChimeiCtl_B::spokenName() const
+{
+    return m_shownName.isEmpty() ? QStringLiteral("消灯") : m_shownName;
+}
+
+void ChimeiCtl_B::setShownName(const QString &name)
+{
+    if (name == m_shownName)
+        return;
+    m_shownName = name;
+    if (QAccessible::isActive()) {
+        QAccessibleEvent changed(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&changed);
+    }
 }
 
 void ChimeiCtl_B::DrawDot16(int32_t X, int32_t Y, const QString &Cell)
@@ -160,6 +179,7 @@ void ChimeiCtl_B::SetChimei(const QString &Text)
 {
     m_clock.yieldPaint();
     clearCanvas();
+    setShownName(Text);
     if (Text.isEmpty()) {
         // A running scroll goes on moving the blank canvas until the next name.
         setCanvasTop(0);

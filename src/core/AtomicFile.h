@@ -8,6 +8,12 @@
 // removes the temporary file and leaves the old one as it was. QSaveFile alone is not enough: it
 // buffers, and an error that only shows when the buffer is flushed inside commit() is not
 // reported by it, so the rename goes ahead with a short file.
+//
+// A path that names something other than a regular file or a folder (a device such as /dev/null,
+// a FIFO, a socket), directly or through a symbolic link, is written into as it is: a temporary
+// file renamed over it would replace the device with a plain file. A FIFO nobody reads is
+// refused at once rather than waited for. A symbolic link to a regular file is written through,
+// the link kept.
 class AtomicFile
 {
 public:
@@ -37,10 +43,12 @@ public:
 private:
     bool fail(const QString &reason);
     bool failWithErrno(int error);
+    void closeDirect();
 
     QString m_path;
     QSaveFile m_file;
     QString m_error;
     bool m_failed = false;
     bool m_finished = false;
+    int m_direct = -1; // the open device or FIFO written into as it is
 };

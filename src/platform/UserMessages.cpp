@@ -12,6 +12,8 @@ int UserMessages::showBox(const MessageRequest &request)
     // The texts end their lines in CR LF, which a label does not need.
     QString text = request.text;
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    // Paths and file contents are shown as they are: a folder named "<b>x" is no markup.
+    box.setTextFormat(Qt::PlainText);
     box.setText(text);
     switch (request.icon) {
     case MessageRequest::Question:

@@ -1,11 +1,14 @@
 #include "sound/QtSpeechEngine.h"
 
+#include "sound/ReadingSpeech.h"
 #include "sound/VoiceSettingsDialog.h"
 
+#include <QMessageBox>
 #include <QSemaphore>
 #include <QTextToSpeech>
 #include <QThread>
 #include <atomic>
+#include <mutex>
 
 struct QtSpeechEngine::Core
 {
@@ -15,6 +18,8 @@ struct QtSpeechEngine::Core
     // Set by the speech thread once its first connection attempt is over, good or bad.
     std::atomic<bool> startDone{false};
     std::atomic<bool> startFailed{false};
+    mutable std::mutex nameMutex;
+    QString connectedName; // under nameMutex: read from the windows' thread
 
     bool start(const QString &engineName, const std::shared_ptr<Core> &self)
     {
@@ -26,6 +31,10 @@ struct QtSpeechEngine::Core
         }
         delete tts;
         tts = created;
+        {
+            const std::lock_guard lock(nameMutex);
+            connectedName = created->engine();
+        }
         state = int(created->state());
         QObject::connect(created, &QTextToSpeech::stateChanged, context,
                          [self](QTextToSpeech::State s) { self->state = int(s); });
@@ -41,6 +50,27 @@ struct QtSpeechEngine::Core
                 break;
             }
         }
+    }
+
+    // An earlier run's choices; a voice that is gone leaves the Japanese one.
+    void apply(const VoiceChoices &choices)
+    {
+        preferJapanese();
+        if (!choices.voice.isEmpty()) {
+            const QList<QVoice> voices = tts->availableVoices();
+            for (const QVoice &v : voices) {
+                if (v.name() == choices.voice) {
+                    tts->setVoice(v);
+                    break;
+                }
+            }
+        }
+        if (choices.rate)
+            tts->setRate(*choices.rate);
+        if (choices.pitch)
+            tts->setPitch(*choices.pitch);
+        if (choices.volume)
+            tts->setVolume(*choices.volume);
     }
 };
 
@@ -112,12 +142,15 @@ void QtSpeechEngine::startConnecting() const
         return;
     m_connectPosted = true;
     m_sinceCreate.start();
+    // A chosen engine that is gone leaves the default one.
+    const VoiceChoices choices = m_choices;
+    const QString wanted = engines().contains(choices.engine) ? choices.engine : QString();
     QMetaObject::invokeMethod(
         m_context,
-        [core = m_core] {
+        [core = m_core, choices, wanted] {
             Core &c = *core;
-            if (c.start(QString(), core))
-                c.preferJapanese();
+            if (c.start(wanted, core) || (!wanted.isEmpty() && c.start(QString(), core)))
+                c.apply(choices);
             else
                 c.startFailed = true;
             c.startDone = true;
@@ -226,6 +259,48 @@ void QtSpeechEngine::settingsDialog(QWidget *owner, const QString &title)
     VoiceSettingsDialog dialog(*this, owner);
     dialog.setWindowTitle(title);
     dialog.exec();
+    if (m_abandoned || m_choicesPath.isEmpty())
+        return;
+    const VoiceChoices now = currentChoices();
+    if (m_abandoned || now == m_choices)
+        return;
+    m_choices = now;
+    const QString failure = VoiceChoices::save(m_choicesPath, m_choices);
+    // The choices stay in force for this run either way.
+    if (!failure.isEmpty()) {
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("ルミカドVer4"), failure,
+                        QMessageBox::Ok, owner);
+        box.setTextFormat(Qt::PlainText);
+        box.exec();
+    }
+}
+
+VoiceChoices QtSpeechEngine::currentChoices() const
+{
+    VoiceChoices now;
+    now.engine = engine();
+    now.voice = voice().name();
+    now.rate = rate();
+    now.pitch = pitch();
+    now.volume = volume();
+    now.readings = m_readings ? m_readings->readings() : m_choices.readings;
+    return now;
+}
+
+QString QtSpeechEngine::engineName() const
+{
+    if (m_core) {
+        const std::lock_guard lock(m_core->nameMutex);
+        if (!m_core->connectedName.isEmpty())
+            return m_core->connectedName;
+    }
+    return m_choices.engine;
+}
+
+void QtSpeechEngine::useChoicesFile(const QString &path)
+{
+    m_choicesPath = path;
+    m_choices = VoiceChoices::load(path);
 }
 
 bool QtSpeechEngine::speaking() const

@@ -42,6 +42,9 @@ private:
     QString flagSound(int32_t Pos);
     bool isVista();
     void engineLost();
+    // The tooltip of the dark group: why the engine or the file is not there.
+    void showProblems();
+    static QString fileProblem(const QString &path, const TapeProblem &problem);
 
     IResLib &m_resLib;
     ISpeechEngine &m_speech;
@@ -53,4 +56,6 @@ private:
     int32_t TapePos = 0;
     bool m_voiceEnabled = false;
     bool m_engineCreated = false;
+    QString m_engineProblem;
+    QString m_fileProblem;
 };

@@ -4,6 +4,7 @@
 #include "core/ShiftJis.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -225,6 +226,10 @@ TEST_F(Hy3ToolTest, CheckNamesLineAndFieldOfABrokenTapeFile)
         {line1 + "abc,1,99999\r\n", QStringLiteral(":2: field 3: フラグが範囲")},
         {QStringLiteral("次は、本町です。,1,1\r\n").toUtf8(),
          QStringLiteral(": UTF-8 で保存されています")},
+        {line1 + ShiftJis::encode(QStringLiteral("本町《ほんまち,1,1\r\n")),
+         QStringLiteral(":2: field 1: 読みの書き方（3 文字目）: 《 が閉じていません")},
+        {line1 + ShiftJis::encode(QStringLiteral("\"港《minato》, 東港\",1,1\r\n")),
+         QStringLiteral(":2: field 1: 読みの書き方（2 文字目）: 読みがかなではありません")},
     };
     for (const Case &c : cases) {
         const QString file = write(QStringLiteral("3tp.csv"), c.bytes);
@@ -234,6 +239,33 @@ TEST_F(Hy3ToolTest, CheckNamesLineAndFieldOfABrokenTapeFile)
             << firstMessage(r).toStdString();
     }
     EXPECT_EQ(runTool({"check", write(QStringLiteral("4tp.csv"), line1)}).exit, 0);
+    const QByteArray readings = ShiftJis::encode(
+        QStringLiteral("次は、｜ルミ台《るみだい》、東港《ひがしこう》です。,1,1\r\n"));
+    EXPECT_EQ(runTool({"check", write(QStringLiteral("5tp.csv"), readings)}).exit, 0);
+}
+
+// What an engine that cannot read kanji is given, a line for each announcement, from the file
+// the tape reads or from its UTF-8 source.
+TEST_F(Hy3ToolTest, SpeakShowsTheKanaTheEngineGets)
+{
+    const QString text = QStringLiteral("次は、東港《ひがしこう》です。,1,1\r\n\"No. 5, ｜ルミ台《るみだい》\",0,0\r\n");
+    for (const QByteArray &bytes : {ShiftJis::encode(text), text.toUtf8()}) {
+        const RunResult r = runTool({"speak", write(QStringLiteral("7tp.csv"), bytes)});
+        EXPECT_EQ(r.exit, 0) << r.err.toStdString();
+        const QStringList lines = r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        ASSERT_EQ(lines.size(), 2) << r.out.toStdString();
+        EXPECT_TRUE(lines[0].contains(QStringLiteral("ひがしこう")));
+        EXPECT_FALSE(lines[0].contains(QChar(u'《')));
+        EXPECT_EQ(lines[1], QStringLiteral("No. ご, るみだい"));
+        if (r.err.isEmpty()) { // the analyser is there
+            EXPECT_EQ(lines[0], QStringLiteral("ツギワ、ひがしこうデス。"));
+        }
+    }
+    const RunResult broken = runTool({"speak", write(QStringLiteral("8tp.csv"), "\"abc,1,1\r\n")});
+    EXPECT_EQ(broken.exit, 1);
+    EXPECT_TRUE(broken.err.contains(QStringLiteral("8tp.csv:1: field 1: 引用符が閉じていません")))
+        << broken.err.toStdString();
+    EXPECT_EQ(runTool({"speak"}).exit, 2);
 }
 
 TEST_F(Hy3ToolTest, TapeSourceBecomesShiftJisWithCrLfOrNamesTheBadCharacter)
@@ -316,7 +348,7 @@ TEST_F(Hy3ToolTest, VersionAndEveryCommandsHelpGoToStandardOutputAndExitZero)
         << version.out.toStdString();
     EXPECT_TRUE(version.err.isEmpty());
 
-    for (const char *command : {"import", "export", "check", "tape", "gtfs"}) {
+    for (const char *command : {"import", "export", "check", "tape", "speak", "gtfs"}) {
         for (const char *help : {"--help", "-h"}) {
             SCOPED_TRACE(std::string(command) + " " + help);
             const ProcessResult r = runProcess({command, help});
@@ -369,11 +401,44 @@ TEST_F(Hy3ToolTest, StandardOutputThatCannotBeWrittenIsAnError)
     write(QStringLiteral("r.csv"), "駅前,1,0\n本町,2,150\n");
     ASSERT_EQ(runTool({"import", path("r.csv"), path("r.hy3")}).exit, 0);
     for (const QStringList &args :
-         {QStringList{"export", path("r.hy3")}, QStringList{"import", path("r.csv"), "-"}}) {
+         {QStringList{"export", path("r.hy3")}, QStringList{"import", path("r.csv"), "-"},
+          QStringList{"--help"}, QStringList{"--version"}, QStringList{"import", "--help"},
+          QStringList{"gtfs", "--help"}}) {
         SCOPED_TRACE(args.join(' ').toStdString());
         const ProcessResult r = runProcess(args, {}, QStringLiteral("/dev/full"));
         EXPECT_EQ(r.exit, 1);
         EXPECT_TRUE(r.err.contains(QStringLiteral("(標準出力)"))) << r.err.toStdString();
+        EXPECT_EQ(r.err.count(QLatin1Char('\n')), 1) << r.err.toStdString();
+    }
+}
+
+// A hostile field is refused for its length before any of it is converted: a field costs time
+// in line with its length, well under a second for megabytes.
+TEST_F(Hy3ToolTest, OverlongStopNamesAreRefusedQuickly)
+{
+    const QByteArray tail = ",1,100\n本町,2,0\n";
+    const struct
+    {
+        const char *name;
+        QByteArray csv;
+    } cases[] = {
+        {"5 MB of letters", QByteArray(5000000, 'x') + tail},
+        {"a million doubled quotes", '"' + QByteArray(2000000, '"') + '"' + tail},
+        // Fewer characters than the limit has bytes, more bytes than it allows.
+        {"40,000 full-width characters", QStringLiteral("駅").repeated(40000).toUtf8() + tail},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString csv = write(QStringLiteral("long.csv"), c.csv);
+        QElapsedTimer clock;
+        clock.start();
+        const RunResult r = runTool({"import", csv, path("long.hy3")});
+        EXPECT_LT(clock.elapsed(), 2000);
+        EXPECT_EQ(r.exit, 1);
+        EXPECT_TRUE(
+            r.err.contains(QStringLiteral(":1: field 1: 停留所名が長すぎます（65535 バイトまで）")))
+            << firstMessage(r).toStdString();
+        EXPECT_FALSE(QFile::exists(path("long.hy3")));
     }
 }
 

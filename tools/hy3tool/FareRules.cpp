@@ -1,16 +1,46 @@
 #include "FareRules.h"
 
-#include "core/ShiftJis.h"
-
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <limits>
 
 namespace FareRules {
 
 namespace {
+
+constexpr qsizetype MaxNameBytes = std::numeric_limits<uint16_t>::max();
+
+QString tooLong()
+{
+    return QStringLiteral("停留所名が長すぎます（65535 バイトまで）");
+}
+
 QString codePoint(char32_t c)
 {
     return QStringLiteral("U+%1").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper();
 }
+
+// One converter pair for a whole name: making one per character costs far more than the
+// character itself, seconds for a long hostile field.
+class CodePage932
+{
+public:
+    // The character's code page 932 form; empty when it has none that converts back.
+    QByteArray encode(QStringView ch)
+    {
+        m_encoder.resetState();
+        QByteArray bytes = m_encoder.encode(ch);
+        if (m_encoder.hasError())
+            return {};
+        m_decoder.resetState();
+        return QString(m_decoder.decode(bytes)) == ch ? bytes : QByteArray();
+    }
+
+private:
+    QStringEncoder m_encoder{"windows-31j", QStringConverter::Flag::Stateless};
+    QStringDecoder m_decoder{"windows-31j", QStringConverter::Flag::Stateless};
+};
+
 } // namespace
 
 QString shown(const QString &text)
@@ -38,8 +68,10 @@ std::optional<QString> nameProblem(const QString &name)
 {
     if (name.isEmpty())
         return QStringLiteral("停留所名が空です");
-    // One look at the whole name first: asking character by character costs a converter each.
-    const bool encodable = ShiftJis::canEncode(name);
+    if (const auto problem = lengthProblem(name))
+        return problem;
+    CodePage932 codec;
+    qsizetype bytes = 0;
     for (qsizetype i = 0; i < name.size(); ++i) {
         const char32_t c = name.at(i).isHighSurrogate() && i + 1 < name.size()
                                ? QChar::surrogateToUcs4(name.at(i), name.at(i + 1))
@@ -47,7 +79,8 @@ std::optional<QString> nameProblem(const QString &name)
         const QString ch = c > 0xFFFF ? name.mid(i, 2) : name.mid(i, 1);
         if (c < 0x20 || c == 0x7F)
             return QStringLiteral("停留所名に制御文字（%1）があります").arg(codePoint(c));
-        if (!encodable && !ShiftJis::canEncode(ch)) {
+        const qsizetype width = codec.encode(ch).size();
+        if (width == 0) {
             QString message =
                 QStringLiteral("停留所名「%1」の「%2」（%3）は Shift_JIS で表せません")
                     .arg(shown(name), ch, codePoint(c));
@@ -55,28 +88,28 @@ std::optional<QString> nameProblem(const QString &name)
                 message += QStringLiteral("（～ U+FF5E を使ってください）");
             return message;
         }
+        bytes += width;
         if (c > 0xFFFF)
             ++i;
     }
-    if (ShiftJis::encode(name).size() > std::numeric_limits<uint16_t>::max())
-        return QStringLiteral("停留所名が長すぎます（65535 バイトまで）");
+    if (bytes > MaxNameBytes)
+        return tooLong();
     return cellProblem(name);
+}
+
+std::optional<QString> lengthProblem(const QString &name)
+{
+    if (name.size() > MaxNameBytes)
+        return tooLong();
+    return std::nullopt;
 }
 
 std::optional<QString> cellProblem(const QString &name)
 {
-    // The width of each character from the lead bytes of the whole name's Shift_JIS form.
-    const QByteArray bytes = ShiftJis::encode(name);
-    const bool whole = ShiftJis::canEncode(name);
+    CodePage932 codec;
     qsizetype offset = 0;
     for (qsizetype i = 0; i < name.size(); ++i) {
-        qsizetype width = 0;
-        if (whole && offset < bytes.size()) {
-            const uchar lead = uchar(bytes[offset]);
-            width = (lead >= 0x81 && lead <= 0x9F) || (lead >= 0xE0 && lead <= 0xFC) ? 2 : 1;
-        } else {
-            width = ShiftJis::encode(name.mid(i, 1)).size();
-        }
+        const qsizetype width = codec.encode(QStringView(name).mid(i, 1)).size();
         if (width == 2 && offset % 2 == 1)
             return QStringLiteral(
                        "停留所名「%1」は「%2」の前の半角文字が奇数個なので、電光表示では"

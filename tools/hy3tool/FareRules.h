@@ -16,6 +16,9 @@ QString shown(const QString &text);
 
 std::optional<QString> stopCountProblem(int count);
 std::optional<QString> nameProblem(const QString &name);
+// The length check alone, before anything is converted: every character takes a byte at least,
+// so a name with more characters than the limit has bytes is too long whatever it holds.
+std::optional<QString> lengthProblem(const QString &name);
 // The 16-dot display gives every cell two bytes of the name's Shift_JIS form, so an odd run of
 // half-width characters splits every double-byte character after it across two cells.
 std::optional<QString> cellProblem(const QString &name);

@@ -10,6 +10,7 @@
 #include "core/AtomicFile.h"
 #include "core/DataIo.h"
 #include "core/RkError.h"
+#include "core/KanaReading.h"
 #include "core/ShiftJis.h"
 #include "core/TapeFile.h"
 #include "gtfs/GtfsCommand.h"
@@ -167,6 +168,12 @@ QString Hy3Tool::commandHelp(const QString &command)
             "  hy3tool tape IN.txt OUT.csv\n"
             "      放送文の原稿（1行に 放送文,送りフラグ,サウンドフラグ）を Shift_JIS・CR LF の\n"
             "      放送データファイルにします。IN に - で標準入力、OUT に - で標準出力。\n");
+    if (command == QLatin1String("speak"))
+        return QStringLiteral(
+            "  hy3tool speak FILE\n"
+            "      放送データファイルか原稿の放送文を、漢字を読めない音声合成エンジン（espeak-ng）に\n"
+            "      渡すかなで1行ずつ表示します（MeCab の読みと、文中の 本町《ほんまち》 の読み）。\n"
+            "      FILE に - で標準入力。\n");
     return {};
 }
 
@@ -175,7 +182,7 @@ QString Hy3Tool::usage()
     QString text = QStringLiteral("使い方: hy3tool COMMAND ...\n"
                                   "        hy3tool --version | --help | COMMAND --help\n"
                                   "\n");
-    for (const char *command : {"import", "export", "check", "tape"})
+    for (const char *command : {"import", "export", "check", "tape", "speak"})
         text += commandHelp(QString::fromLatin1(command));
     text += QStringLiteral(
         "  hy3tool gtfs FEED.zip|FOLDER --out DIR ...\n"
@@ -194,6 +201,21 @@ QString Hy3Tool::version()
 
 int Hy3Tool::run(const QStringList &args)
 {
+    const int result = runCommand(args);
+    // Whatever the command printed (a list, the help, the version) must have arrived.
+    m_out.flush();
+    // A command that failed has said why already.
+    if (result != Ok || m_out.status() == QTextStream::Ok)
+        return result;
+    m_err << Diagnostic{QStringLiteral("(標準出力)"), 0, 0, -1, 0, QStringLiteral("書き込めません")}
+                 .format()
+          << '\n';
+    m_err.flush();
+    return Problems;
+}
+
+int Hy3Tool::runCommand(const QStringList &args)
+{
     if (args.isEmpty())
         return usageError(QStringLiteral("コマンドを指定してください"));
     const QString &command = args.front();
@@ -201,17 +223,14 @@ int Hy3Tool::run(const QStringList &args)
     if (command == QLatin1String("--help") || command == QLatin1String("-h") ||
         command == QLatin1String("help")) {
         m_out << usage();
-        m_out.flush();
         return Ok;
     }
     if (command == QLatin1String("--version")) {
         m_out << version();
-        m_out.flush();
         return Ok;
     }
     if (const QString help = commandHelp(command); !help.isEmpty() && asksForHelp(rest)) {
         m_out << QStringLiteral("使い方:\n") << help << QStringLiteral("\n") << exitCodes;
-        m_out.flush();
         return Ok;
     }
     try {
@@ -223,6 +242,8 @@ int Hy3Tool::run(const QStringList &args)
             return check(rest);
         if (command == QLatin1String("tape"))
             return tape(rest);
+        if (command == QLatin1String("speak"))
+            return speak(rest);
         if (command == QLatin1String("gtfs"))
             return gtfs(rest);
     } catch (const ToolError &e) {
@@ -405,6 +426,30 @@ int Hy3Tool::tape(const QStringList &args)
         return Problems;
     }
     writeOutput(args[1], bytes);
+    return Ok;
+}
+
+int Hy3Tool::speak(const QStringList &args)
+{
+    if (args.size() != 1 || isOption(args[0]))
+        return usageError(QStringLiteral("使い方: hy3tool speak FILE"));
+    const QString in = shownName(args[0]);
+    const SourceText source = SourceText::decode(readInput(args[0], TapeFile::maxFileBytes), in);
+    // Either kind of file reads as text; the tape's own parser then gives the announcements.
+    const TapeParse parsed = TapeFile::parse(TapeSource::toTapeCsv(source.text, in));
+    if (parsed.error) {
+        const TapeProblem &p = *parsed.error;
+        throw ToolError(Diagnostic{in, p.line, 0, -1, p.field, p.message});
+    }
+    KanaReading reading;
+    QString why;
+    if (!reading.open(&why)) {
+        m_err << QStringLiteral("hy3tool: ") << why
+              << QStringLiteral("（文中の読みのほかは書いたまま表示します）") << '\n';
+        m_err.flush();
+    }
+    for (const TapeLine &line : parsed.lines)
+        m_out << reading.speakable(line.TapeText) << '\n';
     return Ok;
 }
 

@@ -28,6 +28,8 @@ QString displayName(const Stop &stop, const ImportOptions &options, QStringList 
     const QString trimmed = stop.name.trimmed();
     if (trimmed.isEmpty())
         fail(stopsFile, stop.line, QStringLiteral("stop_name"), QStringLiteral("停留所名が空です"));
+    if (const auto problem = FareRules::lengthProblem(trimmed))
+        fail(stopsFile, stop.line, QStringLiteral("stop_name"), *problem);
     const QString name = options.keepHalfWidth ? trimmed : toFullWidth(trimmed);
     QString result;
     QStringList replaced;
