@@ -1171,3 +1171,41 @@ TEST_F(GtfsImport, ReadingsOfTranslationsGoIntoTheAnnouncementsInRubyNotation)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(GtfsImport, FaresTheLedCellsCannotShowAreWarnedForTheModel)
+{
+    struct Case
+    {
+        int yen;
+        const char *model;
+        const char *warning; // "" for none
+    };
+    const std::vector<Case> cases = {
+        {490, "rk24", ""},
+        {500, "rk24",
+         "警告: 深夜料金（2倍）では運賃 500 円が 1000 円になり、表示器 rk24 の 3 桁の運賃欄に"
+         "「000」と表示されます"},
+        {1080, "rk40",
+         "警告: 運賃 1080 円は表示器 rk40 の 3 桁の運賃欄に「080」と表示されます（--model rklcd "
+         "なら表示できます）"},
+        {1080, "rklcd", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.yen);
+        Files feed = miniFeed();
+        feed["fare_attributes.txt"] =
+            "fare_id,price,currency_type\nF1," + QByteArray::number(c.yen) + ",JPY\n";
+        QDir(outDir()).removeRecursively();
+        const Result r =
+            run({feedDir(feed), "--route", "R1", "--model", c.model, "--out", outDir()});
+        ASSERT_EQ(r.rc, 0) << r.err.toStdString();
+        if (QByteArray(c.warning).isEmpty())
+            EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+        else
+            EXPECT_EQ(r.err, "hy3tool gtfs: " + QString::fromUtf8(c.warning) + "\n");
+    }
+}
+
+} // namespace

@@ -2,6 +2,7 @@
 
 #include "Diagnostic.h"
 #include "FareRules.h"
+#include "PanelFit.h"
 #include "core/ShiftJis.h"
 #include "gtfs/GtfsFares.h"
 
@@ -263,6 +264,30 @@ ImportedRoute buildRoute(const Feed &feed, const Trip &trip, const std::vector<S
     if (missingCount > 20)
         route.warnings << QStringLiteral("fare_rules.txt: ほかに %1 区間の運賃がありません")
                               .arg(missingCount - 20);
+    // The LED panels' cells hold three characters; the file is fine, the panel is not.
+    if (options.model.hasSegmentCells()) {
+        int highest = 0;
+        for (const FareRow &row : route.rows)
+            for (int c = 1; c <= std::min(options.model.columns(), route.ticketCount); ++c)
+                highest = std::max(highest, int(row.Fare[size_t(c)]));
+        const auto fits = [](int yen) {
+            return QString::number(yen).size() <= PanelFit::LedCellDigits;
+        };
+        if (!fits(highest))
+            route.warnings << QStringLiteral("運賃 %1 円は表示器 %2 の 3 桁の運賃欄に「%3」と表示"
+                                             "されます（--model rklcd なら表示できます）")
+                                  .arg(highest)
+                                  .arg(options.model.name(),
+                                       QString::number(highest).right(PanelFit::LedCellDigits));
+        else if (!fits(highest * 2))
+            route.warnings << QStringLiteral(
+                                  "深夜料金（2倍）では運賃 %1 円が %2 円になり、表示器 %3 の "
+                                  "3 桁の運賃欄に「%4」と表示されます")
+                                  .arg(highest)
+                                  .arg(highest * 2)
+                                  .arg(options.model.name(),
+                                       QString::number(highest * 2).right(PanelFit::LedCellDigits));
+    }
     if (route.ticketCount > options.model.columns())
         route.warnings << QStringLiteral("便「%1」の整理券は %2 種類あります。表示器 %3 の運賃欄は "
                                          "%4 までなので、%5 番目からの整理券の運賃は表示されません")
