@@ -957,7 +957,8 @@ Files twoRouteFeed()
     feed["routes.txt"] = "route_id,route_short_name\nR1,1\nR2,2\n";
     feed["trips.txt"] = "route_id,trip_id,service_id\nR1,T1,平日\nR2,T2,平日\n";
     feed["stop_times.txt"] += "T2,D,1\nT2,A,2\n";
-    feed["fare_rules.txt"] = "fare_id,route_id,origin_id,destination_id\nF1,,,\n";
+    feed["fare_attributes.txt"] = "fare_id,price,currency_type\nF1,210,JPY\nF2,230,JPY\n";
+    feed["fare_rules.txt"] = "fare_id,route_id,origin_id,destination_id\nF1,R1,,\nF2,R2,,\n";
     return feed;
 }
 
@@ -995,6 +996,8 @@ TEST_F(GtfsImport, RepeatedRowsAreDroppedAndConflictingRowsFailOnlyTheirRoutes)
          "stops.txt:6: stop_id: 「D」は 5 行目にもあり、内容が違います"},
         {"two stops at one place of a trip", "stop_times.txt", "T2,B,2\n", "R2",
          "stop_times.txt:7: stop_sequence: 2 は 6 行目と同じ順番です"},
+        {"a fare of R2's rules with another price", "fare_attributes.txt", "F2,250,JPY\n", "R2",
+         "fare_attributes.txt:4: fare_id: 「F2」は 3 行目にもあり、内容が違います"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

@@ -267,12 +267,19 @@ bool sameEnds(const Pattern &a, const Pattern &b)
            a.times.back().stop->name == b.times.back().stop->name;
 }
 
+// How many stops two patterns share from the start.
+size_t sharedStops(const Pattern &a, const Pattern &b)
+{
+    size_t k = 0;
+    while (k < a.times.size() && k < b.times.size() && a.times[k].stop == b.times[k].stop)
+        ++k;
+    return k;
+}
+
 // Where pattern p first leaves the earlier pattern e with the same ends.
 QString differenceText(const Pattern &e, size_t eNumber, const Pattern &p)
 {
-    size_t k = 0;
-    while (k < e.times.size() && k < p.times.size() && e.times[k].stop == p.times[k].stop)
-        ++k;
+    const size_t k = sharedStops(e, p);
     const auto name = [](const Pattern &x, size_t at) {
         return at < x.times.size() ? QStringLiteral("「%1」").arg(shown(x.times[at].stop->name))
                                    : QStringLiteral("（終わり）");
@@ -302,14 +309,19 @@ void listFeed(const Feed &feed, const QString &routeFilter, QTextStream &out, QT
         const std::vector<Pattern> mine = patterns.byRoute.value(route->id);
         for (size_t k = 0; k < mine.size(); ++k) {
             out << QStringLiteral("  パターン %1: ").arg(k + 1) << patternText(mine[k]) << '\n';
-            // Patterns with the same ends look alike in the list: say where they part.
+            // Patterns with the same ends look alike in the list: say where this one parts from
+            // the earlier one it follows longest.
+            size_t best = k, bestShared = 0;
             for (size_t e = 0; e < k; ++e) {
-                if (sameEnds(mine[e], mine[k])) {
-                    out << QStringLiteral("    ") << differenceText(mine[e], e + 1, mine[k])
-                        << '\n';
-                    break;
-                }
+                if (!sameEnds(mine[e], mine[k]))
+                    continue;
+                const size_t shared = sharedStops(mine[e], mine[k]);
+                if (best == k || shared > bestShared)
+                    best = e, bestShared = shared;
             }
+            if (best < k)
+                out << QStringLiteral("    ") << differenceText(mine[best], best + 1, mine[k])
+                    << '\n';
         }
     }
 }
