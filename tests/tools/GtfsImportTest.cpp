@@ -1143,6 +1143,11 @@ TEST_F(GtfsImport, ReadingsOfTranslationsGoIntoTheAnnouncementsInRubyNotation)
          "trans_id,lang,translation\n富岸,ja-Hrkt,とんけし\n番のりば,ja-Hrkt,ばんのりば\n"
          "のりば,ja-Hrkt,のりば\n",
          {"｜富岸《とんけし》１２｜番のりば《ばんのりば》", "のりば", "上野"}},
+        {"a reading with the name's own marks is cut at them: readings are kana alone",
+         "stop_id,stop_name,zone_id\nA,愛宕前（山田前）,Z1\nB,一川目,Z2\nC,上野,Z3\n",
+         "trans_id,lang,translation\n愛宕前（山田前）,ja-Hrkt,あたごまえ（やまだまえ）\n"
+         "上野,ja-Hrkt,うわの　えき\n",
+         {"｜愛宕前《あたごまえ》（｜山田前《やまだまえ》）", "一川目", "上野"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -1153,6 +1158,16 @@ TEST_F(GtfsImport, ReadingsOfTranslationsGoIntoTheAnnouncementsInRubyNotation)
         const Result r = run({feedDir(feed), "--route", "R1", "--out", outDir()});
         ASSERT_EQ(r.rc, 0) << r.err.toStdString();
         EXPECT_FALSE(r.out.contains("translations.txt")) << r.out.toStdString();
+        // A reading whose marks the name does not have is left out, and said so.
+        EXPECT_EQ(r.err.contains("translations.txt:3: translation: 読み「うわの　えき」"),
+                  c.stops.contains("愛宕前"))
+            << r.err.toStdString();
+        // What the import writes, check takes.
+        QString checkOut, checkErr;
+        QTextStream co(&checkOut), ce(&checkErr);
+        EXPECT_EQ(Hy3Tool(co, ce).run({"check", outDir() + "/1tp.csv"}), 0);
+        ce.flush();
+        EXPECT_TRUE(checkErr.isEmpty()) << checkErr.toStdString();
         const TapeParse tape = TapeFile::parse(readBytes(outDir() + "/1tp.csv"));
         ASSERT_TRUE(tape.ok());
         ASSERT_EQ(tape.lineCount, 3);

@@ -2,6 +2,7 @@
 
 #include "CsvReader.h"
 #include "Diagnostic.h"
+#include "core/RubyText.h"
 #include "core/ShiftJis.h"
 #include "gtfs/GtfsFeed.h"
 #include "gtfs/GtfsRouteBuilder.h"
@@ -31,6 +32,40 @@ bool needsReading(const QString &word)
 QString ruby(const QString &word, const QString &reading)
 {
     return QStringLiteral("｜") + word + QStringLiteral("《") + reading + QStringLiteral("》");
+}
+
+// A reading that carries the name's own marks, 「あたごじゅうたくまえ（やまだしょうかいまえ）」 for
+// 愛宕住宅前（山田商会前）, is cut where both have the same marks, each part marked apart, since a
+// reading must be kana alone. Nothing when the marks do not match up.
+std::optional<QString> rubyFor(const QString &word, const QString &given)
+{
+    const QString reading = toFullWidth(given);
+    QString out;
+    qsizetype w = 0, r = 0;
+    while (true) {
+        qsizetype mark = r;
+        while (mark < reading.size() && RubyText::isKana(QStringView(reading).mid(mark, 1)))
+            ++mark;
+        const qsizetype at = mark < reading.size() ? word.indexOf(reading[mark], w) : word.size();
+        if (at < 0)
+            return std::nullopt;
+        const QString part = word.mid(w, at - w);
+        const QString sound = reading.mid(r, mark - r);
+        if (!needsReading(part))
+            out += part;
+        else if (!sound.isEmpty())
+            out += ruby(part, sound);
+        else
+            return std::nullopt;
+        if (mark >= reading.size())
+            break;
+        out += reading[mark];
+        w = at + 1;
+        r = mark + 1;
+    }
+    if (!RubyText::parse(out).problems.empty() || RubyText::plain(out) != word)
+        return std::nullopt;
+    return out;
 }
 
 } // namespace
@@ -115,6 +150,17 @@ std::optional<QString> Readings::usable(const QString &reading, int line,
     return std::nullopt;
 }
 
+void Readings::unmatched(const QString &reading, int line, QStringList &warnings) const
+{
+    if (m_warned.contains(line))
+        return;
+    m_warned.insert(line, true);
+    warnings << place(translationsFile, line, QStringLiteral("translation")) +
+                    QStringLiteral(
+                        ": 読み「%1」はかなだけでなく、名前と記号も合わないので使いません")
+                        .arg(shown(reading));
+}
+
 QString Readings::spoken(const Stop &stop, const QString &shownName, QStringList &warnings) const
 {
     static const QString marks = QStringLiteral("｜《》");
@@ -130,7 +176,10 @@ QString Readings::spoken(const Stop &stop, const QString &shownName, QStringList
         if (!needsReading(shownName))
             return shownName;
         const std::optional<QString> reading = usable(entry->reading, entry->line, warnings);
-        return reading ? ruby(shownName, *reading) : shownName;
+        const std::optional<QString> marked = reading ? rubyFor(shownName, *reading) : std::nullopt;
+        if (reading && !marked)
+            unmatched(*reading, entry->line, warnings);
+        return marked.value_or(shownName);
     }
     // Words of the name, longest first at each place.
     QString out;
@@ -148,7 +197,10 @@ QString Readings::spoken(const Stop &stop, const QString &shownName, QStringList
         }
         const Entry &e = *m_byText.constFind(*word);
         const std::optional<QString> reading = usable(e.reading, e.line, warnings);
-        out += reading ? ruby(*word, *reading) : *word;
+        const std::optional<QString> marked = reading ? rubyFor(*word, *reading) : std::nullopt;
+        if (reading && !marked)
+            unmatched(*reading, e.line, warnings);
+        out += marked.value_or(*word);
         i += word->size();
     }
     return out;

@@ -31,6 +31,7 @@ public:
 
 private:
     std::optional<QString> usable(const QString &reading, int line, QStringList &warnings) const;
+    void unmatched(const QString &reading, int line, QStringList &warnings) const;
 
     struct Entry
     {
