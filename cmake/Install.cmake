@@ -151,15 +151,17 @@ set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://rk24.example.invalid/")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # GStreamer decodes the sounds through Qt Multimedia: WAV with wavparse and MP3 with
-# mpegaudioparse and mpg123audiodec (all -good), MIDI with midiparse and fluiddec (-bad) and a
-# General MIDI soundfont: TimGM6mb (6 MB; about 35 MB of memory while a chime plays) before
-# FluidR3 (145 MB; about 180 MB). The libraries come from dpkg-shlibdeps.
+# mpegaudioparse and mpg123audiodec (all -good). MIDI files are rendered to WAV by the program
+# with libfluidsynth and a General MIDI soundfont, TimGM6mb (6 MB) before FluidR3 (145 MB);
+# midiparse and fluiddec (-bad) play only a file that cannot be rendered. The libraries come
+# from dpkg-shlibdeps.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "fonts-ipafont-gothic, fonts-ipafont-mincho, gstreamer1.0-plugins-good, gstreamer1.0-plugins-bad, timgm6mb-soundfont | fluid-soundfont-gm, qt6-speech-speechd-plugin")
 # Announcements are spoken through speech-dispatcher; without it they silently do nothing.
-# libmecab2 and its dictionary give the announcements readings espeak-ng can say.
+# libmecab2 and its dictionary give the announcements readings espeak-ng can say; Qt's own
+# dialogs speak Japanese with its translations.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
-    "speech-dispatcher, speech-dispatcher-espeak-ng, libmecab2, mecab-ipadic-utf8")
+    "speech-dispatcher, speech-dispatcher-espeak-ng, libmecab2, mecab-ipadic-utf8, qt6-translations-l10n")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # Stripped binaries; their debug symbols go to a separate rk24-dbgsym package (CPack strips
 # them itself while it splits the symbols off, so CPACK_STRIP_FILES stays off).

@@ -211,6 +211,7 @@ display=$(display_window)
 xdotool windowactivate --sync "$panel"
 xdotool key Return # リセット with an empty keypad: route 0
 sleep 5            # its lamp test
+shot route
 xdotool windowactivate --sync "$display"
 xdotool key F11
 sleep 1.5

@@ -16,6 +16,25 @@ constexpr qint64 kMaxFileSize = 64 * 1024;
 const QString kScaleKey = QStringLiteral("Display/Scale");
 const QString kOnTopKey = QStringLiteral("Display/AlwaysOnTop");
 const QString kThemeKey = QStringLiteral("Display/Theme");
+const QString kPictureFolderKey = QStringLiteral("Display/PictureFolder");
+
+// A value as QSettings reads it back: quoted, with its backslashes and quotes escaped and no
+// line break left in it.
+QString quoted(const QString &value)
+{
+    QString out = QStringLiteral("\"");
+    for (const QChar c : value) {
+        if (c == u'\\' || c == u'"')
+            out += u'\\';
+        if (c == u'\n')
+            out += QStringLiteral("\\n");
+        else if (c == u'\r')
+            out += QStringLiteral("\\r");
+        else
+            out += c;
+    }
+    return out + u'"';
+}
 
 constexpr std::array<DisplaySettings::Scale, 5> kAllScales{
     DisplaySettings::Scale::One, DisplaySettings::Scale::Two, DisplaySettings::Scale::Three,
@@ -42,6 +61,7 @@ DisplaySettings DisplaySettings::load(const QString &path)
     settings.alwaysOnTop = onTop == QLatin1String("true") || onTop == QLatin1String("1");
     if (const auto theme = parseTheme(file.value(kThemeKey).toString()))
         settings.theme = *theme;
+    settings.pictureFolder = file.value(kPictureFolderKey).toString();
     return settings;
 }
 
@@ -55,6 +75,8 @@ QString DisplaySettings::save(const QString &path, const DisplaySettings &settin
     // they were.
     if (settings.theme != Theme::WhiteOnBlack)
         text += QStringLiteral("Theme=%1\n").arg(themeText(settings.theme));
+    if (!settings.pictureFolder.isEmpty())
+        text += QStringLiteral("PictureFolder=") + quoted(settings.pictureFolder) + u'\n';
     QString reason;
     if (AtomicFile::writeWhole(path, text.toUtf8(), reason))
         return {};

@@ -28,6 +28,8 @@ struct DisplaySettings
     Scale scale = Scale::One;
     bool alwaysOnTop = false;
     Theme theme = Theme::WhiteOnBlack;
+    // Where 画像を保存... saved last; empty until then (the user's pictures folder is proposed).
+    QString pictureFolder = {};
 
     friend bool operator==(const DisplaySettings &, const DisplaySettings &) = default;
 

@@ -1,6 +1,7 @@
 #include "app/Form1.h"
 
 #include "app/DisplayLayout.h"
+#include "app/Drive.h"
 #include "app/PanelPicture.h"
 #include "app/Program.h"
 #include "app/ScreenPlacement.h"
@@ -24,6 +25,7 @@
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImageWriter>
 #include <QKeyEvent>
@@ -35,6 +37,7 @@
 #include <QPainter>
 #include <QRegion>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
@@ -717,7 +720,13 @@ QImage Form1::displayImage()
 
 void Form1::SaveImage()
 {
-    const QString suggested = QDir(prog.exeFolder()).filePath(QStringLiteral("display.png"));
+    // The folder used last, else the user's pictures folder (else the home folder).
+    QString folder = m_display.pictureFolder;
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QDir::homePath();
+    const QString suggested = QDir(folder).filePath(QStringLiteral("display.png"));
     QString path = askSavePath(suggested);
     if (path.isEmpty())
         return;
@@ -728,10 +737,16 @@ void Form1::SaveImage()
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "png");
     QString reason;
-    if (!writer.write(displayImage()))
+    if (!writer.write(displayImage())) {
         reason = writer.errorString();
-    else if (AtomicFile::writeWhole(path, png, reason))
+    } else if (AtomicFile::writeWhole(path, png, reason)) {
+        const QString used = QFileInfo(path).absolutePath();
+        if (used != m_display.pictureFolder) {
+            m_display.pictureFolder = used;
+            saveDisplaySettings();
+        }
         return;
+    }
     showMessage(QStringLiteral("画像を %1 に保存できません。\r\n%2")
                     .arg(QDir::toNativeSeparators(path), reason));
 }
@@ -805,6 +820,7 @@ QMenu *Form1::contextMenu()
         addTheme(QStringLiteral("黒地に白"), DisplaySettings::Theme::WhiteOnBlack);
         addTheme(QStringLiteral("白地に黒"), DisplaySettings::Theme::BlackOnWhite);
     }
+    prog.drive().addMenuItems(menu);
     menu->addSeparator();
     menu->addAction(QStringLiteral("画像を保存..."), this, &Form1::SaveImage);
     menu->addAction(QStringLiteral("画像をコピー"), this, &Form1::CopyImage);

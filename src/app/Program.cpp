@@ -1,5 +1,6 @@
 #include "app/Program.h"
 
+#include "app/Drive.h"
 #include "app/Form1.h"
 #include "app/SettingsHost.h"
 #include "app/TapeHost.h"
@@ -34,6 +35,7 @@ Program::Program(Services services, QString modelName)
 // The windows go first: their destructors may still reach the modules.
 Program::~Program()
 {
+    m_drive.reset();
     m_option.reset();
     m_ctl.reset();
     m_form1.reset();
@@ -48,8 +50,10 @@ void Program::start()
     }
     Form1 &form = form1();
     form.Form_Load();
-    if (!m_quitRequested)
+    if (!m_quitRequested) {
         form.show();
+        drive().start();
+    }
 }
 
 // Two copies on one settings file would each write it at their quit, and the last one would
@@ -149,6 +153,13 @@ frmOption &Program::option()
         m_option->Form_Load();
     }
     return *m_option;
+}
+
+Drive &Program::drive()
+{
+    if (!m_drive)
+        m_drive = std::make_unique<Drive>(*this);
+    return *m_drive;
 }
 
 void Program::quit()

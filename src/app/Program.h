@@ -24,6 +24,7 @@ class SettingsHost;
 class Form1;
 class frmCtl;
 class frmOption;
+class Drive;
 
 // The platform services the program runs on. main() passes the Qt ones; tests pass fakes.
 struct Services
@@ -80,6 +81,8 @@ public:
     Form1 &form1();
     frmCtl &ctl();
     frmOption &option();
+    // Picker, automatic running and the other driving aids (made with the windows).
+    Drive &drive();
 
     // True once the window exists (some actions apply only to a window that exists).
     bool hasCtl() const { return m_ctl != nullptr; }
@@ -104,6 +107,7 @@ private:
     std::unique_ptr<Form1> m_form1;
     std::unique_ptr<frmCtl> m_ctl;
     std::unique_ptr<frmOption> m_option;
+    std::unique_ptr<Drive> m_drive;
     bool m_quitRequested = false;
     bool m_startRefused = false;
     std::unique_ptr<QLockFile> m_settingsLock;

@@ -1,5 +1,6 @@
 #include "app/frmCtl.h"
 
+#include "app/Drive.h"
 #include "app/Form1.h"
 #include "app/PictureBox.h"
 #include "app/Program.h"
@@ -349,6 +350,10 @@ void frmCtl::buildScrollFrame()
     Check2->setGeometry(7, 75, 101, 18);
     setBack(Check2, rgb(0x000080));
     setFore(Check2, rgb(0xFFFFC0));
+    // Only the caption takes the colour: the tick stays black on its white box.
+    QPalette tick = Check2->palette();
+    tick.setColor(QPalette::Text, QApplication::palette().color(QPalette::Text));
+    Check2->setPalette(tick);
 }
 
 void frmCtl::buildTapeGroup()
@@ -460,6 +465,7 @@ void frmCtl::endProgram()
     Form1 &form = prog.form1();
     form.showStopName(QString());
     form.DeleteRgn();
+    prog.drive().atQuit();
     prog.ini().SaveIni();
     prog.snd().CloseAllSnd();
     prog.tape().TapeClose();

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QTimer>
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -67,6 +68,11 @@ protected:
         }
         const QRect exposed = event->rect();
         painter.fillRect(exposed, toQColor(m_owner.m_backColor));
+        const qreal ratio = devicePixelRatioF();
+        if (ratio != std::floor(ratio)) {
+            paintDevicePixels(painter, ratio);
+            return;
+        }
         const QImage &canvas = m_owner.m_canvas;
         const int top = m_owner.m_canvasTop;
         const QRect target = QRect(0, top, canvas.width(), canvas.height()) & exposed;
@@ -75,7 +81,30 @@ protected:
     }
 
 private:
+    // At a fractional desktop scale (1.25, 1.5, 1.75) a one-pixel dot would cover one or two
+    // device pixels by its place: every dot gets the same whole number of them instead.
+    void paintDevicePixels(QPainter &painter, qreal ratio)
+    {
+        const QImage &canvas = m_owner.m_canvas;
+        const QRgb back = toQColor(m_owner.m_backColor).rgb() | 0xFF000000u;
+        if (m_dots.isNull() || m_dotsKey != canvas.cacheKey() || m_dotsRatio != ratio ||
+            m_dotsBack != back) {
+            m_dotsKey = canvas.cacheKey();
+            m_dotsRatio = ratio;
+            m_dotsBack = back;
+            m_dots = LampMatrix::inDevicePixels(canvas, back, ratio);
+        }
+        painter.save();
+        painter.scale(1 / ratio, 1 / ratio);
+        painter.drawImage(QPoint(0, int(std::lround(m_owner.m_canvasTop * ratio))), m_dots);
+        painter.restore();
+    }
+
     ChimeiCtl_B &m_owner;
+    QImage m_dots; // the canvas in device pixels
+    qint64 m_dotsKey = 0;
+    qreal m_dotsRatio = 0;
+    QRgb m_dotsBack = 0;
 };
 
 ChimeiCtl_B::ChimeiCtl_B(IClock &clock, QWidget *parent)

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QStringList>
+#include <algorithm>
 
 namespace {
 
@@ -166,6 +167,11 @@ void mdlK_Tape::TapeBack()
     if (!chime.isEmpty())
         m_snd.PlaySnd(chime, chimeBack, m_host.chimeSync() ? -1 : 0, 0);
     TapeSpeak(TapePos);
+}
+
+void mdlK_Tape::setTapePos(int32_t Pos)
+{
+    TapePos = std::clamp<int32_t>(Pos, 0, TapeCount);
 }
 
 void mdlK_Tape::TapeSpeak(int32_t Pos)

@@ -32,6 +32,10 @@ public:
     int16_t GetTapeSndFlag(int32_t Pos) const;
     int16_t GetTapeStepFlag(int32_t Pos) const;
     bool VoiceEnabled() const { return m_voiceEnabled; }
+    // Puts the tape on a line without speaking (0..TapeCount), as lining it up with the stop
+    // shown does; the next 送り speaks the line after it.
+    void setTapePos(int32_t Pos);
+    const std::vector<TapeLine> &lines() const { return TapeData; }
 
     // True when the path names an ordinary file (hidden files count as missing).
     static bool FileExists(const QString &FilePath);

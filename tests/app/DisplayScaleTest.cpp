@@ -195,11 +195,19 @@ TEST(DisplaySettings, ReadsWhatItWroteAndDefaultsWhatItCannotRead)
     EXPECT_EQ(DisplaySettings::pathBeside(QDir(dir.path()).filePath(QStringLiteral("rk24.in4"))),
               path);
 
-    for (const DisplaySettings written :
+    for (const DisplaySettings &written :
          {DisplaySettings{Scale::Fit, true}, DisplaySettings{Scale::Three, false},
           DisplaySettings{Scale::Two, false, Theme::BlackOnWhite}}) {
         ASSERT_EQ(DisplaySettings::save(path, written), QString());
         EXPECT_EQ(DisplaySettings::load(path), written);
+    }
+    // The folder pictures were saved to last, whatever characters its name has.
+    for (const char *folder : {"/home/運転士/画像", "C:\\写真\\",
+                               "/tmp/a \"b\"; c # d=", " /lead/and/trail ", "/with\nline"}) {
+        DisplaySettings written{Scale::Two, false};
+        written.pictureFolder = QString::fromUtf8(folder);
+        ASSERT_EQ(DisplaySettings::save(path, written), QString());
+        EXPECT_EQ(DisplaySettings::load(path), written) << folder;
     }
     // The default theme is not written: an LED panel's file stays as it always was.
     ASSERT_EQ(DisplaySettings::save(path, {Scale::Two, true}), QString());
@@ -400,6 +408,9 @@ TEST_F(Form1Scale, FullScreenCentresThePanelOnBlackAndEscapeLeavesIt)
     form->setScaleChoice(Scale::Two);
     form->move(40, 30);
     QScreen *screen = QGuiApplication::primaryScreen();
+    // With a second screen the control panel goes there, so full screen stays on this one.
+    if (QGuiApplication::screens().size() > 1)
+        tp->ctl().move(QGuiApplication::screens()[1]->geometry().topLeft() + QPoint(10, 10));
     const QSize area = screen->geometry().size();
 
     QTest::keyClick(form, Qt::Key_F11);

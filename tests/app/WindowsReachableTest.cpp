@@ -12,11 +12,14 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -142,4 +145,66 @@ TEST_F(WindowsReachable, ThePanelsSavedPlaceSurvivesTheRoundTripWideOrNarrow)
     }
 }
 
+// 画像を保存... proposes the user's pictures folder, then the folder used last, kept beside the
+// settings file (not in it).
+TEST_F(WindowsReachable, PicturesGoToThePicturesFolderThenWhereTheLastOneWent)
+{
+    QStringList suggested;
+    QString answer;
+    form().askSavePath = [&](const QString &s) {
+        suggested << s;
+        return answer;
+    };
+    QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (pictures.isEmpty() || !QFileInfo(pictures).isDir())
+        pictures = QDir::homePath();
+    form().SaveImage(); // cancelled
+    ASSERT_EQ(suggested.size(), 1);
+    EXPECT_EQ(QFileInfo(suggested[0]).absolutePath(), QFileInfo(pictures).absoluteFilePath());
+    EXPECT_NE(QFileInfo(suggested[0]).absolutePath(), QFileInfo(tp.exePath()).absolutePath());
+
+    QFile in4(tp.settingsPath());
+    tp->ini().SaveIni();
+    ASSERT_TRUE(in4.open(QIODevice::ReadOnly));
+    const QByteArray before = in4.readAll();
+    in4.close();
+
+    const QString folder = QDir(tp.folder()).filePath(QStringLiteral("写真"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    answer = QDir(folder).filePath(QStringLiteral("one.png"));
+    form().SaveImage();
+    ASSERT_TRUE(QFile::exists(answer));
+    answer.clear();
+    form().SaveImage();
+    EXPECT_EQ(suggested.last(), QDir(folder).filePath(QStringLiteral("display.png")));
+    EXPECT_EQ(DisplaySettings::load(form().displaySettingsPath()).pictureFolder, folder);
+
+    tp->ini().SaveIni();
+    ASSERT_TRUE(in4.open(QIODevice::ReadOnly));
+    EXPECT_EQ(in4.readAll(), before);
+}
+
 } // namespace
+
+// Two screens (the test screen and a smaller one to its right): full screen goes to the one
+// without the control panel, and the panel stays usable where it is.
+TEST_F(WindowsReachable, FullScreenGoesToTheScreenWithoutThePanel)
+{
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    if (screens.size() < 2)
+        GTEST_SKIP() << "one screen";
+    form().move(0, 0);
+    ctl().move(300, 700);
+    QTest::keyClick(&form(), Qt::Key_F11);
+    ASSERT_TRUE(form().isFullScreenShown());
+    EXPECT_EQ(form().geometry(), screens[1]->geometry());
+    EXPECT_FALSE(form().geometry().intersects(ScreenPlacement::frameOf(&ctl())));
+    QTest::keyClick(&form(), Qt::Key_Escape);
+    EXPECT_EQ(form().pos(), QPoint(0, 0));
+
+    // The panel on the other screen: full screen stays on the display's own.
+    ctl().move(2000, 100);
+    QTest::keyClick(&form(), Qt::Key_F11);
+    EXPECT_EQ(form().geometry(), screens[0]->geometry());
+    QTest::keyClick(&form(), Qt::Key_Escape);
+}

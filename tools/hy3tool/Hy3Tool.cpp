@@ -7,12 +7,14 @@
 #include "SourceText.h"
 #include "TapeCheck.h"
 #include "TapeSource.h"
+#include "TimetableCheck.h"
 #include "core/AtomicFile.h"
 #include "core/DataIo.h"
 #include "core/KanaReading.h"
 #include "core/RkError.h"
 #include "core/ShiftJis.h"
 #include "core/TapeFile.h"
+#include "core/Timetable.h"
 #include "gtfs/GtfsCommand.h"
 
 #include <QFile>
@@ -162,7 +164,8 @@ QString Hy3Tool::commandHelp(const QString &command)
             "  hy3tool check FILE...\n"
             "      運賃データファイル（*.hy3）と放送データファイル（*tp.csv）を検査し、問題を\n"
             "      すべて挙げます（1ファイルにつき最初の 100 件と、残りの件数）。\n"
-            "      - は標準入力で、種類は --hy3 か --tape で指定します。\n");
+            "      時刻表（*tt.csv）は読めるかと、隣の <N>.hy3 と停留所が合うかを見ます。\n"
+            "      - は標準入力で、種類は --hy3 か --tape か --timetable で指定します。\n");
     if (command == QLatin1String("tape"))
         return QStringLiteral(
             "  hy3tool tape IN.txt OUT.csv\n"
@@ -348,7 +351,8 @@ int Hy3Tool::check(const QStringList &args)
     {
         ByName,
         Hy3,
-        Tape
+        Tape,
+        Timetable
     };
     std::vector<std::pair<QString, Kind>> files;
     Kind given = Kind::ByName;
@@ -362,6 +366,10 @@ int Hy3Tool::check(const QStringList &args)
             given = Kind::Tape;
             continue;
         }
+        if (arg == QLatin1String("--timetable")) {
+            given = Kind::Timetable;
+            continue;
+        }
         if (isOption(arg))
             return usageError(QStringLiteral("不明なオプション「%1」").arg(arg));
         // `check DIR/*` over an import folder: the import's own list is no announcement file.
@@ -371,6 +379,8 @@ int Hy3Tool::check(const QStringList &args)
             continue;
         }
         Kind kind = given;
+        if (kind == Kind::ByName && TimetableCheck::isTimetableName(arg))
+            kind = Kind::Timetable;
         if (kind == Kind::ByName)
             kind = isHy3FileName(arg) ? Kind::Hy3 : isTapeFileName(arg) ? Kind::Tape : Kind::ByName;
         if (kind == Kind::ByName)
@@ -395,7 +405,10 @@ int Hy3Tool::check(const QStringList &args)
                 problems = Hy3Check::check(bytes, name);
                 if (problems.empty())
                     warnings = panelWarnings(bytes, name);
-            } else
+            } else if (kind == Kind::Timetable)
+                problems = TimetableCheck::check(readInput(path, Timetable::maxFileBytes), name,
+                                                 path == QLatin1String("-") ? QString() : path);
+            else
                 problems = TapeCheck::check(readInput(path, TapeFile::maxFileBytes), name);
         } catch (const ToolError &e) {
             problems.push_back(e.diagnostic);

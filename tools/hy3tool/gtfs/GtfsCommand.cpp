@@ -7,6 +7,7 @@
 #include "gtfs/GtfsFeed.h"
 #include "gtfs/GtfsRouteBuilder.h"
 #include "gtfs/GtfsSource.h"
+#include "gtfs/GtfsTimetable.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -39,7 +40,7 @@ QString usageText()
         "                     [--model rk24|rk40|rklcd]\n"
         "\n"
         "GTFS-JP のデータ（ZIP か展開したフォルダー）の1便から、運賃データ DIR/<N>.hy3 と\n"
-        "放送データ DIR/<N>tp.csv を作ります。\n"
+        "放送データ DIR/<N>tp.csv、使った便の時刻表 DIR/<N>tt.csv を作ります。\n"
         "\n"
         "  --list             "
         "系統ごとの停車パターン（停留所の数・始点と終点・便の数）を表示します\n"
@@ -540,7 +541,9 @@ int importRoute(const Feed &feed, const Arguments &a, QTextStream &out, QTextStr
     checkReplace(a.out, number, route, index, a.force);
     const QString hy3Name = QStringLiteral("%1.hy3").arg(number);
     const QString tapeName = QStringLiteral("%1tp.csv").arg(number);
-    writeOutputs(a.out, {{hy3Name, built.hy3}, {tapeName, built.tape}});
+    QList<QPair<QString, QByteArray>> files{{hy3Name, built.hy3}, {tapeName, built.tape}};
+    addTripTimetable(files, a.feed, trip.id, built.route, number);
+    writeOutputs(a.out, files);
     index[number] = indexLine(number, route, int(chosen + 1), pattern, built.route);
     writeIndex(a.out, index);
 
@@ -557,7 +560,8 @@ int importRoute(const Feed &feed, const Arguments &a, QTextStream &out, QTextStr
                .arg(a.firstTicket + built.route.ticketCount - 1)
                .arg(unpricedText(built.route));
     out << QStringLiteral("系統番号 %1%2\n").arg(number).arg(numberNote);
-    out << QDir(a.out).filePath(hy3Name) << '\n' << QDir(a.out).filePath(tapeName) << '\n';
+    for (const auto &[name, bytes] : files)
+        out << QDir(a.out).filePath(name) << '\n';
     return Ok;
 }
 
@@ -600,6 +604,11 @@ int importAll(const Feed &feed, const Arguments &a, QTextStream &out, QTextStrea
             ++n;
         return n;
     };
+    // The timetables of every route's trip from one pass over stop_times.txt.
+    QSet<QString> timedTrips;
+    for (const Job &job : jobs)
+        timedTrips.insert((*patterns.constFind(job.route->id))[job.pattern].trips.front()->id);
+    const TripTimes times(feed.stopTimes(), timedTrips);
     int written = 0;
     // A sync per file would cost more than the whole import of a route.
     BatchWriter batch(a.out);
@@ -644,8 +653,11 @@ int importAll(const Feed &feed, const Arguments &a, QTextStream &out, QTextStrea
         try {
             Built built = build(feed, *pattern.trips.front(), pattern, a);
             checkReplace(a.out, number, route, index, a.force);
-            batch.stage({{QStringLiteral("%1.hy3").arg(number), built.hy3},
-                         {QStringLiteral("%1tp.csv").arg(number), built.tape}});
+            QList<QPair<QString, QByteArray>> files{
+                {QStringLiteral("%1.hy3").arg(number), built.hy3},
+                {QStringLiteral("%1tp.csv").arg(number), built.tape}};
+            addTripTimetable(files, times, pattern.trips.front()->id, built.route, number);
+            batch.stage(files);
             index[number] =
                 indexLine(number, route, int(jobs[j].pattern + 1), pattern, built.route);
             ++written;

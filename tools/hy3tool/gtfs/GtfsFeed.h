@@ -132,6 +132,8 @@ public:
     // over stop_times.txt: stops by stop_sequence, numerically, each stop_id in stops.txt. The
     // main pattern first: most trips, then most stops, then the first trip in natural order.
     RoutePatterns patterns(const QString &routeId = {}) const;
+    // stop_times.txt as read, for what else wants the trips' rows.
+    const QByteArray &stopTimes() const { return m_stopTimes; }
 
 private:
     struct ViewHash
