@@ -152,16 +152,25 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://rk24.example.invalid/")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # GStreamer decodes the sounds through Qt Multimedia: WAV with wavparse and MP3 with
 # mpegaudioparse and mpg123audiodec (all -good). MIDI files are rendered to WAV by the program
-# with libfluidsynth and a General MIDI soundfont, TimGM6mb (6 MB) before FluidR3 (145 MB);
-# midiparse and fluiddec (-bad) play only a file that cannot be rendered. The libraries come
-# from dpkg-shlibdeps.
+# with libfluidsynth (from dpkg-shlibdeps) and a General MIDI soundfont: TimGM6mb (6 MB; about
+# 35 MB of memory while a chime plays) before FluidR3 (145 MB; about 180 MB). GStreamer's
+# midiparse and fluiddec (-bad) play only a file that cannot be rendered, so -bad is recommended
+# there; a build without FluidSynth needs it for every MIDI sound.
+get_target_property(rk24_sound_definitions rk24sound COMPILE_DEFINITIONS)
+set(rk24_gst_midi "")
+set(rk24_gst_midi_fallback "")
+if("RK24_HAVE_FLUIDSYNTH" IN_LIST rk24_sound_definitions)
+    set(rk24_gst_midi_fallback ", gstreamer1.0-plugins-bad")
+else()
+    set(rk24_gst_midi "gstreamer1.0-plugins-bad, ")
+endif()
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "fonts-ipafont-gothic, fonts-ipafont-mincho, gstreamer1.0-plugins-good, gstreamer1.0-plugins-bad, timgm6mb-soundfont | fluid-soundfont-gm, qt6-speech-speechd-plugin")
+    "fonts-ipafont-gothic, fonts-ipafont-mincho, gstreamer1.0-plugins-good, ${rk24_gst_midi}timgm6mb-soundfont | fluid-soundfont-gm, qt6-speech-speechd-plugin")
 # Announcements are spoken through speech-dispatcher; without it they silently do nothing.
 # libmecab2 and its dictionary give the announcements readings espeak-ng can say; Qt's own
 # dialogs speak Japanese with its translations.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
-    "speech-dispatcher, speech-dispatcher-espeak-ng, libmecab2, mecab-ipadic-utf8, qt6-translations-l10n")
+    "speech-dispatcher, speech-dispatcher-espeak-ng, libmecab2, mecab-ipadic-utf8, qt6-translations-l10n${rk24_gst_midi_fallback}")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # Stripped binaries; their debug symbols go to a separate rk24-dbgsym package (CPack strips
 # them itself while it splits the symbols off, so CPACK_STRIP_FILES stays off).

@@ -3,7 +3,8 @@
 # its AT-SPI bus, presses リセット and データ送り through their accessible actions and dumps
 # the display window's and the control panel's accessibility trees (scripts/lib/atspi-dump.py).
 # Fails when the fare cells carry no fares in their names or the step sends no change event.
-#   scripts/accessibility-check.sh [OUT_DIR]     (the trees stay in OUT_DIR when given)
+#   scripts/accessibility-check.sh [OUT_DIR]     (the trees stay in OUT_DIR/rk24 and
+#                                                OUT_DIR/rklcd when given)
 # RK24_DISPLAY picks the X display (default 96).
 set -eu
 cd "$(dirname "$0")/.."
@@ -25,8 +26,15 @@ session_x 96 "$work/xvfb.log"
 session_wm "$work/openbox.log"
 session_sound "$work/pulse.log"
 
+# The LED panel and the liquid-crystal monitor. Debian's own Python, which has the AT-SPI
+# bindings; Qt answers on the bus whether or not a screen reader has said it listens.
 cp "$build/rk24" "$work/rk24"
-"$build/rk24-firstrun" "$work/rk24.in4" "$root/data" >/dev/null
-# Debian's own Python, which has the AT-SPI bindings. Qt answers on the bus whether or not a screen reader has said it listens.
-QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 \
-    dbus-run-session -- /usr/bin/python3 scripts/lib/atspi-dump.py "$work/rk24" "$out"
+ln -s rk24 "$work/rklcd" # the name chooses the model
+for model in rk24 rklcd; do
+    "$build/rk24-firstrun" "$work/$model.in4" "$root/data" >/dev/null
+    mkdir -p "$out/$model"
+    printf '%s: ' "$model"
+    QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 \
+        dbus-run-session -- /usr/bin/python3 scripts/lib/atspi-dump.py "$work/$model" "$out/$model" \
+        2>"$work/$model-bus.log"
+done

@@ -169,8 +169,10 @@ if [ "${1:-}" = "--session" ]; then
         start_model $m "$out/$m-2.log"
         import -window root "$out/$m-again.png"
         quit_model $m
-        cmp -s "$cfg/$m.in4" "$out/$m-1.in4" ||
-            fail "$m: the second start did not keep the first one's settings (cmp $out/$m-1.in4)"
+        cmp -s "$cfg/$m.in4" "$out/$m-1.in4" || {
+            cp "$cfg/$m.in4" "$out/$m-2.in4"
+            fail "$m: the second start did not keep the first one's settings ($m-1.in4, $m-2.in4)"
+        }
         [ ! -e "$cfg/$m.in4.lock" ] || fail "$m: the lock outlived the quit"
         if [ $m = rk24 ]; then
             # Killed: its lock stays and names a process that is gone; the next start takes it
@@ -179,6 +181,10 @@ if [ "${1:-}" = "--session" ]; then
             kill -9 $app
             wait $app 2>/dev/null || true
             session_forget $app
+            # What only a clean end removes: its rendered MIDI sounds in a temporary folder.
+            for d in "${TMPDIR:-/tmp}"/rk24-*; do
+                if [ -d "$d" ] && [ -O "$d" ]; then rm -rf "$d"; fi
+            done
             [ -e "$cfg/$m.in4.lock" ] || fail "$m: a killed program left no lock to take over"
             start_model $m "$out/$m-4.log"
             quit_model $m
@@ -336,7 +342,7 @@ t0=$(date +%s)
 runuser -u "$user" -- env -i HOME="$home" USER="$user" LOGNAME="$user" SHELL=/bin/sh \
     PATH=/usr/local/bin:/usr/bin:/bin LANG=C.UTF-8 DISPLAY="$DISPLAY" XDG_RUNTIME_DIR="$run" \
     sh "$work/check.sh" --session "$userout" full || {
-    cp "$userout"/*.log "$userout"/*.png "$shots/" 2>/dev/null
+    cp "$userout"/*.log "$userout"/*.png "$userout"/*.in4 "$shots/" 2>/dev/null
     fail "as $user (logs in $shots)"
 }
 cp "$userout"/*.png "$shots/"

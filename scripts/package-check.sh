@@ -47,6 +47,10 @@ for f in "$x/usr/bin/rk24" "$x/usr/bin/hy3tool"; do
 done
 say "rk24 and hy3tool: PIE, RELRO, BIND_NOW, stack protector, FORTIFY; rk40 and rklcd link to rk24; no build path"
 dpkg-deb -f "$deb" Depends | grep -q -e '-ugly' && fail "Depends names gstreamer1.0-plugins-ugly"
+# MIDI is rendered with FluidSynth: GStreamer's MIDI plug-ins (-bad) are only a fallback then.
+if dpkg-deb -f "$deb" Depends | grep -q libfluidsynth; then
+    dpkg-deb -f "$deb" Depends | grep -q -e '-bad' && fail "Depends names gstreamer1.0-plugins-bad beside FluidSynth"
+fi
 dpkg-deb -f "$deb" Depends | grep -q 'timgm6mb-soundfont | fluid-soundfont-gm' ||
     fail "Depends does not name the small soundfont first"
 say "$(basename "$deb"): Installed-Size $(dpkg-deb -f "$deb" Installed-Size) KB"

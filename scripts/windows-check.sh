@@ -7,13 +7,15 @@
 #   3. full screen: the control panel stays above the display and the stepping keys work with
 #      the display focused.
 #   scripts/windows-check.sh [SHOTS-FOLDER]    (screenshots kept there when given)
-# Needs a build in build/. RK24_DISPLAY picks the X display (default 98).
+# Needs a build in build/. RK24_DISPLAY picks the X display (default 98), RK24_SCREENS the X
+# server's screen (default "-screen 0 1280x1024x24"); QT_SCALE_FACTOR is passed on to the program.
 set -eu
 cd "$(dirname "$0")/.."
 root=$(pwd)
 build=${RK24_BUILD:-$root/build}
 shots=${1:-}
 [ -x "$build/rk24" ] || ./scripts/build.sh
+cmake --build "$build" --target rk24 rk24-firstrun >/dev/null
 
 . ./scripts/lib/session.sh
 work=$(mktemp -d /tmp/rk24-windows.XXXXXX)

@@ -6,8 +6,8 @@ atspi-dump.py PROGRAM OUT_DIR
 Starts PROGRAM (on the session's AT-SPI bus), presses the route's リセット and then データ送り
 through their AT-SPI actions, and writes the display window's and the control panel's trees
 after each into OUT_DIR (tree-reset.txt, tree-step.txt) with the name-change events heard
-meanwhile (events.txt). Exits 1 when a fare cell has no name with a fare in it, or no event
-told of the step."""
+meanwhile (events.txt). Exits 1 when no fare cell (or fare monitor) has a name with a fare in
+it, or no event told of the step."""
 
 import re
 import subprocess
@@ -139,7 +139,8 @@ finally:
     proc.kill()
     proc.wait()
 
-cells = [l for l in step if re.search(r"\[label\] '整理券 \d+ \d+円'", l)]
+# A cell of the LED panels ('整理券 3 210円'), or the fare monitor's stop and fares.
+cells = [l for l in step if re.search(r"\[label\] '[^']*整理券 \S+ \d+円", l)]
 heard = [e for e in events if "整理券" in e]
 print(f"atspi-dump: {len(cells)} fare cells named with a fare after the step, "
       f"{len(heard)} name/value events of cells heard during it")

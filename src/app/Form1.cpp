@@ -118,6 +118,8 @@ Form1::Form1(Program &prog)
     m_builtin = QImage(PanelPicture::size(m_model), QImage::Format_RGB32);
     imgRes[0] = m_builtin;
     buildLayout();
+    // Our dialogs open on the screen, at whatever size and scale factor it has.
+    ScreenPlacement::fitDialogs(this);
 }
 
 Form1::~Form1() = default;

@@ -1,6 +1,9 @@
 #include "app/ScreenPlacement.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
 #include <QTimer>
 #include <QVariant>
@@ -296,6 +299,49 @@ void keepOnScreen(QWidget *window)
     if (framed && window->isVisible() && window->frameGeometry() == window->geometry() &&
         QGuiApplication::platformName() == QLatin1String("xcb"))
         new FrameWatcher(window);
+}
+
+namespace {
+
+class DialogFitter : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Show)
+            return false;
+        auto *dialog = qobject_cast<QDialog *>(watched);
+        // Only the modal ones: the control panel places itself.
+        if (!dialog || !dialog->isWindow() || dialog->windowModality() == Qt::NonModal)
+            return false;
+        const QScreen *screen = dialog->screen();
+        if (!screen)
+            return false;
+        // Room for a title bar and border the window manager adds after this.
+        const QSize room = screen->availableGeometry().size() - QSize(8, 32);
+        const QSize size = dialog->size();
+        if (size.width() > room.width() || size.height() > room.height()) {
+            const QSize smaller = size.boundedTo(room).expandedTo(dialog->minimumSize());
+            if (smaller != size && dialog->minimumSize() != dialog->maximumSize())
+                dialog->resize(smaller);
+        }
+        QPointer<QDialog> shown(dialog);
+        QTimer::singleShot(0, dialog, [shown] {
+            if (shown && shown->isVisible())
+                keepOnScreen(shown);
+        });
+        return false;
+    }
+};
+
+} // namespace
+
+void fitDialogs(QObject *owner)
+{
+    qApp->installEventFilter(new DialogFitter(owner));
 }
 
 } // namespace ScreenPlacement

@@ -5,6 +5,7 @@
 #include <QRect>
 #include <compare>
 
+class QObject;
 class QWidget;
 
 // Keeps top-level windows on a screen that exists: a place saved on another monitor layout, at
@@ -35,6 +36,11 @@ Arrangement apart(const QRect &display, const QRect &panel, const QList<QRect> &
 // own one, or another one where the control panel lies on its own and there is another; -1
 // without screens.
 int fullScreenOn(const QRect &display, const QRect &panel, const QList<QRect> &screens);
+
+// From now on every dialog of the application (message boxes, file and colour dialogs) opens
+// wholly inside the available area of its screen: one that can be resized is made smaller where
+// it would not fit, and each is moved onto the screen. The filter belongs to owner.
+void fitDialogs(QObject *owner);
 
 // Applies onScreen to a top-level window with the screens the application has now. A place
 // asked for with placeFrame and not yet confirmed by the window system counts as the frame's.

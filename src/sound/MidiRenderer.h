@@ -47,7 +47,7 @@ public:
     static constexpr qint64 maxFileBytes = 1 << 20;
     static constexpr int maxSeconds = 120;
     // How long the notes ring out, fading, after the file's last event.
-    static constexpr int releaseMs = 300;
+    static constexpr int releaseMs = 100;
     // Rendered files kept; the one asked for longest ago makes way.
     static constexpr int keptFiles = 8;
 

@@ -408,6 +408,9 @@ TEST_F(Form1Scale, FullScreenCentresThePanelOnBlackAndEscapeLeavesIt)
     form->setScaleChoice(Scale::Two);
     form->move(40, 30);
     QScreen *screen = QGuiApplication::primaryScreen();
+    // With a second screen the control panel goes there, so full screen stays on this one.
+    if (QGuiApplication::screens().size() > 1)
+        tp->ctl().move(QGuiApplication::screens()[1]->geometry().topLeft() + QPoint(10, 10));
     const QSize area = screen->geometry().size();
 
     QTest::keyClick(form, Qt::Key_F11);

@@ -185,3 +185,48 @@ TEST_F(WindowsReachable, PicturesGoToThePicturesFolderThenWhereTheLastOneWent)
 }
 
 } // namespace
+
+// Two screens (the test screen and a smaller one to its right): full screen goes to the one
+// without the control panel, and the panel stays usable where it is.
+TEST_F(WindowsReachable, FullScreenGoesToTheScreenWithoutThePanel)
+{
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    if (screens.size() < 2)
+        GTEST_SKIP() << "one screen";
+    form().move(0, 0);
+    ctl().move(300, 700);
+    QTest::keyClick(&form(), Qt::Key_F11);
+    ASSERT_TRUE(form().isFullScreenShown());
+    EXPECT_EQ(form().geometry(), screens[1]->geometry());
+    EXPECT_FALSE(form().geometry().intersects(ScreenPlacement::frameOf(&ctl())));
+    QTest::keyClick(&form(), Qt::Key_Escape);
+    EXPECT_EQ(form().pos(), QPoint(0, 0));
+
+    // The panel on the other screen: full screen stays on the display's own.
+    ctl().move(2000, 100);
+    QTest::keyClick(&form(), Qt::Key_F11);
+    EXPECT_EQ(form().geometry(), screens[0]->geometry());
+    QTest::keyClick(&form(), Qt::Key_Escape);
+}
+
+// Dialogs open on the screen: one too large is made smaller where it can be, and each is moved
+// onto the screen.
+TEST_F(WindowsReachable, DialogsOpenInsideTheScreen)
+{
+    for (const bool resizable : {true, false}) {
+        QDialog dialog(&form());
+        if (resizable)
+            dialog.resize(available().width() + 500, available().height() + 400);
+        else
+            dialog.setFixedSize(300, 200);
+        dialog.move(available().right() - 50, available().bottom() - 50);
+        QRect seen;
+        QTimer::singleShot(50, [&] {
+            seen = dialog.frameGeometry();
+            dialog.done(QDialog::Accepted);
+        });
+        dialog.exec();
+        EXPECT_TRUE(available().contains(seen)) << resizable << " " << seen.x() << "," << seen.y()
+                                                << " " << seen.width() << "x" << seen.height();
+    }
+}

@@ -8,27 +8,30 @@
 
 #include <QDir>
 #include <algorithm>
+#include <type_traits>
 
 namespace Gtfs {
 
-std::vector<TimetableRow> tripTimetable(const QString &feedPath, const QString &tripId,
-                                        const ImportedRoute &route, QString &why)
+TripTimes::TripTimes(const QByteArray &stopTimes, const QSet<QString> &trips)
 {
-    const FeedSource source(feedPath);
-    CsvReader csv(QStringLiteral("stop_times.txt"), source.read(QStringLiteral("stop_times.txt")),
-                  CsvOptions::feedTable());
+    CsvReader csv(QStringLiteral("stop_times.txt"), stopTimes, CsvOptions::feedTable());
     const int tripColumn = csv.requireColumn(QStringLiteral("trip_id"));
     const int sequenceColumn = csv.requireColumn(QStringLiteral("stop_sequence"));
     const int arrivalColumn = csv.column(QStringLiteral("arrival_time"));
     const int departureColumn = csv.column(QStringLiteral("departure_time"));
-    struct Time
-    {
-        qint64 sequence;
-        TimetableRow row;
-    };
-    std::vector<Time> times;
+    // Feeds keep a trip's rows together: its id is looked at only where it changes.
+    QByteArray lastTrip;
+    QString tripId;
+    bool wanted = false, first = true;
     while (csv.next()) {
-        if (csv.value(tripColumn).trimmed() != tripId)
+        const QByteArrayView tripBytes = csv.bytes(tripColumn);
+        if (first || tripBytes != lastTrip) {
+            first = false;
+            lastTrip = tripBytes.toByteArray();
+            tripId = QString::fromUtf8(tripBytes).trimmed();
+            wanted = trips.contains(tripId);
+        }
+        if (!wanted || m_broken.contains(tripId))
             continue;
         Time t;
         t.sequence = csv.value(sequenceColumn).trimmed().toLongLong();
@@ -37,12 +40,23 @@ std::vector<TimetableRow> tripTimetable(const QString &feedPath, const QString &
         t.row.arrival = Timetable::parseTime(arrival);
         t.row.departure = Timetable::parseTime(departure);
         if ((!arrival.isEmpty() && !t.row.arrival) || (!departure.isEmpty() && !t.row.departure)) {
-            why =
-                QStringLiteral("stop_times.txt:%1: 時刻が H:MM:SS ではありません").arg(csv.line());
-            return {};
+            m_broken.insert(
+                tripId,
+                QStringLiteral("stop_times.txt:%1: 時刻が H:MM:SS ではありません").arg(csv.line()));
+            continue;
         }
-        times.push_back(std::move(t));
+        m_times[tripId].push_back(std::move(t));
     }
+}
+
+std::vector<TimetableRow> TripTimes::timetable(const QString &tripId, const ImportedRoute &route,
+                                               QString &why) const
+{
+    if (const auto broken = m_broken.constFind(tripId); broken != m_broken.constEnd()) {
+        why = *broken;
+        return {};
+    }
+    std::vector<Time> times = m_times.value(tripId);
     std::stable_sort(times.begin(), times.end(),
                      [](const Time &a, const Time &b) { return a.sequence < b.sequence; });
     const auto timed = [](const Time &t) { return t.row.arrival || t.row.departure; };
@@ -85,13 +99,27 @@ std::vector<TimetableRow> tripTimetable(const QString &feedPath, const QString &
     return rows;
 }
 
-void addTripTimetable(QList<QPair<QString, QByteArray>> &files, const QString &feedPath,
-                      const QString &tripId, ImportedRoute &route, int number)
+std::vector<TimetableRow> tripTimetable(const QString &feedPath, const QString &tripId,
+                                        const ImportedRoute &route, QString &why)
+{
+    const FeedSource source(feedPath);
+    const TripTimes times(source.read(QStringLiteral("stop_times.txt")), {tripId});
+    return times.timetable(tripId, route, why);
+}
+
+namespace {
+
+template <typename Source>
+void addTimetable(QList<QPair<QString, QByteArray>> &files, const Source &source,
+                  const QString &tripId, ImportedRoute &route, int number)
 {
     QString why;
     std::vector<TimetableRow> rows;
     try {
-        rows = tripTimetable(feedPath, tripId, route, why);
+        if constexpr (std::is_same_v<Source, TripTimes>)
+            rows = source.timetable(tripId, route, why);
+        else
+            rows = tripTimetable(source, tripId, route, why);
     } catch (const ToolError &e) {
         why = e.diagnostic.description();
     } catch (const RkError &e) {
@@ -105,6 +133,20 @@ void addTripTimetable(QList<QPair<QString, QByteArray>> &files, const QString &f
     if (rows.empty())
         return;
     files.append({QStringLiteral("%1tt.csv").arg(number), Timetable::encode(rows)});
+}
+
+} // namespace
+
+void addTripTimetable(QList<QPair<QString, QByteArray>> &files, const QString &feedPath,
+                      const QString &tripId, ImportedRoute &route, int number)
+{
+    addTimetable(files, feedPath, tripId, route, number);
+}
+
+void addTripTimetable(QList<QPair<QString, QByteArray>> &files, const TripTimes &times,
+                      const QString &tripId, ImportedRoute &route, int number)
+{
+    addTimetable(files, times, tripId, route, number);
 }
 
 } // namespace Gtfs
