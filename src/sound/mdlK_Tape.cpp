@@ -27,8 +27,10 @@ bool mdlK_Tape::isVista()
 void mdlK_Tape::TapeInit()
 {
     m_speech.setUnavailableHandler([this] { engineLost(); });
+    m_speech.setAvailableAgainHandler([this] { engineBack(); });
     if (!isVista() && m_speech.create()) {
         m_engineCreated = true;
+        m_groupWanted = true;
         m_host.setTapeGroup(true, QStringLiteral("音合使用可"));
         m_voiceEnabled = true;
         return;
@@ -38,7 +40,7 @@ void mdlK_Tape::TapeInit()
 }
 
 // An engine that cannot be reached is treated like a tape that never loaded: the group goes dark
-// and stays so, without a message, and the tooltip says why.
+// without a message, and the tooltip says why, until the engine reaches a server again.
 void mdlK_Tape::engineLost()
 {
     if (!m_voiceEnabled)
@@ -46,6 +48,16 @@ void mdlK_Tape::engineLost()
     m_voiceEnabled = false;
     m_host.setTapeGroupEnabled(false);
     m_host.setTapeGroupToolTip(QStringLiteral("音声合成エンジンが使えません"));
+}
+
+// The group comes back as the tape left it, unless the display is erased meanwhile.
+void mdlK_Tape::engineBack()
+{
+    if (m_voiceEnabled || !m_engineCreated)
+        return;
+    m_voiceEnabled = true;
+    m_host.setTapeGroupToolTip(QString());
+    m_host.setTapeGroupEnabled(m_groupWanted && !m_host.displayErased());
 }
 
 void mdlK_Tape::TapeLoad(const QString &Folder, const QString &Route)
@@ -58,9 +70,11 @@ void mdlK_Tape::TapeLoad(const QString &Folder, const QString &Route)
     const QString path = TapeFile::findFile(Folder, Route);
     TapeParse parsed = path.isEmpty() ? TapeParse{} : TapeFile::read(path);
     if (path.isEmpty() || !parsed.ok()) {
+        m_groupWanted = false;
         m_host.setTapeGroupEnabled(false);
         return;
     }
+    m_groupWanted = true;
 
     TapeData = std::move(parsed.lines);
     TapeCount = parsed.lineCount;

@@ -42,6 +42,7 @@ private:
     QString flagSound(int32_t Pos);
     bool isVista();
     void engineLost();
+    void engineBack();
 
     IResLib &m_resLib;
     ISpeechEngine &m_speech;
@@ -53,4 +54,6 @@ private:
     int32_t TapePos = 0;
     bool m_voiceEnabled = false;
     bool m_engineCreated = false;
+    // What the tape last made of the group, for when a lost engine comes back.
+    bool m_groupWanted = false;
 };
