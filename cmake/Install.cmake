@@ -1,13 +1,29 @@
 # Install layout and the Debian package.
 include(GNUInstallDirs)
 
-# One executable per panel model (RK24_MODELS, from src/app).
-install(TARGETS ${RK24_MODELS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# One executable; the other models are links to it (copies on Windows), as in the build folder.
+install(TARGETS rk24 RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} BUNDLE DESTINATION .)
+foreach(model ${RK24_MODELS})
+    if(model STREQUAL rk24 OR APPLE)
+        continue()
+    endif()
+    if(WIN32)
+        install(PROGRAMS $<TARGET_FILE:rk24> DESTINATION ${CMAKE_INSTALL_BINDIR}
+                RENAME ${model}${CMAKE_EXECUTABLE_SUFFIX})
+    else()
+        install(CODE "file(CREATE_LINK rk24
+            \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/${model}\" SYMBOLIC)")
+    endif()
+endforeach()
 if(TARGET hy3tool)
     install(TARGETS hy3tool RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
 
 set(RK24_DATA_INSTALL_DIR ${CMAKE_INSTALL_DATADIR}/rk24)
+if(APPLE)
+    # Inside the bundle, where the program looks for them (src/settings/SettingsLocation).
+    set(RK24_DATA_INSTALL_DIR rk24.app/Contents/Resources)
+endif()
 foreach(sub routes sounds plugins gtfs)
     if(EXISTS ${CMAKE_SOURCE_DIR}/data/${sub})
         install(DIRECTORY data/${sub} DESTINATION ${RK24_DATA_INSTALL_DIR}
@@ -56,6 +72,10 @@ install(CODE "
         endif()
     endforeach()")
 
+# What software centres show (AppStream), named by its component id.
+install(FILES data/desktop/rk24.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo
+        RENAME invalid.example.rk24.metainfo.xml)
+
 install(FILES data/desktop/rk24.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 foreach(size 16 22 24 32 48 64 128 256)
@@ -64,29 +84,44 @@ foreach(size 16 22 24 32 48 64 128 256)
 endforeach()
 
 # Manual pages and the package's documents, compressed as Debian wants them (gzip -9n: no name,
-# no time stamp, so the package builds the same every time).
+# no time stamp, so the package builds the same every time). Without gzip (Windows, a bare
+# macOS) they are installed as they are.
+find_program(RK24_GZIP gzip)
 set(RK24_GZ_DIR ${CMAKE_BINARY_DIR}/packaging)
+if(RK24_GZIP)
+    set(gz .gz)
+else()
+    set(gz "")
+endif()
 set(RK24_GZ_FILES)
-foreach(pair "packaging/man/rk24.1:rk24.1.gz" "packaging/man/hy3tool.1:hy3tool.1.gz"
-        "packaging/changelog:changelog.Debian.gz")
+foreach(pair "packaging/man/rk24.1:rk24.1" "packaging/man/hy3tool.1:hy3tool.1"
+        "packaging/changelog:changelog.Debian")
     string(REPLACE ":" ";" pair "${pair}")
     list(GET pair 0 source)
     list(GET pair 1 target)
-    add_custom_command(OUTPUT ${RK24_GZ_DIR}/${target}
-        COMMAND ${CMAKE_COMMAND} -E make_directory ${RK24_GZ_DIR}
-        COMMAND gzip -9nc ${CMAKE_SOURCE_DIR}/${source} > ${RK24_GZ_DIR}/${target}
-        DEPENDS ${CMAKE_SOURCE_DIR}/${source} VERBATIM)
-    list(APPEND RK24_GZ_FILES ${RK24_GZ_DIR}/${target})
+    if(RK24_GZIP)
+        add_custom_command(OUTPUT ${RK24_GZ_DIR}/${target}${gz}
+            COMMAND ${CMAKE_COMMAND} -E make_directory ${RK24_GZ_DIR}
+            COMMAND ${RK24_GZIP} -9nc ${CMAKE_SOURCE_DIR}/${source} > ${RK24_GZ_DIR}/${target}${gz}
+            DEPENDS ${CMAKE_SOURCE_DIR}/${source} VERBATIM)
+    else()
+        add_custom_command(OUTPUT ${RK24_GZ_DIR}/${target}
+            COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/${source} ${RK24_GZ_DIR}/${target}
+            DEPENDS ${CMAKE_SOURCE_DIR}/${source} VERBATIM)
+    endif()
+    list(APPEND RK24_GZ_FILES ${RK24_GZ_DIR}/${target}${gz})
 endforeach()
 add_custom_target(rk24-docs ALL DEPENDS ${RK24_GZ_FILES})
-install(FILES ${RK24_GZ_DIR}/rk24.1.gz ${RK24_GZ_DIR}/hy3tool.1.gz
+install(FILES ${RK24_GZ_DIR}/rk24.1${gz} ${RK24_GZ_DIR}/hy3tool.1${gz}
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 # rk40 and rklcd are described in rk24's page.
-foreach(model rk40 rklcd)
-    install(CODE "file(CREATE_LINK rk24.1.gz
-        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_MANDIR}/man1/${model}.1.gz\" SYMBOLIC)")
-endforeach()
-install(FILES packaging/copyright ${RK24_GZ_DIR}/changelog.Debian.gz
+if(NOT WIN32)
+    foreach(model rk40 rklcd)
+        install(CODE "file(CREATE_LINK rk24.1${gz}
+            \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_MANDIR}/man1/${model}.1${gz}\" SYMBOLIC)")
+    endforeach()
+endif()
+install(FILES packaging/copyright ${RK24_GZ_DIR}/changelog.Debian${gz}
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES packaging/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
         RENAME rk24)
@@ -115,12 +150,35 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://rk24.example.invalid/")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# GStreamer decodes the sounds through Qt Multimedia: WAV with wavparse and MP3 with
+# mpegaudioparse and mpg123audiodec (all -good). MIDI files are rendered to WAV by the program
+# with libfluidsynth (from dpkg-shlibdeps) and a General MIDI soundfont: TimGM6mb (6 MB; about
+# 35 MB of memory while a chime plays) before FluidR3 (145 MB; about 180 MB). GStreamer's
+# midiparse and fluiddec (-bad) play only a file that cannot be rendered, so -bad is recommended
+# there; a build without FluidSynth needs it for every MIDI sound.
+get_target_property(rk24_sound_definitions rk24sound COMPILE_DEFINITIONS)
+set(rk24_gst_midi "")
+set(rk24_gst_midi_fallback "")
+if("RK24_HAVE_FLUIDSYNTH" IN_LIST rk24_sound_definitions)
+    set(rk24_gst_midi_fallback ", gstreamer1.0-plugins-bad")
+else()
+    set(rk24_gst_midi "gstreamer1.0-plugins-bad, ")
+endif()
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "fonts-ipafont-gothic, fonts-ipafont-mincho, gstreamer1.0-plugins-good, gstreamer1.0-plugins-ugly, gstreamer1.0-plugins-bad, fluid-soundfont-gm, qt6-speech-speechd-plugin")
+    "fonts-ipafont-gothic, fonts-ipafont-mincho, gstreamer1.0-plugins-good, ${rk24_gst_midi}timgm6mb-soundfont | fluid-soundfont-gm, qt6-speech-speechd-plugin")
 # Announcements are spoken through speech-dispatcher; without it they silently do nothing.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "speech-dispatcher, speech-dispatcher-espeak-ng")
+# libmecab2 and its dictionary give the announcements readings espeak-ng can say; Qt's own
+# dialogs speak Japanese with its translations.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+    "speech-dispatcher, speech-dispatcher-espeak-ng, libmecab2, mecab-ipadic-utf8, qt6-translations-l10n${rk24_gst_midi_fallback}")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # Stripped binaries; their debug symbols go to a separate rk24-dbgsym package (CPack strips
 # them itself while it splits the symbols off, so CPACK_STRIP_FILES stays off).
 set(CPACK_DEBIAN_DEBUGINFO_PACKAGE ON)
+# The same sources give the same package: every time stamp in it is the last commit's
+# (SOURCE_DATE_EPOCH, unless the caller set one), read when cpack runs.
+configure_file(${CMAKE_SOURCE_DIR}/cmake/CPackProject.cmake.in
+               ${CMAKE_BINARY_DIR}/CPackProject.cmake @ONLY)
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/CPackProject.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/cmake/DbgsymMd5sums.cmake)
 include(CPack)

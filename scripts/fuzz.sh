@@ -23,7 +23,7 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     >/dev/null
 
 if [ $# -eq 0 ]; then
-    set -- fuzz_hy3 fuzz_tpcsv fuzz_4sp fuzz_in4 fuzz_gtfs fuzz_farecsv
+    set -- fuzz_hy3 fuzz_tpcsv fuzz_timetable fuzz_4sp fuzz_in4 fuzz_gtfs fuzz_farecsv
 fi
 ninja -C "$build" "$@"
 

@@ -1,20 +1,26 @@
 #!/usr/bin/env python3
 """Writes a large made-up GTFS-JP feed for the import benchmark (never committed).
 
-    scripts/gen-big-gtfs.py OUT.zip ROWS
+    scripts/gen-big-gtfs.py OUT.zip ROWS [--routes N] [--stops S]
 
-ROWS stop_times rows: 50 routes of 40 stops, every stop its own zone, one rule per forward
-pair of each route, as operators publish them; trips are spread over the routes.
+ROWS stop_times rows: N routes (default 50) of S stops (default 40), every stop its own zone,
+one rule per forward pair of each route, as operators publish them; trips are spread over the
+routes. 1000 routes of 46 stops give 1,035,000 rules.
 """
-import sys
+import argparse
 import zipfile
 
-out, rows = sys.argv[1], int(sys.argv[2])
-ROUTES, STOPS = 50, 40
-trips = max(1, rows // STOPS)
+parser = argparse.ArgumentParser()
+parser.add_argument("out")
+parser.add_argument("rows", type=int)
+parser.add_argument("--routes", type=int, default=50)
+parser.add_argument("--stops", type=int, default=40)
+args = parser.parse_args()
+out, rows, ROUTES, STOPS = args.out, args.rows, args.routes, args.stops
+trips = max(ROUTES, rows // STOPS)
 
 def stop_id(r, k):
-    return f"S{r:03d}_{k:02d}"
+    return f"S{r:04d}_{k:02d}"
 
 with zipfile.ZipFile(out, "w", zipfile.ZIP_DEFLATED) as z:
     z.writestr("agency.txt", "agency_id,agency_name,agency_url,agency_timezone\nA,試験交通,https://example.com/,Asia/Tokyo\n")
@@ -27,9 +33,11 @@ with zipfile.ZipFile(out, "w", zipfile.ZIP_DEFLATED) as z:
                "".join(f"R{t % ROUTES},平日,T{t},0\n" for t in range(trips)))
     z.writestr("fare_attributes.txt", "fare_id,price,currency_type,payment_method,transfers\n" +
                "".join(f"F{y},{y},JPY,0,0\n" for y in range(150, 150 + 10 * STOPS, 10)))
-    z.writestr("fare_rules.txt", "fare_id,route_id,origin_id,destination_id\n" +
-               "".join(f"F{150 + 10 * (j - i - 1)},R{r},{stop_id(r, i)},{stop_id(r, j)}\n"
-                       for r in range(ROUTES) for i in range(STOPS) for j in range(i + 1, STOPS)))
+    with z.open("fare_rules.txt", "w") as f:
+        f.write(b"fare_id,route_id,origin_id,destination_id\n")
+        for r in range(ROUTES):
+            f.write("".join(f"F{150 + 10 * (j - i - 1)},R{r},{stop_id(r, i)},{stop_id(r, j)}\n"
+                            for i in range(STOPS) for j in range(i + 1, STOPS)).encode())
     with z.open("stop_times.txt", "w") as f:
         f.write(b"trip_id,arrival_time,departure_time,stop_id,stop_sequence\n")
         lines = []

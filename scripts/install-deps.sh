@@ -7,14 +7,18 @@ PACKAGES="
 build-essential cmake ninja-build pkg-config git
 qt6-base-dev qt6-multimedia-dev qt6-speech-dev qt6-declarative-dev libxkbcommon-dev
 qt6-speech-speechd-plugin speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
+libmecab2 mecab-ipadic-utf8
 libgtest-dev libgmock-dev libbenchmark-dev libfontconfig-dev
 fonts-ipafont-gothic fonts-ipafont-mincho
 gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
-gstreamer1.0-plugins-ugly gstreamer1.0-libav fluid-soundfont-gm
+gstreamer1.0-libav
 pulseaudio pulseaudio-utils
 xvfb xauth openbox wmctrl xdotool imagemagick x11-utils libxtst-dev bc python3
+at-spi2-core python3-pyatspi dbus qt6-translations-l10n
+libfluidsynth-dev timgm6mb-soundfont
 zbar-tools libminizip-dev zlib1g-dev libmp3lame-dev
 clang libclang-rt-14-dev
+appstream desktop-file-utils
 "
 
 missing=""

@@ -6,9 +6,13 @@
 #     steps and 深夜料金, a screenshot; the quit (Alt+F4 on the control panel, はい) ends with
 #     status 0 and writes ~/.config/rk24/<model>.in4 with the model's digit sets;
 #   - a second start reads that file back with no message box and saves it unchanged;
+#   - rk24 started again while it runs says so in a message box and ends with status 1, the
+#     first one running on; a start after a killed one takes the killed one's lock over;
 #   - then each model once as root: its settings go to its HOME, never beside /usr/bin;
 #   - nothing under /usr changes, the package's files verify, the user owns nothing outside its
-#     home.
+#     home;
+#   - rk40 and rklcd are links to rk24, --help and --version print without a display, the
+#     AppStream metainfo validates, and the install pulled in the small soundfont, no -ugly.
 # Purges the package and what it pulled in and removes the user again, however it ends.
 # Needs root; refuses when rk24 is installed already. Builds the package only when build/ has
 # none as new as the build (CI runs it after scripts/package-check.sh). RK24_DISPLAY picks the
@@ -139,6 +143,22 @@ if [ "${1:-}" = "--session" ]; then
         xdotool windowactivate --sync "$win" key --delay 400 Next Next alt+m Next
         sleep 1.5
         import -window root "$out/$m.png"
+        if [ $m = rk24 ]; then
+            # The same settings file a second time: a message, status 1, the first runs on.
+            /usr/bin/rk24 >"$out/rk24-twice.log" 2>&1 &
+            twice=$!
+            session_track $twice
+            box=$(window_of $twice "ルミカドVer4") || fail "rk24: a second start showed no message"
+            sleep 1
+            import -window root "$out/rk24-twice.png"
+            xdotool windowactivate --sync "$box" key Return
+            rc=0
+            ended_within $twice 10 || rc=$?
+            [ $rc -eq 1 ] || fail "rk24: the second start ended with status $rc, not 1"
+            session_forget $twice
+            kill -0 $app 2>/dev/null || fail "rk24: the first start ended with the second"
+            [ -e "$cfg/rk24.in4.lock" ] || fail "rk24: no lock beside $cfg/rk24.in4 while it runs"
+        fi
         quit_model $m
         [ -s "$cfg/$m.in4" ] || fail "$m: the quit wrote no $cfg/$m.in4"
         model_file_ok "$cfg/$m.in4" "$sets" || fail "$m: $cfg/$m.in4 does not end in $sets digit sets"
@@ -149,8 +169,27 @@ if [ "${1:-}" = "--session" ]; then
         start_model $m "$out/$m-2.log"
         import -window root "$out/$m-again.png"
         quit_model $m
-        cmp -s "$cfg/$m.in4" "$out/$m-1.in4" ||
-            fail "$m: the second start did not keep the first one's settings (cmp $out/$m-1.in4)"
+        cmp -s "$cfg/$m.in4" "$out/$m-1.in4" || {
+            cp "$cfg/$m.in4" "$out/$m-2.in4"
+            fail "$m: the second start did not keep the first one's settings ($m-1.in4, $m-2.in4)"
+        }
+        [ ! -e "$cfg/$m.in4.lock" ] || fail "$m: the lock outlived the quit"
+        if [ $m = rk24 ]; then
+            # Killed: its lock stays and names a process that is gone; the next start takes it
+            # over without a word (a message box would be a third window).
+            start_model $m "$out/$m-3.log"
+            kill -9 $app
+            wait $app 2>/dev/null || true
+            session_forget $app
+            # What only a clean end removes: its rendered MIDI sounds in a temporary folder.
+            for d in "${TMPDIR:-/tmp}"/rk24-*; do
+                if [ -d "$d" ] && [ -O "$d" ]; then rm -rf "$d"; fi
+            done
+            [ -e "$cfg/$m.in4.lock" ] || fail "$m: a killed program left no lock to take over"
+            start_model $m "$out/$m-4.log"
+            quit_model $m
+            say "$m: a second start said so and ended with status 1; the lock of a killed one was taken over"
+        fi
         say "$m: first start from the defaults, route 2, three steps and 深夜料金, the quit ended ${quit_ms} ms after はい and wrote $cfg/$m.in4 ($sets digit sets); the second start read it back"
     done
     exit 0
@@ -240,6 +279,32 @@ while read -r f; do
 done <"$work/files"
 bad=$(xargs -d '\n' sh -c 'find "$@" -maxdepth 0 ! -type l \( ! -user root -o ! -group root -o -perm /022 -o ! -perm -004 \) -print' sh <"$work/files")
 [ -z "$bad" ] || fail "owner or mode of: $bad"
+# One executable, the other models linked to it; the command line answers without a display.
+for m in rk40 rklcd; do
+    [ "$(readlink /usr/bin/$m)" = rk24 ] || fail "/usr/bin/$m is not a link to rk24"
+done
+for m in $models; do
+    env -u DISPLAY -u WAYLAND_DISPLAY /usr/bin/$m --help >"$work/help" 2>&1 || fail "$m --help: status $?"
+    grep -q -- "^使い方: $m \[--model 型番\]" "$work/help" && grep -q -- "--version" "$work/help" ||
+        fail "$m --help: $(head -n 3 "$work/help")"
+    [ "$(env -u DISPLAY /usr/bin/$m --version)" = "$m (ルミカド) $(dpkg-query -W -f='${Version}' rk24 | sed 's/-[^-]*$//')" ] ||
+        fail "$m --version: $(env -u DISPLAY /usr/bin/$m --version 2>&1)"
+done
+say "rk40 and rklcd link to rk24; --help and --version print without a display"
+metainfo=/usr/share/metainfo/invalid.example.rk24.metainfo.xml
+[ -f $metainfo ] || fail "no $metainfo"
+if command -v appstreamcli >/dev/null; then
+    appstreamcli validate --no-net $metainfo >"$work/appstream" 2>&1 || { cat "$work/appstream"; fail "$metainfo does not validate"; }
+fi
+# The lighter dependencies: the small soundfont, nothing of -ugly.
+dpkg-query -W -f='${db:Status-Status}' timgm6mb-soundfont 2>/dev/null | grep -qx installed ||
+    dpkg-query -W -f='${db:Status-Status}' fluid-soundfont-gm 2>/dev/null | grep -qx installed ||
+    fail "no General MIDI soundfont installed"
+dpkg-query -W -f='${db:Status-Status} ${Package}:${Architecture}\n' |
+    awk '$1 != "not-installed" { print $2 }' | sort >"$work/now"
+new=$(comm -13 "$work/before" "$work/now" | tr '\n' ' ')
+case " $new " in *" gstreamer1.0-plugins-ugly:"* | *" fluid-soundfont-gm:"*) fail "the install pulled in: $new" ;; esac
+say "pulled in by the install: ${new:-nothing new}"
 for m in $models; do
     [ -x /usr/bin/$m ] || fail "no /usr/bin/$m"
     model_file_ok /usr/share/rk24/$m.in4 "$(sets_of $m)" || fail "/usr/share/rk24/$m.in4: not $(sets_of $m) digit sets"
@@ -277,7 +342,7 @@ t0=$(date +%s)
 runuser -u "$user" -- env -i HOME="$home" USER="$user" LOGNAME="$user" SHELL=/bin/sh \
     PATH=/usr/local/bin:/usr/bin:/bin LANG=C.UTF-8 DISPLAY="$DISPLAY" XDG_RUNTIME_DIR="$run" \
     sh "$work/check.sh" --session "$userout" full || {
-    cp "$userout"/*.log "$userout"/*.png "$shots/" 2>/dev/null
+    cp "$userout"/*.log "$userout"/*.png "$userout"/*.in4 "$shots/" 2>/dev/null
     fail "as $user (logs in $shots)"
 }
 cp "$userout"/*.png "$shots/"

@@ -10,3 +10,8 @@ for size in 16 22 24 32 48 64 128 256; do
     mkdir -p "$dir"
     rsvg-convert -w "$size" -h "$size" data/desktop/rk24.svg -o "$dir/rk24.png"
 done
+# The Windows executable's icon (src/app/rk24.rc), from the same pictures (ImageMagick).
+if command -v convert >/dev/null; then
+    convert $(for size in 16 24 32 48 64 128 256; do echo "data/desktop/icons/${size}x${size}/rk24.png"; done) \
+        data/desktop/rk24.ico
+fi

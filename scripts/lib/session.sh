@@ -5,7 +5,8 @@
 #   . ./scripts/lib/session.sh
 #   session_x [N [LOG]]         Xvfb on display $RK24_DISPLAY when set, else on N, else on a
 #                               free one; exports DISPLAY, leaves the server's pid in
-#                               $session_xvfb
+#                               $session_xvfb; its screens are $RK24_SCREENS when set (Xvfb's
+#                               options, e.g. "+xinerama -screen 0 1024x600x24 -screen 1 ...")
 #   session_wm [LOG]            openbox on that display
 #   session_sound [LOG]         a sound server with a null sink: shared when one answers
 #   session_mute_speech SOCKET  a speech server that accepts and never answers
@@ -67,7 +68,8 @@ session_x() {
     session_display=${RK24_DISPLAY:-${1:-}}
     session_display=${session_display#:}
     if [ -n "$session_display" ]; then
-        Xvfb ":$session_display" -screen 0 1280x1024x24 -nolisten tcp >"${2:-/dev/null}" 2>&1 &
+        # shellcheck disable=SC2086 # the screens are several options
+        Xvfb ":$session_display" ${RK24_SCREENS:--screen 0 1280x1024x24} -nolisten tcp >"${2:-/dev/null}" 2>&1 &
         session_xvfb=$!
         session_track "$session_xvfb"
         DISPLAY=":$session_display"
@@ -78,7 +80,8 @@ session_x() {
     fi
     session_ready=$(mktemp)
     # The server picks a free display and writes its number to fd 3 once it takes connections.
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$session_ready" \
+    # shellcheck disable=SC2086
+    Xvfb -displayfd 3 ${RK24_SCREENS:--screen 0 1280x1024x24} -nolisten tcp 3>"$session_ready" \
         >"${2:-/dev/null}" 2>&1 &
     session_xvfb=$!
     session_track "$session_xvfb"

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -15,6 +16,25 @@ constexpr qint64 kMaxFileSize = 64 * 1024;
 const QString kScaleKey = QStringLiteral("Display/Scale");
 const QString kOnTopKey = QStringLiteral("Display/AlwaysOnTop");
 const QString kThemeKey = QStringLiteral("Display/Theme");
+const QString kPictureFolderKey = QStringLiteral("Display/PictureFolder");
+
+// A value as QSettings reads it back: quoted, with its backslashes and quotes escaped and no
+// line break left in it.
+QString quoted(const QString &value)
+{
+    QString out = QStringLiteral("\"");
+    for (const QChar c : value) {
+        if (c == u'\\' || c == u'"')
+            out += u'\\';
+        if (c == u'\n')
+            out += QStringLiteral("\\n");
+        else if (c == u'\r')
+            out += QStringLiteral("\\r");
+        else
+            out += c;
+    }
+    return out + u'"';
+}
 
 constexpr std::array<DisplaySettings::Scale, 5> kAllScales{
     DisplaySettings::Scale::One, DisplaySettings::Scale::Two, DisplaySettings::Scale::Three,
@@ -41,6 +61,7 @@ DisplaySettings DisplaySettings::load(const QString &path)
     settings.alwaysOnTop = onTop == QLatin1String("true") || onTop == QLatin1String("1");
     if (const auto theme = parseTheme(file.value(kThemeKey).toString()))
         settings.theme = *theme;
+    settings.pictureFolder = file.value(kPictureFolderKey).toString();
     return settings;
 }
 
@@ -54,6 +75,8 @@ QString DisplaySettings::save(const QString &path, const DisplaySettings &settin
     // they were.
     if (settings.theme != Theme::WhiteOnBlack)
         text += QStringLiteral("Theme=%1\n").arg(themeText(settings.theme));
+    if (!settings.pictureFolder.isEmpty())
+        text += QStringLiteral("PictureFolder=") + quoted(settings.pictureFolder) + u'\n';
     QString reason;
     if (AtomicFile::writeWhole(path, text.toUtf8(), reason))
         return {};
@@ -94,7 +117,8 @@ std::optional<DisplaySettings::Theme> DisplaySettings::parseTheme(QStringView te
 
 double DisplaySettings::factorOf(Scale scale, double fit)
 {
-    return scale == Scale::Fit ? fit : double(int(scale));
+    // A whole factor larger than the screen shows as large as fits: never off the screen.
+    return scale == Scale::Fit ? fit : std::min(double(int(scale)), fit);
 }
 
 DisplaySettings::Scale DisplaySettings::stepped(Scale scale, int direction, double fit)
@@ -102,6 +126,9 @@ DisplaySettings::Scale DisplaySettings::stepped(Scale scale, int direction, doub
     const double now = factorOf(scale, fit);
     std::optional<Scale> best;
     for (const Scale candidate : kAllScales) {
+        // The steps stop at what fits the screen: fit itself is the largest.
+        if (candidate != Scale::Fit && int(candidate) > fit)
+            continue;
         const double f = factorOf(candidate, fit);
         const bool beyond = direction > 0 ? f > now : f < now;
         if (!beyond)
@@ -111,4 +138,9 @@ DisplaySettings::Scale DisplaySettings::stepped(Scale scale, int direction, doub
             best = candidate;
     }
     return direction == 0 || !best ? scale : *best;
+}
+
+bool DisplaySettings::fits(Scale scale, double fit)
+{
+    return scale == Scale::Fit || int(scale) <= fit;
 }

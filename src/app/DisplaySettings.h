@@ -28,6 +28,8 @@ struct DisplaySettings
     Scale scale = Scale::One;
     bool alwaysOnTop = false;
     Theme theme = Theme::WhiteOnBlack;
+    // Where 画像を保存... saved last; empty until then (the user's pictures folder is proposed).
+    QString pictureFolder = {};
 
     friend bool operator==(const DisplaySettings &, const DisplaySettings &) = default;
 
@@ -45,8 +47,12 @@ struct DisplaySettings
     static QString themeText(Theme theme); // "white-on-black", "black-on-white"
     static std::optional<Theme> parseTheme(QStringView text);
 
-    // The factor of a choice; fit is the factor that fits the screen now.
+    // The factor of a choice; fit is the factor that fits the screen now, and no choice is
+    // drawn larger than that.
     static double factorOf(Scale scale, double fit);
-    // The next larger (direction > 0) or smaller choice by factor; the same at either end.
+    // The next larger (direction > 0) or smaller choice by factor among those that fit; the
+    // same at either end.
     static Scale stepped(Scale scale, int direction, double fit);
+    // Whether the choice is drawn at its own factor (a whole one larger than fit is not).
+    static bool fits(Scale scale, double fit);
 };

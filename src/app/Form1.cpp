@@ -1,6 +1,7 @@
 #include "app/Form1.h"
 
 #include "app/DisplayLayout.h"
+#include "app/Drive.h"
 #include "app/PanelPicture.h"
 #include "app/Program.h"
 #include "app/ScreenPlacement.h"
@@ -24,6 +25,7 @@
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImageWriter>
 #include <QKeyEvent>
@@ -35,6 +37,7 @@
 #include <QPainter>
 #include <QRegion>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
@@ -115,6 +118,8 @@ Form1::Form1(Program &prog)
     m_builtin = QImage(PanelPicture::size(m_model), QImage::Format_RGB32);
     imgRes[0] = m_builtin;
     buildLayout();
+    // Our dialogs open on the screen, at whatever size and scale factor it has.
+    ScreenPlacement::fitDialogs(this);
 }
 
 Form1::~Form1() = default;
@@ -131,6 +136,7 @@ void Form1::buildLayout()
 
     ChimeiCtl = new ChimeiCtl_B(prog.services().clock, this);
     ChimeiCtl->setObjectName(QStringLiteral("ChimeiCtl"));
+    ChimeiCtl->setAccessibleDescription(QStringLiteral("停留所名"));
     ChimeiCtl->ReadProperties(
         {{QStringLiteral("ForeColor"), 0x0080C0FF}, {QStringLiteral("Appearance"), 0}});
     ChimeiCtl->move(DisplayLayout::stopName(m_model).topLeft());
@@ -138,6 +144,7 @@ void Form1::buildLayout()
         ChimeiCtl->hide();
         Monitor = new LcdFareMonitor(prog.services().clock, this);
         Monitor->move(DisplayLayout::monitor(m_model).topLeft());
+        Monitor->setAccessibleDescription(QStringLiteral("運賃表示"));
         // The screen is the picture: a press on it drags the window and opens its menu.
         Monitor->setAttribute(Qt::WA_TransparentForMouseEvents);
         Monitor->setScrollSpeed(monitorSpeed(ChimeiCtl->Speed()));
@@ -173,6 +180,8 @@ void Form1::buildLayout()
         cell->setKeta(3);
         cell->setDegitSize(2);
         cell->setDegitStyle(1);
+        cell->setAccessibleName(QStringLiteral("整理券 %1").arg(i));
+        cell->setSpokenUnit(QStringLiteral("円"));
         cell->move(DisplayLayout::cell(i, m_model).topLeft());
         connect(cell, &K_Degit::DblClick, this, [this, i] { Degit_DblClick(i); });
 
@@ -523,15 +532,12 @@ void Form1::applyScale()
     // The region follows the scale; in full screen the black around the panel is the window's.
     if (m_regionSet)
         setMask(m_fullScreen ? QRegion(rect()) : QRegion(QRect(QPoint(0, 0), size())));
-    if (!m_fullScreen && m_display.scale == DisplaySettings::Scale::Fit) {
-        // As large as the screen: keep the whole panel on it.
-        if (const QScreen *s = screen()) {
-            const QRect area = s->availableGeometry();
-            const QSize outer = size();
-            move(std::clamp(x(), area.left(),
-                            std::max(area.left(), area.right() + 1 - outer.width())),
-                 std::clamp(y(), area.top(),
-                            std::max(area.top(), area.bottom() + 1 - outer.height())));
+    if (!m_fullScreen && isVisible()) {
+        // Grown to what fits its screen: keep the whole panel on it.
+        if (const QScreen *sc = screen()) {
+            const QPoint at = ScreenPlacement::onScreen(frameGeometry(), {sc->availableGeometry()});
+            if (at != pos())
+                move(at);
         }
     }
     update();
@@ -542,9 +548,68 @@ void Form1::setScaleChoice(DisplaySettings::Scale scale)
     if (scale == m_display.scale)
         return;
     m_display.scale = scale;
-    if (!m_fullScreen)
+    if (!m_fullScreen) {
         applyScale();
+        keepApartFromPanel();
+    }
     saveDisplaySettings();
+}
+
+void Form1::keepApartFromPanel()
+{
+    frmCtl &ctl = prog.ctl();
+    if (!isVisible() || !ctl.isVisible())
+        return;
+    const QRect panel = ScreenPlacement::frameOf(&ctl);
+    const ScreenPlacement::Arrangement places =
+        ScreenPlacement::apart(frameGeometry(), panel, ScreenPlacement::availableAreas());
+    if (places.display != pos())
+        move(places.display);
+    if (places.panel != panel.topLeft())
+        ScreenPlacement::placeFrame(&ctl, places.panel);
+}
+
+void Form1::keepPanelAbove()
+{
+    frmCtl &ctl = prog.ctl();
+    QWindow *own = windowHandle();
+    QWindow *panel = ctl.windowHandle();
+    if (!own || !panel || !isVisible() || !ctl.isVisible())
+        return;
+    if (panel->transientParent() != own) {
+        // The window manager keeps a window above the one it belongs to, also in full screen
+        // and above other programs' windows; X11 tells it when the window is shown.
+        const QPoint at = ScreenPlacement::frameOf(&ctl).topLeft();
+        panel->setTransientParent(own);
+        if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+            ctl.hide();
+            ctl.show();
+            ScreenPlacement::placeFrame(&ctl, at);
+        }
+    }
+    ctl.raise();
+}
+
+bool Form1::event(QEvent *event)
+{
+    // Always on top gives way while a window of our own blocks this one: the options window, a
+    // message box, a file dialog.
+    if (event->type() == QEvent::WindowBlocked || event->type() == QEvent::WindowUnblocked) {
+        QWindow *window = windowHandle();
+        const bool blocked = event->type() == QEvent::WindowBlocked;
+        if (window && m_display.alwaysOnTop && blocked != m_yielded) {
+            m_yielded = blocked;
+            window->setFlag(Qt::WindowStaysOnTopHint, !blocked);
+        }
+    }
+    return QWidget::event(event);
+}
+
+void Form1::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_display.alwaysOnTop || m_fullScreen)
+        QTimer::singleShot(0, this, &Form1::keepPanelAbove);
 }
 
 void Form1::zoomIn()
@@ -557,10 +622,21 @@ void Form1::zoomOut()
     setScaleChoice(DisplaySettings::stepped(m_display.scale, -1, fitFactor()));
 }
 
+QScreen *Form1::fullScreenTarget() const
+{
+    const QList<QScreen *> all = QGuiApplication::screens();
+    QList<QRect> whole;
+    for (const QScreen *s : all)
+        whole << s->geometry();
+    const int i = ScreenPlacement::fullScreenOn(frameGeometry(),
+                                                ScreenPlacement::frameOf(&prog.ctl()), whole);
+    return i >= 0 ? all[i] : screen();
+}
+
 void Form1::setFullScreen(bool on, QScreen *target)
 {
     if (on) {
-        QScreen *s = target ? target : screen();
+        QScreen *s = target ? target : fullScreenTarget();
         if (!s)
             s = QGuiApplication::primaryScreen();
         if (!m_fullScreen)
@@ -580,6 +656,7 @@ void Form1::setFullScreen(bool on, QScreen *target)
         else
             setWindowState(windowState() | Qt::WindowFullScreen);
         applyScale();
+        keepPanelAbove();
         return;
     }
     if (!m_fullScreen)
@@ -602,6 +679,7 @@ void Form1::setAlwaysOnTop(bool on)
     setWindowFlag(Qt::WindowStaysOnTopHint, on);
     if (!m_fullScreen)
         move(at);
+    m_yielded = false;
     if (shown)
         show();
     saveDisplaySettings();
@@ -644,7 +722,13 @@ QImage Form1::displayImage()
 
 void Form1::SaveImage()
 {
-    const QString suggested = QDir(prog.exeFolder()).filePath(QStringLiteral("display.png"));
+    // The folder used last, else the user's pictures folder (else the home folder).
+    QString folder = m_display.pictureFolder;
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QDir::homePath();
+    const QString suggested = QDir(folder).filePath(QStringLiteral("display.png"));
     QString path = askSavePath(suggested);
     if (path.isEmpty())
         return;
@@ -655,10 +739,16 @@ void Form1::SaveImage()
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "png");
     QString reason;
-    if (!writer.write(displayImage()))
+    if (!writer.write(displayImage())) {
         reason = writer.errorString();
-    else if (AtomicFile::writeWhole(path, png, reason))
+    } else if (AtomicFile::writeWhole(path, png, reason)) {
+        const QString used = QFileInfo(path).absolutePath();
+        if (used != m_display.pictureFolder) {
+            m_display.pictureFolder = used;
+            saveDisplaySettings();
+        }
         return;
+    }
     showMessage(QStringLiteral("画像を %1 に保存できません。\r\n%2")
                     .arg(QDir::toNativeSeparators(path), reason));
 }
@@ -683,6 +773,9 @@ QMenu *Form1::contextMenu()
         action->setChecked(m_display.scale == scale);
         action->setShortcut(keys);
         action->setActionGroup(scales);
+        // Larger than the screen: 画面に合わせる is as large as it goes. 1倍 always resets.
+        action->setEnabled(scale == DisplaySettings::Scale::One ||
+                           DisplaySettings::fits(scale, fitFactor()));
     };
     using Scale = DisplaySettings::Scale;
     addScale(QStringLiteral("1倍"), Scale::One, QKeySequence(Qt::CTRL | Qt::Key_0));
@@ -729,6 +822,7 @@ QMenu *Form1::contextMenu()
         addTheme(QStringLiteral("黒地に白"), DisplaySettings::Theme::WhiteOnBlack);
         addTheme(QStringLiteral("白地に黒"), DisplaySettings::Theme::BlackOnWhite);
     }
+    prog.drive().addMenuItems(menu);
     menu->addSeparator();
     menu->addAction(QStringLiteral("画像を保存..."), this, &Form1::SaveImage);
     menu->addAction(QStringLiteral("画像をコピー"), this, &Form1::CopyImage);
@@ -755,7 +849,8 @@ void Form1::keyPressEvent(QKeyEvent *event)
         setFullScreen(!m_fullScreen);
     else if (key == Qt::Key_Escape && m_fullScreen)
         setFullScreen(false);
-    else
+    else if (!prog.ctl().panelKey(event) && !prog.ctl().accessKey(event))
+        // The control panel's keys work from the display too, so full screen can be driven.
         QWidget::keyPressEvent(event);
 }
 

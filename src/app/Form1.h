@@ -143,10 +143,20 @@ protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    bool event(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void buildLayout();
     void placeControlPanel();
+    // After a zoom: the display and the control panel do not cover each other where the
+    // screens leave room for both.
+    void keepApartFromPanel();
+    // The control panel stays above the display (always on top, full screen).
+    void keepPanelAbove();
+    // Full screen without a chosen screen: the display's own, or another one away from the
+    // control panel.
+    QScreen *fullScreenTarget() const;
     void applyScale();
     void saveDisplaySettings();
     QRect panelRect() const;
@@ -170,6 +180,7 @@ private:
     QScreen *m_fullScreenOn = nullptr;
     QPoint m_normalPos;
     bool m_regionSet = false;
+    bool m_yielded = false; // always on top given up while a window of ours blocks this one
     bool m_saveFailureShown = false;
     QMenu *m_menu = nullptr;
 };

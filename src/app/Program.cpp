@@ -1,5 +1,6 @@
 #include "app/Program.h"
 
+#include "app/Drive.h"
 #include "app/Form1.h"
 #include "app/SettingsHost.h"
 #include "app/TapeHost.h"
@@ -12,7 +13,9 @@
 #include "sound/mdlSndAPI.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
+#include <QLockFile>
 
 Program::Program(Services services, QString modelName)
     : m_services(std::move(services)), m_modelName(std::move(modelName))
@@ -32,6 +35,7 @@ Program::Program(Services services, QString modelName)
 // The windows go first: their destructors may still reach the modules.
 Program::~Program()
 {
+    m_drive.reset();
     m_option.reset();
     m_ctl.reset();
     m_form1.reset();
@@ -39,10 +43,48 @@ Program::~Program()
 
 void Program::start()
 {
+    if (!lockSettings()) {
+        m_startRefused = true;
+        m_quitRequested = true;
+        return;
+    }
     Form1 &form = form1();
     form.Form_Load();
-    if (!m_quitRequested)
+    if (!m_quitRequested) {
         form.show();
+        drive().start();
+    }
+}
+
+// Two copies on one settings file would each write it at their quit, and the last one would
+// silently win. The lock is a file beside it naming the process that holds it; one left by a
+// program that was killed names a process that no longer runs and is taken over. Where no lock
+// can be made at all (a read-only folder) the program runs as before.
+bool Program::lockSettings()
+{
+    const QString settings = m_ini->settingsPath();
+    QDir().mkpath(QFileInfo(settings).absolutePath());
+    auto lock = std::make_unique<QLockFile>(settings + QStringLiteral(".lock"));
+    // However long the other copy has been running, its lock holds.
+    lock->setStaleLockTime(0);
+    if (lock->tryLock(0)) {
+        m_settingsLock = std::move(lock);
+        return true;
+    }
+    if (lock->error() != QLockFile::LockFailedError)
+        return true;
+    m_messages({QStringLiteral("このルミカドは既に起動しています。\n"
+                               "同じ設定ファイルを使うルミカドは一つだけ起動できます。"
+                               "起動中のルミカドをお使いください。\n\n"
+                               "設定ファイル: %1")
+                    .arg(QDir::toNativeSeparators(settings)),
+                QStringLiteral("ルミカドVer4"), MessageRequest::Ok, MessageRequest::Critical});
+    return false;
+}
+
+void Program::releaseSettingsLock()
+{
+    m_settingsLock.reset();
 }
 
 QString Program::exeBaseName() const
@@ -111,6 +153,13 @@ frmOption &Program::option()
         m_option->Form_Load();
     }
     return *m_option;
+}
+
+Drive &Program::drive()
+{
+    if (!m_drive)
+        m_drive = std::make_unique<Drive>(*this);
+    return *m_drive;
 }
 
 void Program::quit()

@@ -6,6 +6,7 @@
 #include <QString>
 #include <memory>
 
+class QLockFile;
 class IResLib;
 class IClock;
 class IPictureLoader;
@@ -23,6 +24,7 @@ class SettingsHost;
 class Form1;
 class frmCtl;
 class frmOption;
+class Drive;
 
 // The platform services the program runs on. main() passes the Qt ones; tests pass fakes.
 struct Services
@@ -53,7 +55,12 @@ public:
     Program &operator=(const Program &) = delete;
 
     // Creates the display window, runs its Form_Load (the whole start-up order) and shows it.
+    // First takes the lock beside the settings file: when another running copy holds it, says
+    // so and ends at once (startRefused), before anything is read or could be written.
     void start();
+    bool startRefused() const { return m_startRefused; }
+    // Lets the settings file's lock go early, for an exit that skips the destructors.
+    void releaseSettingsLock();
 
     Services &services() { return m_services; }
     QString exeBaseName() const;
@@ -74,6 +81,8 @@ public:
     Form1 &form1();
     frmCtl &ctl();
     frmOption &option();
+    // Picker, automatic running and the other driving aids (made with the windows).
+    Drive &drive();
 
     // True once the window exists (some actions apply only to a window that exists).
     bool hasCtl() const { return m_ctl != nullptr; }
@@ -98,5 +107,10 @@ private:
     std::unique_ptr<Form1> m_form1;
     std::unique_ptr<frmCtl> m_ctl;
     std::unique_ptr<frmOption> m_option;
+    std::unique_ptr<Drive> m_drive;
     bool m_quitRequested = false;
+    bool m_startRefused = false;
+    std::unique_ptr<QLockFile> m_settingsLock;
+
+    bool lockSettings();
 };

@@ -1,11 +1,17 @@
 #include "app/ScreenPlacement.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
 #include <QTimer>
+#include <QVariant>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 namespace ScreenPlacement {
 
@@ -74,15 +80,169 @@ QPoint onScreen(const QRect &frame, const QList<QRect> &areas)
 
 namespace {
 
-void fitFrame(QWidget *window)
+qint64 travel(QPoint from, QPoint to)
+{
+    const qint64 dx = to.x() - from.x();
+    const qint64 dy = to.y() - from.y();
+    return dx * dx + dy * dy;
+}
+
+// Places for `moving` beside `still` (left, right, above, below), each slid along that side as
+// little as it takes into every area; only those wholly inside an area and clear of `still`.
+QList<QPoint> besides(const QRect &moving, const QRect &still, const QList<QRect> &areas)
+{
+    QList<QPoint> places;
+    const QPoint sides[] = {
+        {still.left() - moving.width(), moving.y()},
+        {still.right() + 1, moving.y()},
+        {moving.x(), still.top() - moving.height()},
+        {moving.x(), still.bottom() + 1},
+    };
+    for (const QRect &area : areas) {
+        if (area.isEmpty())
+            continue;
+        for (int i = 0; i < 4; ++i) {
+            QPoint p = sides[i];
+            // Along the side only: a left or right place keeps its x, an upper or lower its y.
+            if (i < 2)
+                p.setY(fitInto(p.y(), moving.height(), area.y(), area.height()));
+            else
+                p.setX(fitInto(p.x(), moving.width(), area.x(), area.width()));
+            const QRect r(p, moving.size());
+            if (area.contains(r) && !r.intersects(still))
+                places << p;
+        }
+    }
+    return places;
+}
+
+std::optional<QPoint> nearest(QPoint from, const QList<QPoint> &places)
+{
+    std::optional<QPoint> best;
+    for (const QPoint &p : places)
+        if (!best || travel(from, p) < travel(from, *best))
+            best = p;
+    return best;
+}
+
+} // namespace
+
+Arrangement apart(const QRect &display, const QRect &panel, const QList<QRect> &areas)
+{
+    const QRect shown(onScreen(display, areas), display.size());
+    if (!shown.intersects(panel))
+        return {shown.topLeft(), panel.topLeft()};
+    // The display stays on its screen: on another one it would take another size.
+    QList<QRect> own;
+    for (const QRect &area : areas)
+        if (own.isEmpty() && area.contains(shown))
+            own << area;
+    if (const auto moved = nearest(shown.topLeft(), besides(shown, panel, own)))
+        return {*moved, panel.topLeft()};
+    // The panel: first anywhere on a screen clear of the display as it stands, then beside it.
+    QList<QPoint> places;
+    for (const QRect &area : areas) {
+        const QRect in(onScreen(panel, {area}), panel.size());
+        if (area.contains(in) && !in.intersects(shown))
+            places << in.topLeft();
+    }
+    places << besides(panel, shown, areas);
+    if (const auto moved = nearest(panel.topLeft(), places))
+        return {shown.topLeft(), *moved};
+    return {shown.topLeft(), panel.topLeft()};
+}
+
+int fullScreenOn(const QRect &display, const QRect &panel, const QList<QRect> &screens)
+{
+    const auto most = [&](const QRect &frame, int except) {
+        int best = -1;
+        qint64 bestOverlap = -1;
+        for (int i = 0; i < screens.size(); ++i) {
+            const qint64 o = overlap(frame, screens[i]);
+            if (i != except && o > bestOverlap) {
+                bestOverlap = o;
+                best = i;
+            }
+        }
+        return best;
+    };
+    const int own = most(display, -1);
+    if (own < 0 || overlap(panel, screens[own]) == 0)
+        return own;
+    // The panel is on the display's screen: another screen takes the display, the largest.
+    int other = -1;
+    for (int i = 0; i < screens.size(); ++i) {
+        if (i == own || overlap(panel, screens[i]) * 2 > qint64(panel.width()) * panel.height())
+            continue;
+        if (other < 0 || qint64(screens[i].width()) * screens[i].height() >
+                             qint64(screens[other].width()) * screens[other].height())
+            other = i;
+    }
+    return other >= 0 ? other : own;
+}
+
+namespace {
+
+const char *const kAskedProperty = "rk24FramePlaceAsked";
+
+// Forgets the place asked for once the window is there, or after a while when the window
+// manager put it elsewhere.
+class AskedWatcher : public QObject
+{
+public:
+    explicit AskedWatcher(QWidget *window) : QObject(window), m_window(window)
+    {
+        window->installEventFilter(this);
+        QTimer::singleShot(3000, this, &AskedWatcher::forget);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_window && event->type() == QEvent::Move &&
+            m_window->frameGeometry().topLeft() == m_window->property(kAskedProperty).toPoint())
+            forget();
+        return false;
+    }
+
+private:
+    void forget()
+    {
+        m_window->setProperty(kAskedProperty, QVariant());
+        m_window->removeEventFilter(this);
+        deleteLater();
+    }
+
+    QWidget *m_window;
+};
+
+} // namespace
+
+QList<QRect> availableAreas()
 {
     QList<QRect> areas;
     for (const QScreen *screen : QGuiApplication::screens())
         areas << screen->availableGeometry();
-    const QRect frame = window->frameGeometry();
-    const QPoint target = onScreen(frame, areas);
+    return areas;
+}
+
+QRect frameOf(const QWidget *window)
+{
+    QRect frame = window->frameGeometry();
+    const QVariant asked = window->property(kAskedProperty);
+    if (asked.isValid())
+        frame.moveTopLeft(asked.toPoint());
+    return frame;
+}
+
+namespace {
+
+void fitFrame(QWidget *window)
+{
+    const QRect frame = frameOf(window);
+    const QPoint target = onScreen(frame, availableAreas());
     if (target != frame.topLeft())
-        window->move(window->pos() + (target - frame.topLeft()));
+        placeFrame(window, target);
 }
 
 // Right after a window is shown on X11 the window manager has not framed it yet: its frame is
@@ -116,6 +276,22 @@ private:
 
 } // namespace
 
+void placeFrame(QWidget *window, QPoint frameTopLeft)
+{
+    QWindow *handle = window->windowHandle();
+    if (handle && handle->isVisible() && QGuiApplication::platformName() == QLatin1String("xcb")) {
+        // Before the window manager has framed it, move() would put the client area there.
+        handle->setFramePosition(frameTopLeft);
+        if (window->frameGeometry().topLeft() != frameTopLeft) {
+            if (!window->property(kAskedProperty).isValid())
+                new AskedWatcher(window);
+            window->setProperty(kAskedProperty, frameTopLeft);
+        }
+        return;
+    }
+    window->move(frameTopLeft);
+}
+
 void keepOnScreen(QWidget *window)
 {
     fitFrame(window);
@@ -123,6 +299,49 @@ void keepOnScreen(QWidget *window)
     if (framed && window->isVisible() && window->frameGeometry() == window->geometry() &&
         QGuiApplication::platformName() == QLatin1String("xcb"))
         new FrameWatcher(window);
+}
+
+namespace {
+
+class DialogFitter : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Show)
+            return false;
+        auto *dialog = qobject_cast<QDialog *>(watched);
+        // Only the modal ones: the control panel places itself.
+        if (!dialog || !dialog->isWindow() || dialog->windowModality() == Qt::NonModal)
+            return false;
+        const QScreen *screen = dialog->screen();
+        if (!screen)
+            return false;
+        // Room for a title bar and border the window manager adds after this.
+        const QSize room = screen->availableGeometry().size() - QSize(8, 32);
+        const QSize size = dialog->size();
+        if (size.width() > room.width() || size.height() > room.height()) {
+            const QSize smaller = size.boundedTo(room).expandedTo(dialog->minimumSize());
+            if (smaller != size && dialog->minimumSize() != dialog->maximumSize())
+                dialog->resize(smaller);
+        }
+        QPointer<QDialog> shown(dialog);
+        QTimer::singleShot(0, dialog, [shown] {
+            if (shown && shown->isVisible())
+                keepOnScreen(shown);
+        });
+        return false;
+    }
+};
+
+} // namespace
+
+void fitDialogs(QObject *owner)
+{
+    qApp->installEventFilter(new DialogFitter(owner));
 }
 
 } // namespace ScreenPlacement

@@ -3,7 +3,9 @@
 #include <QList>
 #include <QPoint>
 #include <QRect>
+#include <compare>
 
+class QObject;
 class QWidget;
 
 // Keeps top-level windows on a screen that exists: a place saved on another monitor layout, at
@@ -16,7 +18,43 @@ namespace ScreenPlacement {
 // larger than its area keeps its top-left corner inside it, so the title bar stays reachable.
 QPoint onScreen(const QRect &frame, const QList<QRect> &areas);
 
-// Applies onScreen to a top-level window with the screens the application has now.
+// Where the display and the control panel go when the display has grown: neither covers the
+// other and both stay wholly on a screen. The display moves as little as it takes (on its own
+// screen) first; when
+// that cannot keep it clear of the panel, the panel moves beside it instead. When neither does,
+// the display is only kept on its screen and the panel stays (it stays above the display).
+// All rectangles are outer frames in the same logical pixels as the screens' available areas.
+struct Arrangement
+{
+    QPoint display;
+    QPoint panel;
+    friend bool operator==(const Arrangement &, const Arrangement &) = default;
+};
+Arrangement apart(const QRect &display, const QRect &panel, const QList<QRect> &areas);
+
+// The screen (an index into screens, their whole areas) the display fills in full screen: its
+// own one, or another one where the control panel lies on its own and there is another; -1
+// without screens.
+int fullScreenOn(const QRect &display, const QRect &panel, const QList<QRect> &screens);
+
+// From now on every dialog of the application (message boxes, file and colour dialogs) opens
+// wholly inside the available area of its screen: one that can be resized is made smaller where
+// it would not fit, and each is moved onto the screen. The filter belongs to owner.
+void fitDialogs(QObject *owner);
+
+// Applies onScreen to a top-level window with the screens the application has now. A place
+// asked for with placeFrame and not yet confirmed by the window system counts as the frame's.
 void keepOnScreen(QWidget *window);
+
+// The window's outer frame, at the place asked for with placeFrame while that is not confirmed.
+QRect frameOf(const QWidget *window);
+
+// The available areas of the screens the application has now.
+QList<QRect> availableAreas();
+
+// Puts the outer frame's top-left corner at the place. On X11 the window manager confirms a move
+// of a shown window later: until the window reports it there, keepOnScreen judges the place
+// asked for, not the one before it.
+void placeFrame(QWidget *window, QPoint frameTopLeft);
 
 } // namespace ScreenPlacement

@@ -1,5 +1,6 @@
 #include "app/frmCtl.h"
 
+#include "app/Drive.h"
 #include "app/Form1.h"
 #include "app/PictureBox.h"
 #include "app/Program.h"
@@ -13,6 +14,8 @@
 #include "platform/IResLib.h"
 #include "settings/frmOption.h"
 #include "settings/mdlIniIo.h"
+#include "sound/ISpeechEngine.h"
+#include "sound/VoiceChoices.h"
 #include "sound/mdlK_Tape.h"
 #include "sound/mdlSndAPI.h"
 
@@ -252,8 +255,13 @@ void frmCtl::buildListFrame(QGroupBox *frame)
 
     // Each route list overlaps the next; the later one lies on top and shows its digit.
     static constexpr int routeX[] = {6, 19, 32, 45, 58};
-    for (int i = 0; i < 5; ++i)
+    // Named by place, so a screen reader tells which digit a list sets.
+    static constexpr const char16_t *places[] = {u"万", u"千", u"百", u"十", u"一"};
+    for (int i = 0; i < 5; ++i) {
         List2[i] = makeDigitList(frame, indexed("List2", i), {routeX[i], 61, 31, 21});
+        List2[i]->setAccessibleName(
+            QStringLiteral("系統 %1の位").arg(QString::fromUtf16(places[i])));
+    }
 
     Picture1 = new PictureBox(frame);
     Picture1->setObjectName(QStringLiteral("Picture1"));
@@ -263,6 +271,8 @@ void frmCtl::buildListFrame(QGroupBox *frame)
     static constexpr int sectionX[] = {82, 98, 114};
     for (int i = 0; i < 3; ++i) {
         List3[i] = makeDigitList(frame, indexed("List3", i), {sectionX[i], 61, 15, 21});
+        List3[i]->setAccessibleName(
+            QStringLiteral("区間 %1の位").arg(QString::fromUtf16(places[i + 2])));
         // 15 pixels hold the digit but no scroll bar; the wheel and the arrow keys choose.
         List3[i]->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     }
@@ -340,6 +350,10 @@ void frmCtl::buildScrollFrame()
     Check2->setGeometry(7, 75, 101, 18);
     setBack(Check2, rgb(0x000080));
     setFore(Check2, rgb(0xFFFFC0));
+    // Only the caption takes the colour: the tick stays black on its white box.
+    QPalette tick = Check2->palette();
+    tick.setColor(QPalette::Text, QApplication::palette().color(QPalette::Text));
+    Check2->setPalette(tick);
 }
 
 void frmCtl::buildTapeGroup()
@@ -426,6 +440,7 @@ void frmCtl::Form_Load()
         key->setMask(keyRegion());
         key->update();
     }
+    prog.services().speech.useChoicesFile(VoiceChoices::pathBeside(prog.ini().settingsPath()));
     prog.tape().TapeInit();
 }
 
@@ -450,6 +465,7 @@ void frmCtl::endProgram()
     Form1 &form = prog.form1();
     form.showStopName(QString());
     form.DeleteRgn();
+    prog.drive().atQuit();
     prog.ini().SaveIni();
     prog.snd().CloseAllSnd();
     prog.tape().TapeClose();

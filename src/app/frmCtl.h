@@ -137,6 +137,12 @@ public:
     static constexpr int NarrowClientWidth = 359 - 6;
     static constexpr int WideClientWidth = 600 - 6;
 
+    // A key of the panel presses its button; false when the key is not one of them. The
+    // display hands on the keys it does not use itself.
+    bool panelKey(const QKeyEvent *event);
+    // An access key (Alt+letter) of one of the panel's buttons, pressed in another window.
+    bool accessKey(const QKeyEvent *event);
+
 public slots:
     void reject() override; // Escape does not close the panel
 
@@ -157,8 +163,6 @@ private:
     // Keyboard operation: tooltips with their keys, access keys, the focus order.
     void setupKeyboard();
     void updateEntryFocus();
-    // A key of the panel presses its button; false when the key is not one of them.
-    bool panelKey(const QKeyEvent *event);
     void eraseLastDigit();
     // The typed digits into the keypad's displays.
     void showEntry();

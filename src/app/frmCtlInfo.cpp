@@ -5,6 +5,7 @@
 #include <QWindow>
 
 #include "app/Form1.h"
+#include "app/ScreenPlacement.h"
 #include "app/widgets/ReversedScrollBar.h"
 #include "core/RkError.h"
 
@@ -51,20 +52,19 @@ void frmCtl::SetCtrlDataInfo()
     // Nearest whole pixel; a position written at another density need not divide by 15.
     const QPoint outer(qRound(c.Left / double(Form1::UnitsPerPixel)),
                        qRound(c.Top / double(Form1::UnitsPerPixel)));
-    // The stored place is the frame's, as saved from pos(). On X11, right after the window is
-    // shown, the window manager has not told us its frame yet and move() puts the client area
-    // there: the panel would creep up by a title bar at every restart. Placing the frame itself
-    // says which corner is meant.
-    QWindow *window = windowHandle();
-    if (window && window->isVisible() && QGuiApplication::platformName() == QLatin1String("xcb"))
-        window->setFramePosition(outer);
-    else
-        move(outer);
+    // The stored place is the frame's, as saved from pos(). The preview below widens the window
+    // from this place; the screen check after the whole load judges the place asked for.
+    ScreenPlacement::placeFrame(this, outer);
     setBarValue(HScroll1[0], c.ScrollSpeed);
     setBarValue(HScroll1[1], c.ScrollWait);
     m_route.setInputMode(c.InputMode);
     checkRange(c.Preview);
+    const bool widthChanges = Check4->isChecked() != (c.Preview != 0);
     Check4->setChecked(c.Preview != 0);
+    // A resize asked for before the window manager has framed the window takes the frame's
+    // place for the client's: ask for the frame's place once more.
+    if (widthChanges)
+        ScreenPlacement::placeFrame(this, outer);
     checkRange(c.LateNight);
     Check2->setCheckState(c.LateNight == 0   ? Qt::Unchecked
                           : c.LateNight == 1 ? Qt::Checked

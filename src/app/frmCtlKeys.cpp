@@ -69,6 +69,9 @@ void frmCtl::setupKeyboard()
                  QStringLiteral("Alt+V"));
     // Its tooltip is its own (it changes with the state); the key is listed in the README.
     Check4->setShortcut(QKeySequence(Qt::ALT | Qt::Key_P));
+    // Named as their labels; the bars' interfaces report the value the way it is shown.
+    HScroll1[0]->setAccessibleName(Label3[0]->text());
+    HScroll1[1]->setAccessibleName(Label3[1]->text());
     HScroll1[0]->setToolTip(
         withKeys(QStringLiteral("停名のスクロール速度"), QStringLiteral("←, →")));
     HScroll1[1]->setToolTip(
@@ -164,6 +167,20 @@ bool frmCtl::panelKey(const QKeyEvent *event)
     default:
         return false;
     }
+}
+
+bool frmCtl::accessKey(const QKeyEvent *event)
+{
+    if (!(event->modifiers() & Qt::AltModifier))
+        return false;
+    const QKeySequence pressed(event->keyCombination());
+    for (QAbstractButton *button : findChildren<QAbstractButton *>()) {
+        if (button->shortcut() == pressed && button->isEnabled() && button->isVisibleTo(this)) {
+            button->click();
+            return true;
+        }
+    }
+    return false;
 }
 
 void frmCtl::keyPressEvent(QKeyEvent *event)

@@ -1,4 +1,5 @@
 // Route entry and setting, the stop display, stepping, display erase and the tape buttons.
+#include "app/Drive.h"
 #include "app/Form1.h"
 #include "app/PictureBox.h"
 #include "app/Program.h"
@@ -156,6 +157,7 @@ void frmCtl::Command1_Click(int Index)
         m_route.takeTicketDate(ticketDateChoice(opt), clock.now(), opt.fixedTicketDate());
 
         showStop(m_route.stop(), true);
+        prog.drive().routeSet();
     } catch (const RkError &e) {
         // A route longer than the table leaves its first rows stored: step only within them.
         if (e.number() == RkError::IndexOutOfRange)

@@ -1,4 +1,5 @@
 #include "app/ApplicationLook.h"
+#include "app/CommandLine.h"
 #include "app/Program.h"
 #include "core/PanelModel.h"
 #include "platform/Fonts.h"
@@ -8,6 +9,7 @@
 #include "platform/QtShellOpen.h"
 #include "sound/QtMediaDevice.h"
 #include "sound/QtSpeechEngine.h"
+#include "sound/ReadingSpeech.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -17,24 +19,36 @@
 
 int main(int argc, char **argv)
 {
+#ifdef SIGPIPE
     // The speech library writes to its server's socket without guarding the write: a server
     // that hangs up (one that is just shutting down when we connect) must fail that write, not
     // end the whole program without a word.
     std::signal(SIGPIPE, SIG_IGN);
+#endif
 
     // The panel model: the executable's name (rk24, rk40, rklcd) or --model from a menu. A wrong
     // --model is refused before any window opens.
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
-    const QString exeName =
-        argc > 0 ? QFileInfo(QString::fromLocal8Bit(argv[0])).fileName() : QStringLiteral("rk24");
+    const QString argv0 = argc > 0 ? QString::fromLocal8Bit(argv[0]) : QString();
+    const QString exeName = argv0.isEmpty() ? QStringLiteral("rk24") : QFileInfo(argv0).fileName();
+    const QString info = CommandLine::infoText(arguments, exeName);
+    if (!info.isEmpty()) {
+        const QByteArray bytes = info.toLocal8Bit();
+        std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+        return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+    }
     const ModelChoice model = chooseModel(arguments, QFileInfo(exeName).completeBaseName());
     if (!model.error.isEmpty()) {
         std::fprintf(stderr, "%s: %s\n", qPrintable(exeName),
                      model.error.toLocal8Bit().constData());
         return 2;
     }
+
+    if (CommandLine::wantsXWayland(arguments, qgetenv("QT_QPA_PLATFORM"),
+                                   qgetenv("WAYLAND_DISPLAY"), qgetenv("DISPLAY")))
+        qputenv("QT_QPA_PLATFORM", "xcb");
 
     std::thread fontsWarm = Fonts::warmUpInBackground();
     QApplication app(argc, argv);
@@ -49,17 +63,22 @@ int main(int argc, char **argv)
     QtShellOpen shell;
     QtMediaDevice media(clock);
     QtSpeechEngine speech;
+    // The tape speaks through the readings: kana for an engine that cannot read kanji.
+    ReadingSpeech spoken(speech);
+    speech.setReadings(&spoken);
 
-    Program program(Services{resLib, clock, pictures, shell, media, speech,
-                             QCoreApplication::applicationFilePath()},
-                    model.option);
+    Program program(
+        Services{resLib, clock, pictures, shell, media, spoken,
+                 CommandLine::programPath(argv0, QCoreApplication::applicationFilePath())},
+        model.option);
     program.start();
     if (program.quitRequested())
-        return 0;
+        return program.startRefused() ? 1 : 0;
     const int status = app.exec();
     if (speech.abandoned()) {
         // The speech thread hangs inside the server's library, holding its locks: end here,
         // before any destructor or a flush of every stream could wait on it.
+        program.releaseSettingsLock();
         std::fflush(stdout);
         std::fflush(stderr);
         std::_Exit(status);

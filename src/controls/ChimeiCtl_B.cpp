@@ -3,10 +3,12 @@
 #include "core/ShiftJis.h"
 #include "platform/IClock.h"
 
+#include <QAccessible>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QTimer>
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -66,6 +68,11 @@ protected:
         }
         const QRect exposed = event->rect();
         painter.fillRect(exposed, toQColor(m_owner.m_backColor));
+        const qreal ratio = devicePixelRatioF();
+        if (ratio != std::floor(ratio)) {
+            paintDevicePixels(painter, ratio);
+            return;
+        }
         const QImage &canvas = m_owner.m_canvas;
         const int top = m_owner.m_canvasTop;
         const QRect target = QRect(0, top, canvas.width(), canvas.height()) & exposed;
@@ -74,7 +81,30 @@ protected:
     }
 
 private:
+    // At a fractional desktop scale (1.25, 1.5, 1.75) a one-pixel dot would cover one or two
+    // device pixels by its place: every dot gets the same whole number of them instead.
+    void paintDevicePixels(QPainter &painter, qreal ratio)
+    {
+        const QImage &canvas = m_owner.m_canvas;
+        const QRgb back = toQColor(m_owner.m_backColor).rgb() | 0xFF000000u;
+        if (m_dots.isNull() || m_dotsKey != canvas.cacheKey() || m_dotsRatio != ratio ||
+            m_dotsBack != back) {
+            m_dotsKey = canvas.cacheKey();
+            m_dotsRatio = ratio;
+            m_dotsBack = back;
+            m_dots = LampMatrix::inDevicePixels(canvas, back, ratio);
+        }
+        painter.save();
+        painter.scale(1 / ratio, 1 / ratio);
+        painter.drawImage(QPoint(0, int(std::lround(m_owner.m_canvasTop * ratio))), m_dots);
+        painter.restore();
+    }
+
     ChimeiCtl_B &m_owner;
+    QImage m_dots; // the canvas in device pixels
+    qint64 m_dotsKey = 0;
+    qreal m_dotsRatio = 0;
+    QRgb m_dotsBack = 0;
 };
 
 ChimeiCtl_B::ChimeiCtl_B(IClock &clock, QWidget *parent)
@@ -99,6 +129,7 @@ void ChimeiCtl_B::setBackColor(uint32_t color)
     m_backColor = color;
     clearCanvas();
     m_viewport->update();
+    setShownName(QString());
 }
 
 void ChimeiCtl_B::setForeColor(uint32_t color)
@@ -127,9 +158,26 @@ void ChimeiCtl_B::setAppearance(int16_t value)
 {
     m_appearance = value;
     clearCanvas();
+    setShownName(QString());
     m_viewportSize = value != 0 ? QSize(37, 195) : QSize(35, 185);
     m_viewport->resize(m_scale.size(m_viewportSize));
     m_viewport->update();
+}
+
+QString ChimeiCtl_B::spokenName() const
+{
+    return m_shownName.isEmpty() ? QStringLiteral("消灯") : m_shownName;
+}
+
+void ChimeiCtl_B::setShownName(const QString &name)
+{
+    if (name == m_shownName)
+        return;
+    m_shownName = name;
+    if (QAccessible::isActive()) {
+        QAccessibleEvent changed(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&changed);
+    }
 }
 
 void ChimeiCtl_B::DrawDot16(int32_t X, int32_t Y, const QString &Cell)
@@ -160,6 +208,7 @@ void ChimeiCtl_B::SetChimei(const QString &Text)
 {
     m_clock.yieldPaint();
     clearCanvas();
+    setShownName(Text);
     if (Text.isEmpty()) {
         // A running scroll goes on moving the blank canvas until the next name.
         setCanvasTop(0);

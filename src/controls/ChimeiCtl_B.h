@@ -57,6 +57,9 @@ public:
     // next non-empty name. The empty text blanks the canvas and leaves a running scroll alone.
     void SetChimei(const QString &Text);
 
+    // The name as a screen reader says it: the name shown, "消灯" while the matrix is blank.
+    QString spokenName() const;
+
     // Layout of two-cell names: 2 = tops 48 and 112, anything else 32 and 128.
     int16_t Mode() const { return m_mode; }
     void setMode(int16_t value) { m_mode = value; }
@@ -119,6 +122,7 @@ private:
     qint64 msUntilShownChanges() const;
     void scheduleTimer();
     void stopScroll();
+    void setShownName(const QString &name);
 
     IClock &m_clock;
     QWidget *m_viewport = nullptr;
@@ -139,4 +143,5 @@ private:
     int16_t m_appearance = 1;
     int16_t m_fontMode = 0;
     bool m_fontBold = false;
+    QString m_shownName;
 };

@@ -4,6 +4,7 @@
 #include "controls/SegmentFace.h"
 #include "platform/IResLib.h"
 
+#include <QAccessible>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -98,7 +99,13 @@ void K_Degit::setDegitStyle(int16_t v)
 
 void K_Degit::setValue(const DegitValue &v)
 {
+    assignValue(v, false);
+}
+
+void K_Degit::assignValue(const DegitValue &v, bool lampTest)
+{
     m_Value = v;
+    m_lampTest = lampTest;
     DrawDegit();
 }
 
@@ -116,7 +123,7 @@ void K_Degit::ResetDegit(bool lampTest)
     setShift(0);
     setZeroMode(0);
     setFillZero(0);
-    setValue(lampTest ? QString(std::max<int16_t>(m_Keta, 0), u'8') : QString());
+    assignValue(lampTest ? QString(std::max<int16_t>(m_Keta, 0), u'8') : QString(), lampTest);
     // Restored through the setters, which limit them again; the picture stays as drawn.
     setShift(shift);
     setZeroMode(zeroMode);
@@ -176,7 +183,9 @@ QVariantMap K_Degit::WriteProperties() const
 
 void K_Degit::DrawDegit()
 {
+    const QString spokenBefore = QAccessible::isActive() ? spokenValue() : QString();
     m_picture.drawn = true;
+    m_picture.lampTest = m_lampTest;
     m_picture.text = DegitFormat::shownText(m_Value, m_ZeroMode, m_FillZero, m_Shift, m_Keta);
     m_picture.keta = m_Keta;
     m_picture.style = m_DegitStyle;
@@ -185,6 +194,47 @@ void K_Degit::DrawDegit()
     m_picture.lit = m_DegitForeColor;
     m_picture.back = m_BackColor;
     update();
+    // A step is heard: the reader is told the cell's name and value changed.
+    if (!QAccessible::isActive())
+        return;
+    const QString spoken = spokenValue();
+    if (spoken != spokenBefore) {
+        QAccessibleEvent nameChanged(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&nameChanged);
+        QAccessibleValueChangeEvent valueChanged(this, spoken);
+        QAccessible::updateAccessibility(&valueChanged);
+    }
+}
+
+QString K_Degit::spokenText(const QString &shown, const QString &unit, bool lampTest)
+{
+    if (lampTest)
+        return QStringLiteral("全点灯");
+    QString text = shown.trimmed();
+    if (text.isEmpty())
+        return QStringLiteral("消灯");
+    double number = 0;
+    if (!DegitValue::textReadsAsNumber(text, number))
+        return text;
+    // Zeros filled in front are only the look: "050" is fifty.
+    const bool negative = text.startsWith(u'-');
+    qsizetype digits = negative ? 1 : 0;
+    while (digits + 1 < text.size() && text[digits] == u'0' && text[digits + 1].isDigit())
+        text.remove(digits, 1);
+    return text + unit;
+}
+
+QString K_Degit::spokenValue() const
+{
+    if (!m_picture.drawn)
+        return spokenText(QString(), m_spokenUnit, false);
+    return spokenText(m_picture.text, m_spokenUnit, m_picture.lampTest);
+}
+
+QString K_Degit::spokenName() const
+{
+    const QString label = accessibleName();
+    return label.isEmpty() ? spokenValue() : label + u' ' + spokenValue();
 }
 
 QSize K_Degit::logicalSize() const

@@ -81,6 +81,15 @@ public:
     const QString &shownText() const { return m_picture.text; }
     bool hasPicture() const { return m_picture.drawn; }
 
+    // What a screen reader says for the cells: the lit number with its unit, the lit text, or
+    // "消灯" when nothing is lit ("全点灯" during the lamp test). The accessible name is the
+    // widget's accessibleName (the cell's label, "整理券 3") followed by it.
+    QString spokenValue() const;
+    QString spokenName() const;
+    // Said after a lit number, "円" for a fare cell; none by default.
+    void setSpokenUnit(const QString &unit) { m_spokenUnit = unit; }
+    static QString spokenText(const QString &shown, const QString &unit, bool lampTest);
+
     static QColor toQColor(uint32_t bgr);
 
     // Drawn larger: the control's size and its faces follow the factor, its cells and values do
@@ -99,6 +108,7 @@ protected:
 
 private:
     void DrawDegit();
+    void assignValue(const DegitValue &v, bool lampTest);
     void resizeToCells();
     // One character of the face in one colour, drawn once and kept: a repaint only copies
     // pixels, so stepping a stop does not fill segment outlines for every cell again.
@@ -109,6 +119,7 @@ private:
     struct Picture
     {
         bool drawn = false;
+        bool lampTest = false;
         QString text;
         int16_t keta = 0;
         int16_t style = 0;
@@ -139,4 +150,6 @@ private:
     QSize m_glyphSize;
     qreal m_glyphRatio = 0;
     DisplayScale m_scale;
+    QString m_spokenUnit;
+    bool m_lampTest = false;
 };

@@ -1,6 +1,7 @@
 #include "controls/LampMatrix.h"
 
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -25,9 +26,12 @@ int LampMatrix::dotTop(int top)
 
 QRectF LampMatrix::lampRect(int x, int y, double factor)
 {
+    // On whole pixels, every lamp the same number of them: at a fractional factor (a desktop
+    // scale of 1.25, say) lamps of their exact size would cover 1 or 2 pixels by their place.
     const double square = kPitch * factor;
-    const double d = kLampDiameter * square;
-    return {x * factor + (square - d) / 2, y * factor + (square - d) / 2, d, d};
+    const double d = std::max(1.0, std::round(kLampDiameter * square));
+    const double inset = (square - d) / 2;
+    return {std::round(x * factor + inset), std::round(y * factor + inset), d, d};
 }
 
 QColor LampMatrix::unlitColor(const QColor &back, const QColor &fore)
@@ -35,6 +39,31 @@ QColor LampMatrix::unlitColor(const QColor &back, const QColor &fore)
     auto mix = [](int b, int f) { return int(std::lround(b + kUnlitShare * (f - b))); };
     return QColor(mix(back.red(), fore.red()), mix(back.green(), fore.green()),
                   mix(back.blue(), fore.blue()));
+}
+
+QImage LampMatrix::inDevicePixels(const QImage &canvas, QRgb back, double ratio)
+{
+    back |= 0xFF000000u;
+    const int dot = std::max(1, int(std::lround(ratio)));
+    QImage dots(int(std::ceil(canvas.width() * ratio)) + dot,
+                int(std::ceil(canvas.height() * ratio)) + dot, QImage::Format_RGB32);
+    dots.fill(back);
+    const QImage source = canvas.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < source.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(source.constScanLine(y));
+        const int top = int(std::lround(y * ratio));
+        for (int x = 0; x < source.width(); ++x) {
+            const QRgb colour = line[x] | 0xFF000000u;
+            if (colour == back)
+                continue;
+            const int left = int(std::lround(x * ratio));
+            for (int dy = 0; dy < dot; ++dy) {
+                auto *out = reinterpret_cast<QRgb *>(dots.scanLine(top + dy));
+                std::fill(out + left, out + left + dot, colour);
+            }
+        }
+    }
+    return dots;
 }
 
 void LampMatrix::drawLamps(QImage &target, const QImage *canvas, int firstRow, int rows, int width)
@@ -74,6 +103,7 @@ const QImage &LampMatrix::band(int index, const QImage &canvas)
     QImage image(int(std::ceil(canvas.width() * m_factor)), int(std::ceil(rows * m_factor)) + 1,
                  QImage::Format_RGB32);
     drawLamps(image, &canvas, first, rows, canvas.width());
+    image.setDevicePixelRatio(m_ratio);
     return *m_bands.insert(index, image);
 }
 
@@ -82,14 +112,19 @@ void LampMatrix::paint(QPainter &painter, const QImage &canvas, int canvasTop, Q
 {
     const QRgb backRgb = back.rgb() | 0xFF000000u;
     const QRgb foreRgb = fore.rgb() | 0xFF000000u;
-    if (scale.factor() != m_factor || backRgb != m_back || foreRgb != m_fore ||
+    // Drawn in the device's own pixels: at a desktop scale the lamps stay whole pixels.
+    const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const double factor = scale.factor() * ratio;
+    if (factor != m_factor || ratio != m_ratio || backRgb != m_back || foreRgb != m_fore ||
         viewport != m_viewport) {
-        m_factor = scale.factor();
+        m_factor = factor;
+        m_ratio = ratio;
         m_back = backRgb;
         m_fore = foreRgb;
         m_viewport = viewport;
-        m_empty = QImage(scale.size(viewport), QImage::Format_RGB32);
+        m_empty = QImage(DisplayScale(factor).size(viewport), QImage::Format_RGB32);
         drawLamps(m_empty, nullptr, 0, viewport.height(), viewport.width());
+        m_empty.setDevicePixelRatio(ratio);
         m_bands.clear();
     }
     if (canvas.cacheKey() != m_canvasKey) {
@@ -105,18 +140,27 @@ void LampMatrix::paint(QPainter &painter, const QImage &canvas, int canvasTop, Q
         painter.drawImage(0, 0, m_empty);
         return;
     }
+
     // The empty matrix only where the canvas leaves the viewport uncovered: a scroll step copies
     // each pixel once.
-    const int coverTop = scale.length(top + firstRow);
-    const int coverBottom = scale.length(top + lastRow + 1);
-    if (coverTop > 0)
-        painter.drawImage(QPoint(0, 0), m_empty, QRect(0, 0, m_empty.width(), coverTop));
-    if (coverBottom < m_empty.height())
-        painter.drawImage(QPoint(0, coverBottom), m_empty,
-                          QRect(0, coverBottom, m_empty.width(), m_empty.height() - coverBottom));
+    // Placed in device pixels, so every band and every lamp starts on a whole one.
+    const DisplayScale device(m_factor);
     painter.save();
-    painter.setClipRect(QRect(0, coverTop, m_empty.width(), coverBottom - coverTop));
-    for (int b = firstRow / kBandRows; b <= lastRow / kBandRows; ++b)
-        painter.drawImage(0, scale.length(top + b * kBandRows), band(b, canvas));
+    painter.scale(1 / m_ratio, 1 / m_ratio);
+    const int coverTop = device.length(top + firstRow);
+    const int coverBottom = device.length(top + lastRow + 1);
+    QImage empty = m_empty;
+    empty.setDevicePixelRatio(1);
+    if (coverTop > 0)
+        painter.drawImage(QPoint(0, 0), empty, QRect(0, 0, empty.width(), coverTop));
+    if (coverBottom < empty.height())
+        painter.drawImage(QPoint(0, coverBottom), empty,
+                          QRect(0, coverBottom, empty.width(), empty.height() - coverBottom));
+    painter.setClipRect(QRect(0, coverTop, empty.width(), coverBottom - coverTop));
+    for (int b = firstRow / kBandRows; b <= lastRow / kBandRows; ++b) {
+        QImage image = band(b, canvas);
+        image.setDevicePixelRatio(1);
+        painter.drawImage(0, device.length(top + b * kBandRows), image);
+    }
     painter.restore();
 }

@@ -23,9 +23,13 @@ public:
     // The name moves lamp by lamp: the canvas top shown is a whole number of dots.
     static int dotTop(int top);
     // The lamp of the dot at canvas pixel (x, y), in pixels of the scale: the round lamp inside
-    // the dot's pitch × pitch square.
+    // the dot's pitch × pitch square, on whole pixels and of one size for every lamp.
     static QRectF lampRect(int x, int y, double factor);
     static QColor unlitColor(const QColor &back, const QColor &fore);
+    // The one-pixel-a-dot canvas in device pixels at a fractional device pixel ratio: every dot
+    // that is not the background the same whole number of pixels (the ratio rounded), at its
+    // rounded place; the rest the background.
+    static QImage inDevicePixels(const QImage &canvas, QRgb back, double ratio);
 
     // Paints the viewport: the lamps of the visible part of the canvas, whose top is canvasTop
     // (in canvas pixels), over the empty matrix.
@@ -42,7 +46,8 @@ private:
     // What the kept pictures were drawn for.
     qint64 m_canvasKey = 0;
     QSize m_viewport;
-    double m_factor = 0;
+    double m_factor = 0; // the scale times the device pixel ratio
+    double m_ratio = 1;
     QRgb m_back = 0, m_fore = 0;
     QImage m_empty;
     QHash<int, QImage> m_bands;

@@ -4,6 +4,7 @@
 #include "platform/Fonts.h"
 #include "platform/IClock.h"
 
+#include <QAccessible>
 #include <QFontMetrics>
 #include <QPaintEvent>
 #include <QPainter>
@@ -113,8 +114,37 @@ void LcdFareMonitor::setStopName(const QString &name)
     restartStop();
 }
 
+QString LcdFareMonitor::spokenName() const
+{
+    if (m_lampTest)
+        return QStringLiteral("全点灯");
+    QStringList parts;
+    if (!m_name.isEmpty())
+        parts << m_name;
+    for (int column = m_issued.first; column <= m_issued.last; ++column) {
+        const int fare = m_fares[column - 1];
+        parts << QStringLiteral("整理券 %1 %2")
+                     .arg(ticketLabel(column),
+                          fare < 0 ? QStringLiteral("消灯") : QStringLiteral("%1円").arg(fare));
+    }
+    return parts.isEmpty() ? QStringLiteral("消灯") : parts.join(u'、');
+}
+
+void LcdFareMonitor::spokenChanged()
+{
+    if (!QAccessible::isActive())
+        return;
+    const QString spoken = spokenName();
+    if (spoken == m_spoken)
+        return;
+    m_spoken = spoken;
+    QAccessibleEvent nameChanged(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&nameChanged);
+}
+
 void LcdFareMonitor::restartStop()
 {
+    spokenChanged();
     // The pages and the scroll count from the moment the stop is shown.
     m_pageStart = m_clock.elapsedMs();
     m_page = 0;

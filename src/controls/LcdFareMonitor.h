@@ -63,6 +63,10 @@ public:
     bool lampTest() const { return m_lampTest; }
     void setLateNight(bool on);
     bool lateNight() const { return m_lateNight; }
+    // What a screen reader says: the stop's name and the fares of the issued tickets
+    // ("本町、整理券 1 210円、整理券 2 170円"), "全点灯" in the lamp test, "消灯" for nothing.
+    QString spokenName() const;
+
     void setTheme(Theme theme);
     Theme theme() const { return m_theme; }
 
@@ -96,6 +100,7 @@ protected:
 
 private:
     void restartStop();
+    void spokenChanged();
     void restartName();
     void ticketsChanged();
     void rebuildName();
@@ -129,4 +134,5 @@ private:
     QImage m_face;
     bool m_faceDirty = true;
     QImage m_nameStrip;
+    QString m_spoken;
 };

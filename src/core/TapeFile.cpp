@@ -1,5 +1,6 @@
 #include "core/TapeFile.h"
 
+#include "core/RubyText.h"
 #include "core/ShiftJis.h"
 
 #include <QDir>
@@ -188,6 +189,10 @@ private:
         if (rec.TapeText.contains(QChar::ReplacementCharacter))
             warn(pending[0].line, pending[0].field,
                  QStringLiteral("Shift_JIS として読めない文字があります"));
+        // A slip in the reading notation is spoken past: its marks are dropped, never said.
+        for (const RubyText::Problem &p : RubyText::parse(rec.TapeText).problems)
+            warn(pending[0].line, pending[0].field,
+                 QStringLiteral("読みの書き方（%1 文字目）: %2").arg(p.column).arg(p.message));
         if (!readFlag(pending[1], rec.StepFlag) || !readFlag(pending[2], rec.SndFlag))
             return false;
         result.lines.push_back(std::move(rec));

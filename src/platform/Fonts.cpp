@@ -38,27 +38,44 @@ QString firstInstalled(std::initializer_list<const char16_t *> families)
 
 } // namespace
 
+// The faces of the original system first, then what each platform ships with Japanese glyphs
+// (Windows: MS Gothic under its English name, Yu Gothic / Meiryo; macOS: Hiragino, Osaka), IPA
+// last: through fontconfig elsewhere, and the name kept when nothing matches.
+#if defined(Q_OS_WIN)
+#define RK24_GOTHICS u"MS Gothic", u"Yu Gothic", u"Meiryo",
+#define RK24_MINCHOS u"MS Mincho", u"Yu Mincho",
+#define RK24_PGOTHICS u"MS PGothic", u"Yu Gothic UI", u"Meiryo UI",
+#elif defined(Q_OS_MACOS)
+#define RK24_GOTHICS u"Hiragino Kaku Gothic ProN", u"Hiragino Sans", u"Osaka",
+#define RK24_MINCHOS u"Hiragino Mincho ProN", u"Osaka",
+#define RK24_PGOTHICS u"Hiragino Kaku Gothic ProN", u"Hiragino Sans", u"Osaka",
+#else
+#define RK24_GOTHICS
+#define RK24_MINCHOS
+#define RK24_PGOTHICS
+#endif
+
 QString gothicFamily()
 {
-    static const QString family = firstInstalled({u"ＭＳ ゴシック", u"IPAGothic"});
+    static const QString family = firstInstalled({u"ＭＳ ゴシック", RK24_GOTHICS u"IPAGothic"});
     return family;
 }
 
 QString minchoFamily()
 {
-    static const QString family = firstInstalled({u"ＭＳ 明朝", u"IPAMincho"});
+    static const QString family = firstInstalled({u"ＭＳ 明朝", RK24_MINCHOS u"IPAMincho"});
     return family;
 }
 
 QString pGothicFamily()
 {
-    static const QString family = firstInstalled({u"ＭＳ Ｐゴシック", u"IPAPGothic"});
+    static const QString family = firstInstalled({u"ＭＳ Ｐゴシック", RK24_PGOTHICS u"IPAPGothic"});
     return family;
 }
 
 QString numberFamily()
 {
-    static const QString family = firstInstalled({u"K_NumC2", u"IPAGothic"});
+    static const QString family = firstInstalled({u"K_NumC2", RK24_GOTHICS u"IPAGothic"});
     return family;
 }
 

@@ -25,11 +25,13 @@ public:
     // Date picker; non-zero = SetDate holds year, month and day.
     virtual int32_t Call_dlg111(QWidget *owner, SystemTime &SetDate) = 0;
     // File-open dialog. Filter holds description and pattern pairs, each ended by '\0', plus a
-    // final '\0'. Returns the full path, empty on cancel.
+    // final '\0'. Opens at `initial`: the file itself where it exists, else the nearest folder
+    // of it that does. Returns the full path, empty on cancel.
     virtual QString Rk3FileDlg(QWidget *owner, int32_t flags, const QString &Filter,
                                const QString &initial, const QString &Title) = 0;
-    // Folder dialog; empty on cancel.
-    virtual QString Rk3FolderDlg(QWidget *owner, const QString &Prompt) = 0;
+    // Folder dialog, opened at `start` (or the nearest folder of it that exists); empty on
+    // cancel.
+    virtual QString Rk3FolderDlg(QWidget *owner, const QString &Prompt, const QString &start) = 0;
     // Colour dialog on Color (0x00BBGGRR); non-zero = Color holds the choice.
     virtual int32_t Rk3ChooseColor(QWidget *owner, uint32_t &Color, CustColors &custColors) = 0;
     // Name of the host system; "Windows Vista" only on Vista.

@@ -4,7 +4,9 @@
 #include "platform/dialogs/DigitSettingsDialog.h"
 
 #include <QColorDialog>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QSysInfo>
 #include <algorithm>
@@ -43,12 +45,31 @@ int32_t QtResLib::Call_dlg111(QWidget *owner, SystemTime &SetDate)
 QString QtResLib::Rk3FileDlg(QWidget *owner, int32_t, const QString &Filter, const QString &initial,
                              const QString &Title)
 {
-    return QFileDialog::getOpenFileName(owner, Title, initial, nameFilters(Filter).join(";;"));
+    return QFileDialog::getOpenFileName(owner, Title, startAt(initial),
+                                        nameFilters(Filter).join(";;"));
 }
 
-QString QtResLib::Rk3FolderDlg(QWidget *owner, const QString &Prompt)
+QString QtResLib::Rk3FolderDlg(QWidget *owner, const QString &Prompt, const QString &start)
 {
-    return QFileDialog::getExistingDirectory(owner, Prompt);
+    return QFileDialog::getExistingDirectory(owner, Prompt, startAt(start));
+}
+
+QString QtResLib::startAt(const QString &path)
+{
+    if (path.trimmed().isEmpty())
+        return {};
+    QFileInfo info(QDir::fromNativeSeparators(path));
+    if (info.exists())
+        return info.absoluteFilePath();
+    // A file or folder since moved: its nearest folder still there.
+    QString dir = info.absolutePath();
+    while (!QFileInfo(dir).isDir()) {
+        const QString up = QFileInfo(dir).path();
+        if (up == dir)
+            return {};
+        dir = up;
+    }
+    return dir;
 }
 
 int32_t QtResLib::Rk3ChooseColor(QWidget *owner, uint32_t &Color, CustColors &custColors)

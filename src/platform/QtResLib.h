@@ -18,7 +18,10 @@ public:
     int32_t Call_dlg111(QWidget *owner, SystemTime &SetDate) override;
     QString Rk3FileDlg(QWidget *owner, int32_t flags, const QString &Filter, const QString &initial,
                        const QString &Title) override;
-    QString Rk3FolderDlg(QWidget *owner, const QString &Prompt) override;
+    QString Rk3FolderDlg(QWidget *owner, const QString &Prompt, const QString &start) override;
+    // What a dialog opens at for the path: the file or folder where it exists, else the nearest
+    // folder above it that does; empty for the empty path.
+    static QString startAt(const QString &path);
     int32_t Rk3ChooseColor(QWidget *owner, uint32_t &Color, CustColors &custColors) override;
     QString GetOsInfo() override;
 

@@ -21,14 +21,20 @@ Paths locate(const QString &exeFolder, const QString &baseName)
 {
     const QString fileName = baseName + QStringLiteral(".in4");
     const QString beside = PathUtil::join(exeFolder, fileName);
-    // <prefix>/bin/rk24 finds <prefix>/share/rk24, whatever the prefix.
-    const QString installed =
-        QDir::cleanPath(exeFolder + QStringLiteral("/../share/rk24/") + fileName);
+    // <prefix>/bin/rk24 finds <prefix>/share/rk24, whatever the prefix; a macOS bundle
+    // (rk24.app/Contents/MacOS/rk24) keeps its data in Contents/Resources and is never written
+    // into, even where it could be (it is signed, and the next update replaces it whole).
+    const bool inBundle =
+        QDir::cleanPath(exeFolder).endsWith(QStringLiteral(".app/Contents/MacOS"));
+    const QString installed = QDir::cleanPath(
+        exeFolder +
+        (inBundle ? QStringLiteral("/../Resources/") : QStringLiteral("/../share/rk24/")) +
+        fileName);
     const QFileInfo folder(exeFolder);
 
     Facts facts;
-    facts.besideExists = QFileInfo::exists(beside);
-    facts.folderWritable = folder.isDir() && folder.isWritable();
+    facts.besideExists = !inBundle && QFileInfo::exists(beside);
+    facts.folderWritable = !inBundle && folder.isDir() && folder.isWritable();
     facts.installedDefaults = QFileInfo(installed).isFile();
 
     Paths paths;

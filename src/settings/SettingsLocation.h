@@ -33,7 +33,8 @@ struct Paths
 };
 
 // The paths for the executable <exeFolder>/<baseName>. The user's file is
-// $XDG_CONFIG_HOME/rk24/<baseName>.in4 (~/.config when unset).
+// $XDG_CONFIG_HOME/rk24/<baseName>.in4 (~/.config when unset) on Linux, the platform's own
+// configuration folder elsewhere (QStandardPaths: %LOCALAPPDATA%, ~/Library/Preferences).
 Paths locate(const QString &exeFolder, const QString &baseName);
 
 } // namespace SettingsLocation

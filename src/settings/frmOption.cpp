@@ -5,6 +5,7 @@
 #include "controls/K_Degit.h"
 #include "platform/IClock.h"
 #include "platform/IShellOpen.h"
+#include "platform/UserMessages.h"
 #include "settings/widgets/ColorButton.h"
 
 #include <QButtonGroup>
@@ -15,9 +16,12 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QWindow>
+#include <algorithm>
 
 frmOption::frmOption(IResLib &resLib, IClock &clock, IShellOpen &shell, ISettingsHost &host,
                      UserMessages &messages)
@@ -27,7 +31,7 @@ frmOption::frmOption(IResLib &resLib, IClock &clock, IShellOpen &shell, ISetting
 {
     setObjectName(QStringLiteral("frmOption"));
     // The client area is sized to hold the OK button whole (it ends at y 368).
-    setFixedSize(632, 373);
+    setFixedSize(LayoutWidth, LayoutHeight);
     buildLayout();
     connectHandlers();
     m_bindings = optionBindings();
@@ -171,13 +175,14 @@ void frmOption::chkUseSeiriPrev_Click()
 
 // ---- choosers ----
 
-QString frmOption::GetPathString(const QString &)
+QString frmOption::GetPathString(const QString &strDefPath)
 {
-    return resLib.Rk3FolderDlg(this, QStringLiteral("フォルダーを選択してください"));
+    return resLib.Rk3FolderDlg(this, QStringLiteral("フォルダーを選択してください"), strDefPath);
 }
 
 QString frmOption::chooseFile(const QString &title,
-                              std::initializer_list<std::pair<QString, QString>> filters)
+                              std::initializer_list<std::pair<QString, QString>> filters,
+                              const QString &current)
 {
     QString filter;
     for (const auto &[description, pattern] : filters) {
@@ -185,23 +190,27 @@ QString frmOption::chooseFile(const QString &title,
         filter += pattern + QChar(0);
     }
     filter += QChar(0);
-    return resLib.Rk3FileDlg(this, 0, filter, QString(), title);
+    // Where the current choice lies; for none yet, the fare data folder.
+    return resLib.Rk3FileDlg(this, 0, filter, current.isEmpty() ? Text2[0]->text() : current,
+                             title);
 }
 
 void frmOption::Command3_Click(int Index)
 {
-    const QString folder = GetPathString(QString());
+    const QString folder = GetPathString(Text2[Index]->text());
     if (!folder.isEmpty())
         Text2[Index]->setText(folder);
 }
 
 void frmOption::Command10_Click(int Index)
 {
-    try {
-        shell.openFolder(Text2[Index]->text());
-    } catch (...) {
-        // Opening the folder is a convenience; a failure says nothing.
-    }
+    // The answer may come after the window has gone (the launcher tells only when it ends).
+    QPointer<frmOption> self(this);
+    shell.openFolder(Text2[Index]->text(), [self](const QString &reason) {
+        if (self)
+            self->messages({reason, QStringLiteral("フォルダーを開く"), MessageRequest::Ok,
+                            MessageRequest::Critical, self->isVisible() ? self.data() : nullptr});
+    });
 }
 
 void frmOption::cmdSelectSound_Click(int Index)
@@ -210,7 +219,8 @@ void frmOption::cmdSelectSound_Click(int Index)
         chooseFile(QStringLiteral("サウンドの選択"),
                    {{QStringLiteral("Waveサウンド(*.wav)"), QStringLiteral("*.wav")},
                     {QStringLiteral("MP3サウンド(*.mp3)"), QStringLiteral("*.mp3")},
-                    {QStringLiteral("MIDIシーケンス(*.mid)"), QStringLiteral("*.mid")}});
+                    {QStringLiteral("MIDIシーケンス(*.mid)"), QStringLiteral("*.mid")}},
+                   txtSelectSound[Index]->text());
     if (!file.isEmpty())
         txtSelectSound[Index]->setText(file);
 }
@@ -221,7 +231,8 @@ void frmOption::Command6_Click(int Index)
         chooseFile(QStringLiteral("パネル画像の選択"),
                    {{QStringLiteral("ビットマップ(*.bmp)"), QStringLiteral("*.bmp")},
                     {QStringLiteral("GIF画像(*.gif)"), QStringLiteral("*.gif")},
-                    {QStringLiteral("JPEG画像(*.jpg)"), QStringLiteral("*.jpg")}});
+                    {QStringLiteral("JPEG画像(*.jpg)"), QStringLiteral("*.jpg")}},
+                   txtSelectPanel[Index]->text());
     if (!file.isEmpty())
         txtSelectPanel[Index]->setText(file);
 }
@@ -324,6 +335,22 @@ void frmOption::showEvent(QShowEvent *event)
     QWindow *owner = host.ownerWindow();
     if (owner && windowHandle())
         windowHandle()->setTransientParent(owner);
+    // On a small screen (or a large scale factor) the pages scroll so OK stays on the screen;
+    // the title bar and border are taken to be the owner's.
+    const QScreen *onScreen = owner && owner->screen() ? owner->screen() : screen();
+    if (onScreen) {
+        const QMargins frame = owner ? owner->frameMargins() : QMargins();
+        const QRect area = onScreen->availableGeometry();
+        fitInto(area.size() - QSize(frame.left() + frame.right(), frame.top() + frame.bottom()));
+        if (m_scroll) {
+            // Placed for the whole layout before it shrank: the frame back inside the area.
+            const QSize outer = size().grownBy(frame);
+            move(std::clamp(x(), area.left(),
+                            std::max(area.left(), area.right() + 1 - outer.width())),
+                 std::clamp(y(), area.top(),
+                            std::max(area.top(), area.bottom() + 1 - outer.height())));
+        }
+    }
     QDialog::showEvent(event);
 }
 

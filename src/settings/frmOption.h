@@ -29,6 +29,7 @@ class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
+class QScrollArea;
 class QRadioButton;
 
 // One field of the settings record and its control: collect reads the control into the field
@@ -222,6 +223,18 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
+public:
+    // The window in a client area of this size at most: where it is smaller than the layout,
+    // the pages scroll inside the window and OK stays in its bottom-right corner; where the
+    // layout fits, the window is laid out exactly as always. Called before each showing with
+    // the screen's available area.
+    void fitInto(const QSize &available);
+    static constexpr int LayoutWidth = 632;
+    static constexpr int LayoutHeight = 373;
+    // The scroll area, while the pages scroll (else null).
+    QScrollArea *pageScroller() const { return m_scroll; }
+
+protected:
 private:
     // Captions, frames and buttons that only this window reaches.
     std::array<QLabel *, 2> Label3{};
@@ -253,7 +266,8 @@ private:
     void connectHandlers();
     // File dialog with the given (description, pattern) pairs; empty when cancelled.
     QString chooseFile(const QString &title,
-                       std::initializer_list<std::pair<QString, QString>> filters);
+                       std::initializer_list<std::pair<QString, QString>> filters,
+                       const QString &current = {});
     void applyPreviewColors();
     std::vector<OptionBinding> optionBindings();
 
@@ -263,6 +277,8 @@ private:
     ISettingsHost &host;
     UserMessages &messages;
     QButtonGroup *m_pageGroup = nullptr;
+    QScrollArea *m_scroll = nullptr;
+    QWidget *m_scrolled = nullptr; // what scrolls: everything but OK
     QButtonGroup *m_soundPageGroup = nullptr;
     // Every field of OptionInfo with its control, in the order SetOptionInfo gives them back.
     std::vector<OptionBinding> m_bindings;

@@ -19,6 +19,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -579,4 +582,52 @@ void frmOption::buildPage5(QGroupBox *page)
         g->setEnabled(false);
         g->setVisible(false);
     }
+}
+
+void frmOption::fitInto(const QSize &available)
+{
+    const QSize full(LayoutWidth, LayoutHeight);
+    const QRect okPlace(533, 343, 92, 25);
+    const bool fits = available.width() >= full.width() && available.height() >= full.height();
+    if (fits == !m_scroll)
+        return;
+    if (fits) {
+        // Back to the plain layout, the very same pixels as a window that always fitted.
+        for (QWidget *w : m_scrolled->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            const bool shown = !w->isHidden();
+            w->setParent(this);
+            w->setVisible(shown);
+        }
+        delete m_scroll;
+        m_scroll = nullptr;
+        m_scrolled = nullptr;
+        Command4->setGeometry(okPlace);
+        setFixedSize(full);
+        return;
+    }
+    m_scrolled = new QWidget;
+    m_scrolled->setFixedSize(full);
+    m_scrolled->setPalette(palette());
+    m_scrolled->setAutoFillBackground(true);
+    for (QWidget *w : findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (w == Command4 || w->isWindow())
+            continue;
+        const bool shown = !w->isHidden();
+        w->setParent(m_scrolled);
+        w->setVisible(shown);
+    }
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("pageScroller"));
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidget(m_scrolled);
+    // OK below the scrolling part, in the window's bottom-right corner: always in reach.
+    const int okRow = okPlace.height() + 8;
+    const QSize size(std::min(full.width(), std::max(available.width(), 160)),
+                     std::min(full.height(), std::max(available.height(), 120)));
+    setFixedSize(size);
+    m_scroll->setGeometry(0, 0, size.width(), size.height() - okRow);
+    Command4->setGeometry(size.width() - okPlace.width() - 7, size.height() - okRow + 4,
+                          okPlace.width(), okPlace.height());
+    Command4->raise();
+    m_scroll->show();
 }

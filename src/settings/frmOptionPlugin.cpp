@@ -65,7 +65,8 @@ void frmOption::Command1_Click()
 {
     const QString file =
         chooseFile(QStringLiteral("プラグインの選択"),
-                   {{QStringLiteral("整理券プラグイン(*.4SP)"), QStringLiteral("*.4SP")}});
+                   {{QStringLiteral("整理券プラグイン(*.4SP)"), QStringLiteral("*.4SP")}},
+                   txtSeiriPlgDir->text());
     if (file.isEmpty())
         return;
     host.companyList()->clear();

@@ -29,4 +29,10 @@ public:
     virtual void stop(const QString &alias) = 0;
     // True while the alias's sound is audible.
     virtual bool playing(const QString &alias) const = 0;
+    // Loudness of every alias, 0 (silent) to 1 (as recorded); kept for sounds opened later.
+    virtual void setVolume(double volume) { m_volume = volume; }
+    double volume() const { return m_volume; }
+
+private:
+    double m_volume = 1.0;
 };

@@ -26,6 +26,10 @@ public:
     virtual void settingsDialog(QWidget *owner, const QString &title) = 0;
     // True while speech is in progress.
     virtual bool speaking() const = 0;
+    // The engine's name ("speechd", "sapi", ...); empty while it is not known.
+    virtual QString engineName() const { return {}; }
+    // The file the voice choices are kept in between runs; read now, written when they change.
+    virtual void useChoicesFile(const QString &path) { (void)path; }
 
     // Called when the engine turns out to be unreachable after create() succeeded: it failed
     // to start, stopped answering or its server went away. Every later call then does nothing,

@@ -1,6 +1,7 @@
 #include "sound/QtMediaDevice.h"
 
 #include "platform/IClock.h"
+#include "sound/MidiRenderer.h"
 
 #include <QAudioOutput>
 #include <QMediaPlayer>
@@ -24,6 +25,11 @@ struct QtMediaDevice::Player
     // moment after its sound has ended, unless the sound is played again meanwhile.
     bool heavy = false;
     bool unloaded = false;
+    // A MIDI file rendered to a WAV file (MidiRenderer) and played as one; while it renders, a
+    // play waits for it.
+    bool midi = false;
+    bool rendering = false;
+    bool playWhenRendered = false;
     QTimer idle;
     quint64 lastUse = 0;
     qint64 startedMs = 0;
@@ -49,9 +55,20 @@ struct QtMediaDevice::Channel
     Player *current = nullptr; // the opened sound; none while the alias is closed
 };
 
-QtMediaDevice::QtMediaDevice(IClock &clock, QObject *parent) : QObject(parent), m_clock(clock) {}
+QtMediaDevice::QtMediaDevice(IClock &clock, QObject *parent)
+    : QObject(parent), m_clock(clock), m_midi(std::make_unique<MidiRenderer>())
+{
+}
 
 QtMediaDevice::~QtMediaDevice() = default;
+
+void QtMediaDevice::setVolume(double volume)
+{
+    IMediaDevice::setVolume(std::clamp(volume, 0.0, 1.0));
+    for (const auto &[alias, channel] : m_channels)
+        for (const auto &player : channel->players)
+            player->output.setVolume(float(this->volume()));
+}
 
 QtMediaDevice::Channel *QtMediaDevice::find(const QString &alias) const
 {
@@ -131,12 +148,40 @@ int QtMediaDevice::playersKept() const
     return kept;
 }
 
-QtMediaDevice::Player &QtMediaDevice::makePlayer(Channel &ch, const QString &path, bool heavy)
+void QtMediaDevice::setSource(Player &p)
+{
+    if (!p.midi) {
+        p.player.setSource(QUrl::fromLocalFile(p.path));
+        return;
+    }
+    p.rendering = true;
+    Player *which = &p;
+    m_midi->render(p.path, &p.player, [which](const QString &wavFile) {
+        Player &q = *which;
+        q.rendering = false;
+        if (wavFile.isEmpty()) {
+            // Not to be rendered (no soundfont loads, a file FluidSynth refuses, a full disk):
+            // the back end gets the file as it is, as a synthesizer of its own.
+            q.midi = false;
+            q.heavy = true;
+            q.player.setSource(QUrl::fromLocalFile(q.path));
+        } else {
+            q.player.setSource(QUrl::fromLocalFile(wavFile));
+        }
+        if (q.playWhenRendered) {
+            q.playWhenRendered = false;
+            q.player.play();
+        }
+    });
+}
+
+QtMediaDevice::Player &QtMediaDevice::makePlayer(Channel &ch, const QString &path, bool sequencer)
 {
     auto made = std::make_unique<Player>();
     Player *p = made.get();
     p->path = path;
-    p->heavy = heavy;
+    p->midi = sequencer && m_midi->available();
+    p->heavy = sequencer && !p->midi;
     p->lastUse = ++m_uses;
     p->idle.setSingleShot(true);
     p->idle.setInterval(midiIdleMs);
@@ -146,6 +191,7 @@ QtMediaDevice::Player &QtMediaDevice::makePlayer(Channel &ch, const QString &pat
         if (p->ended)
             unload(*p);
     });
+    p->output.setVolume(float(volume()));
     p->player.setAudioOutput(&p->output);
     connect(&p->player, &QMediaPlayer::mediaStatusChanged, this,
             [this, p](QMediaPlayer::MediaStatus status) {
@@ -162,15 +208,17 @@ QtMediaDevice::Player &QtMediaDevice::makePlayer(Channel &ch, const QString &pat
             p->ended = true;
         }
     });
-    // Loads in the back end's own threads; nothing here waits for it.
-    p->player.setSource(QUrl::fromLocalFile(path));
+    // Loads in the back end's own threads (a MIDI file renders in one of ours); nothing here
+    // waits for it.
+    setSource(*p);
     ++m_playersMade;
     ch.players.push_back(std::move(made));
     return *p;
 }
 
-QtMediaDevice::Player &QtMediaDevice::playerFor(Channel &ch, const QString &path, bool heavy)
+QtMediaDevice::Player &QtMediaDevice::playerFor(Channel &ch, const QString &path, bool sequencer)
 {
+    const bool heavy = sequencer && !m_midi->available();
     auto &players = ch.players;
     // A broken file may have been mended since: try it afresh.
     std::erase_if(players, [&](const auto &p) { return p->path == path && p->failed; });
@@ -192,12 +240,12 @@ QtMediaDevice::Player &QtMediaDevice::playerFor(Channel &ch, const QString &path
         if (p.unloaded) {
             p.unloaded = false;
             p.ready = true;
-            p.player.setSource(QUrl::fromLocalFile(path));
+            setSource(p);
         }
         return p;
     }
     if (oldest) // every player of the file still runs: one more, within the bound
-        return makePlayer(ch, path, heavy);
+        return makePlayer(ch, path, sequencer);
 
     // A new file: the one unused longest makes way when the alias holds enough already.
     std::vector<QString> files;
@@ -218,7 +266,7 @@ QtMediaDevice::Player &QtMediaDevice::playerFor(Channel &ch, const QString &path
             });
         std::erase_if(players, [&](const auto &p) { return p->path == gone; });
     }
-    return makePlayer(ch, path, heavy);
+    return makePlayer(ch, path, sequencer);
 }
 
 void QtMediaDevice::addSpare(const QString &alias, const QString &path)
@@ -227,18 +275,19 @@ void QtMediaDevice::addSpare(const QString &alias, const QString &path)
     if (!ch)
         return;
     int count = 0;
-    bool known = false;
+    bool known = false, midi = false;
     for (const auto &p : ch->players) {
         if (p->path != path)
             continue;
         known = true;
+        midi = midi || p->midi;
         ++count;
         if (p->ready && !p->busy())
             return;
     }
     // Only for a file the alias still keeps.
     if (known && count < playersPerFile)
-        makePlayer(*ch, path, false);
+        makePlayer(*ch, path, midi);
 }
 
 void QtMediaDevice::spareLater(const QString &alias, const Channel &ch, const Player &taken)
@@ -264,6 +313,7 @@ void QtMediaDevice::silence(Player &p, bool release)
     // loaded machine makes that a second): a sound that has to end goes quiet instead and runs
     // out unheard. A played-out MIDI player gives its soundfont back at once.
     p.ended = true;
+    p.playWhenRendered = false;
     if (p.busy()) {
         p.output.setMuted(true);
         if (p.heavy)
@@ -305,7 +355,9 @@ void QtMediaDevice::start(Player &p)
     p.ready = false;
     p.ended = false;
     p.startedMs = m_clock.elapsedMs();
-    if (!p.busy())
+    if (p.rendering)
+        p.playWhenRendered = true;
+    else if (!p.busy())
         p.player.play();
 }
 
@@ -353,7 +405,7 @@ void QtMediaDevice::play(const QString &alias, bool fromStart, bool sync)
     if (p->unloaded) {
         p->unloaded = false;
         p->ready = true;
-        p->player.setSource(QUrl::fromLocalFile(p->path));
+        setSource(*p);
     }
     if (fromStart && !p->ready) {
         // No ready player was to be had: restarted where it is. A playing one is stopped
@@ -371,7 +423,7 @@ void QtMediaDevice::play(const QString &alias, bool fromStart, bool sync)
     // A restarted pipeline that stands still never ends: once more on a new player (a MIDI one
     // would load a second soundfont). The stalled one is the first to go.
     p->lastUse = 0;
-    p = &makePlayer(*ch, p->path, false);
+    p = &makePlayer(*ch, p->path, p->midi);
     ch->current = p;
     start(*p);
     waitForEnd(*p);
@@ -387,5 +439,7 @@ void QtMediaDevice::stop(const QString &alias)
 bool QtMediaDevice::playing(const QString &alias) const
 {
     const Channel *ch = find(alias);
-    return ch && ch->current && !ch->current->output.isMuted() && ch->current->busy();
+    // A MIDI sound still rendering counts: it starts as soon as it is rendered.
+    return ch && ch->current && !ch->current->output.isMuted() &&
+           (ch->current->busy() || ch->current->playWhenRendered);
 }

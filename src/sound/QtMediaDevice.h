@@ -8,6 +8,7 @@
 #include <vector>
 
 class IClock;
+class MidiRenderer;
 
 // Each alias holds players of its own for the files it has played lately, so the channels play
 // independently and a sound played again reuses its loaded pipeline. A player is rewound as soon
@@ -18,8 +19,9 @@ class IClock;
 // when all of a file's players are busy, and a synchronous sound that stands still plays once
 // more on a new player. Opening never waits for the media; only a synchronous play waits,
 // through the clock (windows paint, input waits). A sound that has to end goes quiet rather
-// than being stopped, since stopping waits on the back end; a MIDI player lets its soundfont
-// go soon after its sound has ended.
+// than being stopped, since stopping waits on the back end. A MIDI file is rendered to samples
+// once (MidiRenderer) and plays like a WAV file; where it cannot be, the back end plays the file
+// itself, and such a MIDI player lets its soundfont go soon after its sound has ended.
 class QtMediaDevice : public QObject, public IMediaDevice
 {
     Q_OBJECT
@@ -32,6 +34,7 @@ public:
     void play(const QString &alias, bool fromStart, bool sync) override;
     void stop(const QString &alias) override;
     bool playing(const QString &alias) const override;
+    void setVolume(double volume) override;
 
     // Longest a synchronous sound may take to load.
     static constexpr int openTimeoutMs = 3000;
@@ -60,8 +63,10 @@ private:
     struct Player;
     struct Channel;
     Channel *find(const QString &alias) const;
-    Player &playerFor(Channel &ch, const QString &path, bool heavy);
-    Player &makePlayer(Channel &ch, const QString &path, bool heavy);
+    Player &playerFor(Channel &ch, const QString &path, bool sequencer);
+    Player &makePlayer(Channel &ch, const QString &path, bool sequencer);
+    // The file into the player: as it is, or a MIDI file's rendered samples.
+    void setSource(Player &p);
     void addSpare(const QString &alias, const QString &path);
     void spareLater(const QString &alias, const Channel &ch, const Player &taken);
     void ended(Player &p);
@@ -72,6 +77,7 @@ private:
     void silence(Player &p, bool release);
 
     IClock &m_clock;
+    std::unique_ptr<MidiRenderer> m_midi;
     std::map<QString, std::unique_ptr<Channel>> m_channels;
     int m_playersMade = 0;
     quint64 m_uses = 0;

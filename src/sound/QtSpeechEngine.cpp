@@ -1,9 +1,11 @@
 #include "sound/QtSpeechEngine.h"
 
+#include "sound/ReadingSpeech.h"
 #include "sound/VoiceSettingsDialog.h"
 
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
 #include <QSemaphore>
 #include <QTextToSpeech>
 #include <QThread>
@@ -11,6 +13,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
 #include <netdb.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -130,6 +133,8 @@ struct QtSpeechEngine::Core
     int watch = -1;
     // The first server's own voice settings.
     Values values;
+    mutable std::mutex nameMutex;
+    QString connectedName; // under nameMutex: read from the windows' thread
 
     ~Core()
     {
@@ -170,6 +175,10 @@ struct QtSpeechEngine::Core
         }
         delete tts;
         tts = created;
+        {
+            const std::lock_guard lock(nameMutex);
+            connectedName = created->engine();
+        }
         state = int(created->state());
         QObject::connect(created, &QTextToSpeech::stateChanged, context,
                          [self](QTextToSpeech::State s) { self->state = int(s); });
@@ -185,6 +194,27 @@ struct QtSpeechEngine::Core
                 break;
             }
         }
+    }
+
+    // An earlier run's choices; a voice that is gone leaves the Japanese one.
+    void applyChoices(const VoiceChoices &choices)
+    {
+        preferJapanese();
+        if (!choices.voice.isEmpty()) {
+            const QList<QVoice> voices = tts->availableVoices();
+            for (const QVoice &v : voices) {
+                if (v.name() == choices.voice) {
+                    tts->setVoice(v);
+                    break;
+                }
+            }
+        }
+        if (choices.rate)
+            tts->setRate(*choices.rate);
+        if (choices.pitch)
+            tts->setPitch(*choices.pitch);
+        if (choices.volume)
+            tts->setVolume(*choices.volume);
     }
 
     // Only right after connecting: asking a server that goes away meanwhile crashes the library.
@@ -289,19 +319,27 @@ void QtSpeechEngine::startConnecting() const
     m_sinceConnect.start();
     auto *self = const_cast<QtSpeechEngine *>(this);
     self->m_watch.start(100);
+    // A chosen engine that is gone leaves the default one.
+    const VoiceChoices choices = m_choices;
+    const QString wanted = m_values.known
+                               ? m_values.engineName
+                               : (engines().contains(choices.engine) ? choices.engine : QString());
     QMetaObject::invokeMethod(
         m_context,
-        [core = m_core, values = m_values, again] {
+        [core = m_core, values = m_values, again, choices, wanted] {
             Core &c = *core;
             const ServerAddress address = serverAddress();
             if (again)
                 c.watch = connectTo(address);
-            if ((!again || c.watch >= 0) && c.start(values.engineName, core)) {
-                c.preferJapanese();
-                if (values.known)
+            if ((!again || c.watch >= 0) &&
+                (c.start(wanted, core) || (!wanted.isEmpty() && c.start(QString(), core)))) {
+                if (values.known) {
+                    c.preferJapanese();
                     c.apply(values);
-                else
+                } else {
+                    c.applyChoices(choices);
                     c.readValues();
+                }
                 if (c.tts->engine() != speechd && c.watch >= 0) {
                     ::close(c.watch);
                     c.watch = -1;
@@ -461,6 +499,48 @@ void QtSpeechEngine::settingsDialog(QWidget *owner, const QString &title)
     VoiceSettingsDialog dialog(*this, owner);
     dialog.setWindowTitle(title);
     dialog.exec();
+    if (m_abandoned || m_choicesPath.isEmpty())
+        return;
+    const VoiceChoices now = currentChoices();
+    if (m_abandoned || now == m_choices)
+        return;
+    m_choices = now;
+    const QString failure = VoiceChoices::save(m_choicesPath, m_choices);
+    // The choices stay in force for this run either way.
+    if (!failure.isEmpty()) {
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("ルミカドVer4"), failure,
+                        QMessageBox::Ok, owner);
+        box.setTextFormat(Qt::PlainText);
+        box.exec();
+    }
+}
+
+VoiceChoices QtSpeechEngine::currentChoices() const
+{
+    VoiceChoices now;
+    now.engine = engine();
+    now.voice = voice().name();
+    now.rate = rate();
+    now.pitch = pitch();
+    now.volume = volume();
+    now.readings = m_readings ? m_readings->readings() : m_choices.readings;
+    return now;
+}
+
+QString QtSpeechEngine::engineName() const
+{
+    if (m_core) {
+        const std::lock_guard lock(m_core->nameMutex);
+        if (!m_core->connectedName.isEmpty())
+            return m_core->connectedName;
+    }
+    return m_choices.engine;
+}
+
+void QtSpeechEngine::useChoicesFile(const QString &path)
+{
+    m_choicesPath = path;
+    m_choices = VoiceChoices::load(path);
 }
 
 bool QtSpeechEngine::speaking() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sound/ISpeechEngine.h"
+#include "sound/VoiceChoices.h"
 
 #include <QElapsedTimer>
 #include <QList>
@@ -13,6 +14,7 @@
 #include <memory>
 
 class QThread;
+class ReadingSpeech;
 
 // Speech through Qt TextToSpeech (speech-dispatcher on Linux). A Japanese voice is chosen when
 // the engine has one. The voice settings live here while the program runs.
@@ -50,6 +52,16 @@ public:
     int32_t status() override;
     void settingsDialog(QWidget *owner, const QString &title) override;
     bool speaking() const override;
+    // The engine in use once connected; before that the one chosen, if any.
+    QString engineName() const override;
+    // The choices of an earlier run come back when the engine connects; the dialog writes them.
+    void useChoicesFile(const QString &path) override;
+    // What stands in front of this engine and makes the readings: the dialog offers its choice
+    // and speaks the test phrase through it.
+    void setReadings(ReadingSpeech *readings) { m_readings = readings; }
+    ReadingSpeech *readings() const { return m_readings; }
+    // What the dialog shows now, as it would be kept.
+    VoiceChoices currentChoices() const;
 
     // True once the engine has been given up; its thread may still be stuck in the server.
     bool abandoned() const { return m_abandoned; }
@@ -122,4 +134,7 @@ private:
     mutable QTimer m_watch; // on the windows' thread: the connection made, watched, made again
     mutable QElapsedTimer m_sinceConnect;
     Values m_values;
+    VoiceChoices m_choices;
+    QString m_choicesPath;
+    ReadingSpeech *m_readings = nullptr;
 };

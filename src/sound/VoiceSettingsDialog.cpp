@@ -1,10 +1,12 @@
 #include "sound/VoiceSettingsDialog.h"
 
 #include "sound/QtSpeechEngine.h"
+#include "sound/ReadingSpeech.h"
 
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -41,6 +43,17 @@ VoiceSettingsDialog::VoiceSettingsDialog(QtSpeechEngine &engine, QWidget *owner)
     sldRate = makeSlider(this, "sldRate", -steps);
     sldPitch = makeSlider(this, "sldPitch", -steps);
     sldVolume = makeSlider(this, "sldVolume", 0);
+    cboReadings = new QComboBox(this);
+    cboReadings->setObjectName(QStringLiteral("cboReadings"));
+    // In the order of VoiceChoices::Readings.
+    cboReadings->addItems({QStringLiteral("自動（漢字を読めないエンジンにはかなで渡す）"),
+                           QStringLiteral("かなに直して渡す"), QStringLiteral("書いたまま渡す")});
+    lblReadings = new QLabel(this);
+    lblReadings->setObjectName(QStringLiteral("lblReadings"));
+    lblReadings->setTextFormat(Qt::PlainText);
+    lblReadings->setWordWrap(true);
+    cboReadings->setToolTip(QStringLiteral(
+        "かなに直すときは、形態素解析器 MeCab の読みと、文中の 本町《ほんまち》 の読みを使います"));
     txtTest = new QLineEdit(QStringLiteral("次は、駅前です。"), this);
     txtTest->setObjectName(QStringLiteral("txtTest"));
     cmdTest = new QPushButton(QStringLiteral("試聴"), this);
@@ -55,6 +68,8 @@ VoiceSettingsDialog::VoiceSettingsDialog(QtSpeechEngine &engine, QWidget *owner)
     form->addRow(QStringLiteral("速さ："), sldRate);
     form->addRow(QStringLiteral("高さ："), sldPitch);
     form->addRow(QStringLiteral("音量："), sldVolume);
+    form->addRow(QStringLiteral("漢字の読み："), cboReadings);
+    form->addRow(QString(), lblReadings);
     auto *testRow = new QHBoxLayout;
     testRow->addWidget(txtTest, 1);
     testRow->addWidget(cmdTest);
@@ -87,9 +102,16 @@ VoiceSettingsDialog::VoiceSettingsDialog(QtSpeechEngine &engine, QWidget *owner)
             [this](int v) { m_engine.setPitch(double(v) / steps); });
     connect(sldVolume, &QSlider::valueChanged, this,
             [this](int v) { m_engine.setVolume(double(v) / steps); });
+    connect(cboReadings, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (ReadingSpeech *readings = m_engine.readings(); readings && index >= 0)
+            readings->setReadings(VoiceChoices::Readings(index));
+    });
     connect(cmdTest, &QPushButton::clicked, this, [this] {
-        m_engine.stop();
-        m_engine.speak(txtTest->text());
+        ISpeechEngine *speech = m_engine.readings();
+        if (!speech)
+            speech = &m_engine;
+        speech->stop();
+        speech->speak(txtTest->text());
     });
     connect(cmdClose, &QPushButton::clicked, this, &QDialog::accept);
 }
@@ -118,4 +140,17 @@ void VoiceSettingsDialog::showValues()
     sldRate->setValue(qRound(m_engine.rate() * steps));
     sldPitch->setValue(qRound(m_engine.pitch() * steps));
     sldVolume->setValue(qRound(m_engine.volume() * steps));
+    const QSignalBlocker blockReadings(cboReadings);
+    const ReadingSpeech *readings = m_engine.readings();
+    cboReadings->setEnabled(readings != nullptr);
+    cboReadings->setCurrentIndex(readings ? int(readings->readings()) : 2);
+    if (!readings)
+        lblReadings->setText(QStringLiteral("読みは作りません"));
+    else if (readings->analyserReady())
+        lblReadings->setText(QStringLiteral("読みは MeCab（IPA 辞書）で作ります"));
+    else if (readings->analyserTried())
+        lblReadings->setText(readings->analyserProblem() +
+                             QStringLiteral("。文中の《読み》のほかは書いたまま渡します"));
+    else
+        lblReadings->setText(QStringLiteral("読みを作る MeCab は最初の放送のときに読み込みます"));
 }

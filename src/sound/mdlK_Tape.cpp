@@ -6,11 +6,20 @@
 #include "sound/ITapeHost.h"
 #include "sound/mdlSndAPI.h"
 
+#include <QDir>
+#include <QStringList>
+#include <algorithm>
+
 namespace {
 
 const QString vistaName = QStringLiteral("Windows Vista");
 const QString chimeForward = QStringLiteral("S3");
 const QString chimeBack = QStringLiteral("S2");
+const QString unavailable = QStringLiteral("音合使用不可");
+const QString engineMissing =
+    QStringLiteral("音声合成エンジンがありません（speech-dispatcher と音声を入れてください）");
+const QString engineUnreachable = QStringLiteral(
+    "音声合成エンジンに接続できません（speech-dispatcher が動いていないか、応答しません）");
 
 } // namespace
 
@@ -36,18 +45,45 @@ void mdlK_Tape::TapeInit()
         return;
     }
     m_voiceEnabled = false;
-    m_host.setTapeGroup(false, QStringLiteral("音合使用不可"));
+    m_host.setTapeGroup(false, unavailable);
+    if (!isVista()) {
+        m_engineProblem = engineMissing;
+        showProblems();
+    }
 }
 
-// An engine that cannot be reached is treated like a tape that never loaded: the group goes dark
-// without a message, and the tooltip says why, until the engine reaches a server again.
+// An engine that cannot be reached is the engine that could not be made: the group goes dark
+// with its caption saying so, without a message; the tooltip says why. So it stays until the
+// engine reaches a server again.
 void mdlK_Tape::engineLost()
 {
     if (!m_voiceEnabled)
         return;
     m_voiceEnabled = false;
-    m_host.setTapeGroupEnabled(false);
-    m_host.setTapeGroupToolTip(QStringLiteral("音声合成エンジンが使えません"));
+    m_host.setTapeGroup(false, unavailable);
+    m_engineProblem = engineUnreachable;
+    showProblems();
+}
+
+void mdlK_Tape::showProblems()
+{
+    QStringList parts;
+    if (!m_engineProblem.isEmpty())
+        parts << m_engineProblem;
+    if (!m_fileProblem.isEmpty())
+        parts << m_fileProblem;
+    m_host.setTapeGroupToolTip(parts.join(QLatin1Char('\n')));
+}
+
+QString mdlK_Tape::fileProblem(const QString &path, const TapeProblem &problem)
+{
+    QString where;
+    if (problem.line > 0)
+        where = problem.field > 0
+                    ? QStringLiteral("%1 行目 %2 項目: ").arg(problem.line).arg(problem.field)
+                    : QStringLiteral("%1 行目: ").arg(problem.line);
+    return QStringLiteral("放送データ %1 を読めません（%2%3）")
+        .arg(QDir::toNativeSeparators(path), where, problem.message);
 }
 
 // The group comes back as the tape left it, unless the display is erased meanwhile.
@@ -56,8 +92,9 @@ void mdlK_Tape::engineBack()
     if (m_voiceEnabled || !m_engineCreated)
         return;
     m_voiceEnabled = true;
-    m_host.setTapeGroupToolTip(QString());
-    m_host.setTapeGroupEnabled(m_groupWanted && !m_host.displayErased());
+    m_host.setTapeGroup(m_groupWanted && !m_host.displayErased(), QStringLiteral("音合使用可"));
+    m_engineProblem.clear();
+    showProblems();
 }
 
 void mdlK_Tape::TapeLoad(const QString &Folder, const QString &Route)
@@ -72,9 +109,17 @@ void mdlK_Tape::TapeLoad(const QString &Folder, const QString &Route)
     if (path.isEmpty() || !parsed.ok()) {
         m_groupWanted = false;
         m_host.setTapeGroupEnabled(false);
+        m_fileProblem =
+            path.isEmpty()
+                ? QStringLiteral("放送データ %1 がありません")
+                      .arg(QDir::toNativeSeparators(Folder + Route + QStringLiteral("tp.csv")))
+                : fileProblem(path, *parsed.error);
+        showProblems();
         return;
     }
     m_groupWanted = true;
+    m_fileProblem.clear();
+    showProblems();
 
     TapeData = std::move(parsed.lines);
     TapeCount = parsed.lineCount;
@@ -138,6 +183,11 @@ void mdlK_Tape::TapeBack()
     if (!chime.isEmpty())
         m_snd.PlaySnd(chime, chimeBack, m_host.chimeSync() ? -1 : 0, 0);
     TapeSpeak(TapePos);
+}
+
+void mdlK_Tape::setTapePos(int32_t Pos)
+{
+    TapePos = std::clamp<int32_t>(Pos, 0, TapeCount);
 }
 
 void mdlK_Tape::TapeSpeak(int32_t Pos)

@@ -32,6 +32,10 @@ public:
     int16_t GetTapeSndFlag(int32_t Pos) const;
     int16_t GetTapeStepFlag(int32_t Pos) const;
     bool VoiceEnabled() const { return m_voiceEnabled; }
+    // Puts the tape on a line without speaking (0..TapeCount), as lining it up with the stop
+    // shown does; the next 送り speaks the line after it.
+    void setTapePos(int32_t Pos);
+    const std::vector<TapeLine> &lines() const { return TapeData; }
 
     // True when the path names an ordinary file (hidden files count as missing).
     static bool FileExists(const QString &FilePath);
@@ -43,6 +47,9 @@ private:
     bool isVista();
     void engineLost();
     void engineBack();
+    // The tooltip of the dark group: why the engine or the file is not there.
+    void showProblems();
+    static QString fileProblem(const QString &path, const TapeProblem &problem);
 
     IResLib &m_resLib;
     ISpeechEngine &m_speech;
@@ -56,4 +63,6 @@ private:
     bool m_engineCreated = false;
     // What the tape last made of the group, for when a lost engine comes back.
     bool m_groupWanted = false;
+    QString m_engineProblem;
+    QString m_fileProblem;
 };

@@ -3,7 +3,9 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QFile>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStyle>
@@ -51,3 +53,17 @@ TEST(ApplicationLook, DarkDesktopPaletteGivesWayToTheClassicOne)
 }
 
 } // namespace
+
+// Qt's own dialogs speak the program's language once Qt's translations are installed.
+TEST(ApplicationLook, QtsOwnTextsAreJapanese)
+{
+    if (!QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + "/qtbase_ja.qm"))
+        GTEST_SKIP() << "Qt's translations (qt6-translations-l10n) are not installed";
+    applyApplicationLook();
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "File &name:"),
+              QStringLiteral("ファイル名(&N):"));
+    QDialogButtonBox box(QDialogButtonBox::Cancel);
+    EXPECT_TRUE(
+        box.button(QDialogButtonBox::Cancel)->text().startsWith(QStringLiteral("キャンセル")))
+        << box.button(QDialogButtonBox::Cancel)->text().toStdString();
+}

@@ -152,16 +152,40 @@ TEST(DisplaySettings, ScaleTextsAndSteps)
         Scale to;
     };
     const Step steps[] = {
-        {Scale::One, +1, 3.127, Scale::Two},   {Scale::Three, +1, 3.127, Scale::Fit},
-        {Scale::Fit, +1, 3.127, Scale::Four},  {Scale::Fit, -1, 3.127, Scale::Three},
-        {Scale::Four, +1, 3.127, Scale::Four}, {Scale::One, -1, 3.127, Scale::One},
-        {Scale::Four, +1, 6.25, Scale::Fit},   {Scale::One, +1, 0.743, Scale::Two},
-        {Scale::One, -1, 0.743, Scale::Fit},   {Scale::Two, +1, 3.0, Scale::Three},
-        {Scale::Three, +1, 3.0, Scale::Four}, // a fit equal to 3 adds no step
+        {Scale::One, +1, 3.127, Scale::Two},
+        {Scale::Three, +1, 3.127, Scale::Fit},
+        {Scale::Fit, +1, 3.127, Scale::Fit}, // the largest that fits the screen: no further
+        {Scale::Fit, -1, 3.127, Scale::Three},
+        {Scale::Four, +1, 3.127, Scale::Four}, // kept from a larger screen, shown as fit
+        {Scale::Four, -1, 3.127, Scale::Three},
+        {Scale::One, -1, 3.127, Scale::One},
+        {Scale::Four, +1, 6.25, Scale::Fit},
+        {Scale::Two, +1, 2.084, Scale::Fit}, // 1280 x 1024: 1280 x 561, never 1842 x 807
+        {Scale::One, +1, 1.667, Scale::Fit}, // 1024 x 600
+        {Scale::One, +1, 0.833, Scale::One}, // 1024 x 600 at scale factor 2: 1 does not fit
+        {Scale::One, -1, 0.833, Scale::One},
+        {Scale::Fit, -1, 0.833, Scale::Fit},
+        {Scale::Two, +1, 3.0, Scale::Three},
+        {Scale::Three, +1, 3.0, Scale::Three}, // a fit equal to 3 adds no step
     };
     for (const Step &s : steps)
         EXPECT_EQ(DisplaySettings::stepped(s.from, s.direction, s.fit), s.to)
             << int(s.from) << " " << s.direction << " " << s.fit;
+
+    // No choice is drawn larger than what fits.
+    struct Factor
+    {
+        Scale scale;
+        double fit;
+        double factor;
+    };
+    const Factor factors[] = {
+        {Scale::Two, 2.084, 2.0},   {Scale::Three, 2.084, 2.084}, {Scale::Four, 2.084, 2.084},
+        {Scale::One, 0.833, 0.833}, {Scale::Fit, 0.833, 0.833},   {Scale::Four, 6.25, 4.0},
+    };
+    for (const Factor &f : factors)
+        EXPECT_EQ(DisplaySettings::factorOf(f.scale, f.fit), f.factor)
+            << int(f.scale) << " " << f.fit;
 }
 
 TEST(DisplaySettings, ReadsWhatItWroteAndDefaultsWhatItCannotRead)
@@ -171,11 +195,19 @@ TEST(DisplaySettings, ReadsWhatItWroteAndDefaultsWhatItCannotRead)
     EXPECT_EQ(DisplaySettings::pathBeside(QDir(dir.path()).filePath(QStringLiteral("rk24.in4"))),
               path);
 
-    for (const DisplaySettings written :
+    for (const DisplaySettings &written :
          {DisplaySettings{Scale::Fit, true}, DisplaySettings{Scale::Three, false},
           DisplaySettings{Scale::Two, false, Theme::BlackOnWhite}}) {
         ASSERT_EQ(DisplaySettings::save(path, written), QString());
         EXPECT_EQ(DisplaySettings::load(path), written);
+    }
+    // The folder pictures were saved to last, whatever characters its name has.
+    for (const char *folder : {"/home/運転士/画像", "C:\\写真\\",
+                               "/tmp/a \"b\"; c # d=", " /lead/and/trail ", "/with\nline"}) {
+        DisplaySettings written{Scale::Two, false};
+        written.pictureFolder = QString::fromUtf8(folder);
+        ASSERT_EQ(DisplaySettings::save(path, written), QString());
+        EXPECT_EQ(DisplaySettings::load(path), written) << folder;
     }
     // The default theme is not written: an LED panel's file stays as it always was.
     ASSERT_EQ(DisplaySettings::save(path, {Scale::Two, true}), QString());
@@ -376,6 +408,9 @@ TEST_F(Form1Scale, FullScreenCentresThePanelOnBlackAndEscapeLeavesIt)
     form->setScaleChoice(Scale::Two);
     form->move(40, 30);
     QScreen *screen = QGuiApplication::primaryScreen();
+    // With a second screen the control panel goes there, so full screen stays on this one.
+    if (QGuiApplication::screens().size() > 1)
+        tp->ctl().move(QGuiApplication::screens()[1]->geometry().topLeft() + QPoint(10, 10));
     const QSize area = screen->geometry().size();
 
     QTest::keyClick(form, Qt::Key_F11);

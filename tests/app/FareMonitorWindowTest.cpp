@@ -142,14 +142,16 @@ TEST_F(FareMonitorWindow, TheThemeIsChosenInTheMenuAndKeptWithTheScale)
     EXPECT_EQ(DisplaySettings::load(form().displaySettingsPath()).theme, Theme::BlackOnWhite);
     EXPECT_TRUE(menuAction(form().contextMenu(), QStringLiteral("白地に黒"))->isChecked());
 
-    // Drawn at the display's scale, in its place on the face.
-    form().setScaleChoice(DisplaySettings::Scale::Two);
+    // Drawn at the display's scale, in its place on the face (画面に合わせる: the test screen is
+    // too small for 2倍 of this panel).
+    form().setScaleChoice(DisplaySettings::Scale::Fit);
     const DisplayScale &scale = form().displayScale();
+    EXPECT_GT(scale.factor(), 1.0);
     EXPECT_EQ(monitor->geometry(),
               scale.rect(DisplayLayout::monitor(PanelModel(PanelModel::Kind::Lcd))));
-    EXPECT_EQ(monitor->displayScale(), DisplayScale(2));
+    EXPECT_EQ(monitor->displayScale(), DisplayScale(scale.factor()));
     EXPECT_EQ(DisplaySettings::load(form().displaySettingsPath()),
-              (DisplaySettings{DisplaySettings::Scale::Two, false, Theme::BlackOnWhite}));
+              (DisplaySettings{DisplaySettings::Scale::Fit, false, Theme::BlackOnWhite}));
 }
 
 TEST(FareMonitorModels, TheLedPanelsHaveNoMonitorAndNoThemes)

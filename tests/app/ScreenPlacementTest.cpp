@@ -56,6 +56,125 @@ TEST(ScreenPlacement, FitsTheFrameOntoAScreen)
         EXPECT_EQ(ScreenPlacement::onScreen(c.frame, c.areas), c.expected) << c.what;
 }
 
+// Outer frames: the control panel narrow and wide (a 1-pixel border and a 20-pixel title bar
+// around 353 x 173 and 594 x 173), the display at its factors (frameless).
+const QSize Narrow(355, 194);
+const QSize Wide(596, 194);
+const QSize At1(614, 269);
+const QSize At2(1228, 538);
+const QSize FitBig(1280, 561);    // 1280 x 1024: fit 2.084
+const QSize FitSmall(1024, 448);  // 1024 x 600: fit 1.667
+const QSize FitScaled2(511, 224); // 1024 x 600 at scale factor 2 (512 x 300): fit 0.833
+const QRect Big(0, 0, 1280, 1024);
+const QRect Scaled2(0, 0, 512, 300);
+const QRect Scaled125(0, 0, 1024, 819); // 1280 x 1024 at 1.25
+const QRect RightOfSmall(1024, 0, 1280, 1024);
+
+TEST(ScreenPlacement, KeepsTheDisplayAndThePanelApart)
+{
+    using ScreenPlacement::Arrangement;
+    struct Case
+    {
+        const char *what;
+        QRect display;
+        QRect panel;
+        QList<QRect> areas;
+        Arrangement expected;
+    };
+    const Case cases[] = {
+        {"fit on 1280x1024, panel in its corner: both stay",
+         {{0, 0}, FitBig},
+         {{925, 830}, Narrow},
+         {Big},
+         {{0, 0}, {925, 830}}},
+        {"2x over the narrow panel: the panel goes below the display",
+         {{0, 0}, At2},
+         {{300, 500}, Narrow},
+         {Big},
+         {{0, 0}, {300, 538}}},
+        {"2x over the wide panel: the same",
+         {{0, 0}, At2},
+         {{300, 500}, Wide},
+         {Big},
+         {{0, 0}, {300, 538}}},
+        {"wide panel in its corner, 2x display: apart already",
+         {{0, 0}, At2},
+         {{684, 830}, Wide},
+         {Big},
+         {{0, 0}, {684, 830}}},
+        {"1x over the panel on 1024x600: the display moves below it",
+         {{0, 0}, At1},
+         {{100, 100}, Narrow},
+         {Small},
+         {{0, 294}, {100, 100}}},
+        {"grown past the right edge: back on the screen first",
+         {{500, 0}, At2},
+         {{0, 600}, Narrow},
+         {Big},
+         {{52, 0}, {0, 600}}},
+        {"fit on 1024x600: no room for both, both stay (the panel stays above)",
+         {{0, 0}, FitSmall},
+         {{669, 406}, Narrow},
+         {Small},
+         {{0, 0}, {669, 406}}},
+        {"fit on 1024x600 with a second screen: the panel goes there",
+         {{0, 0}, FitSmall},
+         {{669, 406}, Narrow},
+         {Small, RightOfSmall},
+         {{0, 0}, {1024, 406}}},
+        {"scale factor 2 on 1024x600: no room, both stay",
+         {{0, 0}, FitScaled2},
+         {{157, 106}, Narrow},
+         {Scaled2},
+         {{0, 0}, {157, 106}}},
+        {"scale factor 1.25 on 1280x1024: fit leaves the corner free",
+         {{0, 0}, FitSmall},
+         {{669, 625}, Narrow},
+         {Scaled125},
+         {{0, 0}, {669, 625}}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ScreenPlacement::apart(c.display, c.panel, c.areas), c.expected) << c.what;
+}
+
+TEST(ScreenPlacement, FullScreenGoesWhereThePanelIsNot)
+{
+    const QRect left(0, 0, 1280, 1024);
+    const QRect right(1280, 0, 1024, 600);
+    const QRect third(2304, 0, 1920, 1080);
+    struct Case
+    {
+        const char *what;
+        QRect display;
+        QRect panel;
+        QList<QRect> screens;
+        int expected;
+    };
+    const Case cases[] = {
+        {"one screen: its own", {{0, 0}, At1}, {{925, 830}, Narrow}, {left}, 0},
+        {"panel beside it: the other screen",
+         {{0, 0}, At1},
+         {{925, 830}, Narrow},
+         {left, right},
+         1},
+        {"panel on the other screen: its own",
+         {{0, 0}, At1},
+         {{1400, 100}, Narrow},
+         {left, right},
+         0},
+        {"display on the second with the panel: the first",
+         {{1300, 0}, At1},
+         {{1400, 300}, Narrow},
+         {left, right},
+         0},
+        {"two others: the larger", {{0, 0}, At1}, {{925, 830}, Narrow}, {left, right, third}, 2},
+        {"no screen", {{0, 0}, At1}, {{925, 830}, Narrow}, {}, -1},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ScreenPlacement::fullScreenOn(c.display, c.panel, c.screens), c.expected)
+            << c.what;
+}
+
 QRect available()
 {
     return QGuiApplication::primaryScreen()->availableGeometry();

@@ -8,7 +8,9 @@
 #include "settings/widgets/ColorButton.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
+#include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
@@ -66,6 +68,20 @@ TEST_F(Startup, PanelDefaultsGoToTheOptionsWindowAndThePicture)
     EXPECT_EQ(form.imgRes[2], form.imgRes[0]);
     EXPECT_EQ(form.picture(), form.imgRes[0]);
     EXPECT_EQ(form.lblSeiriNum[5]->palette().color(QPalette::WindowText), QColor(Qt::white));
+}
+
+// The voice choices come from beside the settings file, before the engine is made; an engine
+// that turns out unreachable is shown as one that could not be made.
+TEST_F(Startup, TheTapeGroupTellsAboutTheEngine)
+{
+    EXPECT_EQ(tp.speech.choicesFile, QDir(tp.folder()).filePath(QStringLiteral("rk24.voice.ini")));
+    EXPECT_TRUE(tp.speech.choicesBeforeCreate);
+    QGroupBox *group = tp->ctl().grpK_Tape;
+    EXPECT_EQ(group->title(), QStringLiteral("音合使用可"));
+    tp.speech.becomeUnavailable();
+    EXPECT_EQ(group->title(), QStringLiteral("音合使用不可"));
+    EXPECT_FALSE(group->isEnabled());
+    EXPECT_TRUE(group->toolTip().startsWith(QStringLiteral("音声合成エンジンに接続できません")));
 }
 
 TEST_F(Startup, SoundChannelsAreClosedFirst)

@@ -138,3 +138,33 @@ TEST_F(CtlKeysTest, AccessKeyPressesItsButton)
 }
 
 } // namespace
+
+// With the display focused (full screen, say) the panel's keys still work.
+TEST_F(CtlKeysTest, ThePanelsKeysWorkFromTheDisplay)
+{
+    writePlainRoute(QStringLiteral("12"), 6);
+    for (int key : {Qt::Key_K, Qt::Key_1, Qt::Key_2, Qt::Key_Minus, Qt::Key_2, Qt::Key_Return})
+        QTest::keyClick(&form(), Qt::Key(key));
+    ASSERT_TRUE(messages.empty());
+    EXPECT_EQ(ctl().route().KeitoNo(), QStringLiteral("12"));
+    EXPECT_EQ(ctl().route().DataPos(), 1);
+    const struct
+    {
+        int key;
+        int16_t dataPos;
+    } steps[] = {{Qt::Key_PageDown, 2}, {Qt::Key_Right, 3}, {Qt::Key_Left, 2}, {Qt::Key_PageUp, 1}};
+    for (const auto &s : steps) {
+        QTest::keyClick(&form(), Qt::Key(s.key));
+        EXPECT_EQ(ctl().route().DataPos(), s.dataPos) << s.key;
+    }
+    QTest::keyClick(&form(), Qt::Key_Delete);
+    EXPECT_TRUE(ctl().Check1->isChecked());
+    // An access key of a panel button, and the display's own keys stay its own.
+    QTest::keyClick(&form(), Qt::Key_P, Qt::AltModifier);
+    for (int i = 0; i < 40 && !ctl().Check4->isChecked(); ++i)
+        QTest::qWait(50);
+    EXPECT_TRUE(ctl().Check4->isChecked());
+    QTest::keyClick(&form(), Qt::Key_Plus, Qt::ControlModifier);
+    EXPECT_NE(form().scaleChoice(), DisplaySettings::Scale::One);
+    EXPECT_EQ(ctl().route().DataPos(), 1);
+}

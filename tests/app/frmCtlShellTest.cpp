@@ -178,4 +178,22 @@ TEST_F(CtlShellTest, SettingsButtonDisablesBothWindowsWhileTheOptionsAreOpen)
     EXPECT_TRUE(form().isEnabled());
 }
 
+// 深夜料金's caption is pale yellow on blue; its tick must still stand out on the white box,
+// or nobody sees whether the fares are doubled.
+TEST_F(CtlShellTest, LateNightTickShowsOnItsBox)
+{
+    QCheckBox *box = ctl().Check2;
+    box->setChecked(false);
+    const QImage plain = box->grab().toImage();
+    box->setChecked(true);
+    const QImage ticked = box->grab().toImage();
+    box->setChecked(false);
+    int tick = 0;
+    for (int y = 0; y < ticked.height(); ++y)
+        for (int x = 0; x < ticked.width(); ++x)
+            if (ticked.pixel(x, y) != plain.pixel(x, y))
+                tick += QColor(ticked.pixel(x, y)).lightness() < 100;
+    EXPECT_GT(tick, 10);
+}
+
 } // namespace

@@ -84,13 +84,14 @@ public:
     {
         QWidget *owner;
         QString Prompt;
+        QString start;
     };
     QStringList folderDlgResults;
     std::vector<FolderDlgCall> folderDlgCalls;
 
-    QString Rk3FolderDlg(QWidget *owner, const QString &Prompt) override
+    QString Rk3FolderDlg(QWidget *owner, const QString &Prompt, const QString &start) override
     {
-        folderDlgCalls.push_back({owner, Prompt});
+        folderDlgCalls.push_back({owner, Prompt, start});
         return folderDlgResults.isEmpty() ? QString() : folderDlgResults.takeFirst();
     }
 

@@ -49,6 +49,11 @@ public:
         dialogOwner = owner;
     }
     bool speaking() const override { return speaking_; }
+    void useChoicesFile(const QString &path) override
+    {
+        choicesFile = path;
+        choicesBeforeCreate = !log.contains(QStringLiteral("create"));
+    }
 
     void finishSpeech() { speaking_ = false; }
     // The engine stops answering, as a speech server that has hung.
@@ -62,6 +67,8 @@ public:
     QStringList log;
     QStringList spoken;
     QWidget *dialogOwner = nullptr;
+    QString choicesFile;
+    bool choicesBeforeCreate = false;
     std::function<void()> onRelease; // runs inside release()
 
 private:

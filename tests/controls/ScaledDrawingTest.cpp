@@ -10,6 +10,8 @@
 #include <QStyleFactory>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 TEST(LampMatrix, TheNameMovesWholeDotsOnSixteenColumns)
@@ -24,6 +26,54 @@ TEST(LampMatrix, TheNameMovesWholeDotsOnSixteenColumns)
     EXPECT_FALSE(LampMatrix::isLampPlace(34, 0));
     EXPECT_FALSE(LampMatrix::isLampPlace(3, 0));
     EXPECT_FALSE(LampMatrix::isLampPlace(2, 1));
+}
+
+// At a desktop scale of 1.25, 1.5 or 1.75 every lamp covers the same whole number of device
+// pixels, wherever it lies.
+TEST(LampMatrix, EveryLampTheSameWholePixelsAtFractionalScales)
+{
+    for (const double ratio : {1.25, 1.5, 1.75, 2.5, 3.75}) {
+        const QRectF first = LampMatrix::lampRect(2, 0, ratio);
+        for (int y = 0; y <= 190; y += 2) {
+            for (int x = 2; x <= 32; x += 2) {
+                const QRectF r = LampMatrix::lampRect(x, y, ratio);
+                ASSERT_EQ(r.size(), first.size()) << ratio << " " << x << "," << y;
+                ASSERT_EQ(r.topLeft(), r.topLeft().toPoint()) << ratio << " " << x << "," << y;
+                // Inside the dot's own pitch square.
+                ASSERT_TRUE(
+                    QRectF(x * ratio - 1, y * ratio - 1, 2 * ratio + 2, 2 * ratio + 2).contains(r))
+                    << ratio;
+            }
+        }
+        EXPECT_GE(first.width(), 1.0);
+    }
+
+    // The unscaled name at a fractional device pixel ratio: each lit dot the same square.
+    QImage canvas(36, 40, QImage::Format_RGB32);
+    const QRgb back = qRgb(0x40, 0x40, 0x40);
+    canvas.fill(back);
+    for (int y = 0; y < 40; y += 2)
+        for (int x = 2; x <= 32; x += 2)
+            canvas.setPixel(x, y, qRgb(0xFF, 0xC0, 0x80));
+    for (const double ratio : {1.25, 1.5, 1.75}) {
+        const QImage dots = LampMatrix::inDevicePixels(canvas, back, ratio);
+        const int side = int(std::lround(ratio));
+        // Walk each row of lamps: runs of lit pixels all `side` long, every lamp `side` rows tall.
+        for (int y = 0; y < 40; y += 2) {
+            const int top = int(std::lround(y * ratio));
+            for (int x = 2; x <= 32; x += 2) {
+                const int left = int(std::lround(x * ratio));
+                int width = 0;
+                while (dots.pixel(left + width, top) != back)
+                    ++width;
+                int height = 0;
+                while (dots.pixel(left, top + height) != back)
+                    ++height;
+                ASSERT_EQ(width, side) << ratio << " " << x << "," << y;
+                ASSERT_EQ(height, side) << ratio << " " << x << "," << y;
+            }
+        }
+    }
 }
 
 class ScaledChimei : public ::testing::Test

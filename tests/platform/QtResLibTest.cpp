@@ -5,8 +5,12 @@
 
 #include <QCalendarWidget>
 #include <QColorDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 TEST(QtResLib, FilterPairsBecomeQtNameFilters)
@@ -173,4 +177,41 @@ TEST(QtResLib, ColourDialogUsesAndKeepsTheCustomColours)
     EXPECT_EQ(lib.Rk3ChooseColor(nullptr, color, cust), 0);
     EXPECT_EQ(color, 0x00563412u);
     EXPECT_EQ(cust, before);
+}
+
+TEST(QtResLib, DialogsStartAtWhatTheyChoose)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath("sounds"));
+    QFile wav(dir.filePath("sounds/step.wav"));
+    ASSERT_TRUE(wav.open(QIODevice::WriteOnly));
+    wav.close();
+    const QString sounds = dir.filePath("sounds");
+    struct Case
+    {
+        QString path, start;
+    };
+    const Case cases[] = {
+        {wav.fileName(), wav.fileName()},
+        {sounds, sounds},
+        // Moved away since it was chosen: its nearest folder still there.
+        {dir.filePath("sounds/gone.wav"), sounds},
+        {dir.filePath("sounds/gone/deeper/x.mid"), sounds},
+        {QDir::toNativeSeparators(dir.filePath("sounds/gone.wav")), sounds},
+        {QString(), QString()},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(QtResLib::startAt(c.path), c.start) << c.path.toStdString();
+
+    // The dialog itself opens there.
+    QtResLib res;
+    QString shown;
+    whenModalShown([&](QWidget *modal) {
+        if (auto *dialog = qobject_cast<QFileDialog *>(modal))
+            shown = dialog->directory().absolutePath();
+        modal->close();
+    });
+    res.Rk3FileDlg(nullptr, 0, QStringLiteral("Wave\0*.wav\0\0"), dir.filePath("sounds/gone.wav"),
+                   QStringLiteral("サウンドの選択"));
+    EXPECT_EQ(shown, sounds);
 }

@@ -473,7 +473,9 @@ TEST(IniIoWindows, QuitOnAFullDiskKeepsTheOldFileAndSaysSo)
                                     disk.path(QStringLiteral("rk24.in4")) +
                                     QStringLiteral(" に書き込めません。")});
     EXPECT_EQ(readFile(disk.path(QStringLiteral("rk24.in4"))), old);
-    EXPECT_EQ(disk.entries(), QStringList{QStringLiteral("rk24.in4")});
+    // No half-written file; the lock goes with the program.
+    EXPECT_EQ(disk.entries(),
+              (QStringList{QStringLiteral("rk24.in4"), QStringLiteral("rk24.in4.lock")}));
     EXPECT_TRUE(prog.quitRequested());
     clearPendingExit();
 }

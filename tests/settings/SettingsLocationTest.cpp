@@ -86,6 +86,23 @@ TEST(SettingsLocation, InstalledCopyUsesTheUserFolderAndTheInstalledDefaults)
     EXPECT_TRUE(portable.defaults.isEmpty());
 }
 
+// A macOS bundle is never written into: its defaults are in Contents/Resources and the user's
+// file goes to the configuration folder, even with a writable bundle and a stray file in it.
+TEST(SettingsLocation, BundleKeepsItsDefaultsInResourcesAndNeverWritesItself)
+{
+    QTemporaryDir root;
+    const QString macos = root.filePath(QStringLiteral("Applications/rk24.app/Contents/MacOS"));
+    writeFile(QDir(macos).filePath(QStringLiteral("rk40.in4")), "stray");
+    const QString defaults =
+        root.filePath(QStringLiteral("Applications/rk24.app/Contents/Resources/rk40.in4"));
+    writeFile(defaults, "x");
+    ConfigHome home(root.filePath(QStringLiteral("home/.config")));
+
+    const SettingsLocation::Paths paths = SettingsLocation::locate(macos, QStringLiteral("rk40"));
+    EXPECT_EQ(paths.settings, root.filePath(QStringLiteral("home/.config/rk24/rk40.in4")));
+    EXPECT_EQ(paths.defaults, defaults);
+}
+
 // The whole round on the real windows: first start from the install's defaults, quit into the
 // user's folder, next start from there; nothing is written beside the executable.
 TEST(SettingsLocation, InstalledRoundTripThroughTheUserFolder)
@@ -124,14 +141,15 @@ TEST(SettingsLocation, InstalledRoundTripThroughTheUserFolder)
         EXPECT_TRUE(QFile::exists(userFile));
         EXPECT_FALSE(QFile::exists(tp.dir.filePath(QStringLiteral("usr/bin/rk24.in4"))));
         EXPECT_EQ(tp->ini().settingsPath(), userFile);
-
-        // A second program on the same install reads the user's file, not the defaults.
-        TestProgram again(nullptr, QStringLiteral("usr/bin/rk24"));
-        writeFile(again.dir.filePath(QStringLiteral("usr/share/rk24/rk24.in4")), defaultBytes);
-        again.start();
-        EXPECT_EQ(again->option().Text2[1]->text(), QStringLiteral("/home/user/放送"));
-        EXPECT_EQ(again->ctl().pos(), startPlace);
     }
+    // The next start on the same install (after the first has ended: one program per settings
+    // file) reads the user's file, not the defaults.
+    TestProgram again(nullptr, QStringLiteral("usr/bin/rk24"));
+    writeFile(again.dir.filePath(QStringLiteral("usr/share/rk24/rk24.in4")), defaultBytes);
+    again.start();
+    EXPECT_FALSE(again->startRefused());
+    EXPECT_EQ(again->option().Text2[1]->text(), QStringLiteral("/home/user/放送"));
+    EXPECT_EQ(again->ctl().pos(), startPlace);
 }
 
 TEST(SettingsLocation, QuitMessageNamesTheUserFile)

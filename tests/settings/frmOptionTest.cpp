@@ -19,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QTest>
 #include <QWindow>
 #include <gtest/gtest.h>
@@ -248,12 +249,25 @@ TEST_F(OptionWindowTest, FolderButtonsUseTheFolderDialog)
     ASSERT_EQ(tp.resLib.folderDlgCalls.size(), 2u);
     EXPECT_EQ(tp.resLib.folderDlgCalls[0].owner, &opt());
     EXPECT_EQ(tp.resLib.folderDlgCalls[0].Prompt, "フォルダーを選択してください");
+    // Each opens at the folder it chooses.
+    EXPECT_EQ(tp.resLib.folderDlgCalls[0].start, "/old/tape");
     EXPECT_EQ(opt().Text2[0]->text(), "");
 
     QTest::mouseClick(opt().Command10[1], Qt::LeftButton);
     QTest::mouseClick(opt().Command10[0], Qt::LeftButton); // empty: still handed over, no message
     EXPECT_EQ(tp.shell.opened, QStringList({"/data/tape", ""}));
     EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(OptionWindowTest, AFolderNothingCanOpenIsSaid)
+{
+    opt().Text2[1]->setText("/data/tape");
+    tp.shell.failWith = "フォルダーを開けませんでした。";
+    QTest::mouseClick(opt().Command10[1], Qt::LeftButton);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, "フォルダーを開けませんでした。");
+    EXPECT_EQ(messages[0].title, "フォルダーを開く");
+    EXPECT_EQ(messages[0].icon, MessageRequest::Critical);
 }
 
 TEST_F(OptionWindowTest, FileButtonsUseTheFileDialogWithTheirFilters)
@@ -300,9 +314,17 @@ TEST_F(OptionWindowTest, FileButtonsUseTheFileDialogWithTheirFilters)
         const auto &call = tp.resLib.fileDlgCalls[0];
         EXPECT_EQ(call.owner, &opt());
         EXPECT_EQ(call.flags, 0);
-        EXPECT_EQ(call.initial, "");
+        // At the file chosen now; with none, at the fare data folder.
+        EXPECT_EQ(call.initial, "old");
         EXPECT_EQ(call.Title, c.title);
         EXPECT_EQ(call.Filter, c.filter);
+
+        opt().Text2[0]->setText("/data/routes");
+        target->clear();
+        QTest::mouseClick(c.button(opt()), Qt::LeftButton);
+        ASSERT_EQ(tp.resLib.fileDlgCalls.size(), 3u);
+        EXPECT_EQ(tp.resLib.fileDlgCalls[2].initial, "/data/routes");
+        opt().Text2[0]->clear();
     }
 }
 
@@ -533,6 +555,7 @@ TEST_F(PluginPageTest, ChoosingAPluginFillsPageAndControlPanel)
     ASSERT_EQ(tp.resLib.fileDlgCalls.size(), 1u);
     const QChar nul(0);
     EXPECT_EQ(tp.resLib.fileDlgCalls[0].Title, "プラグインの選択");
+    EXPECT_EQ(tp.resLib.fileDlgCalls[0].initial, "");
     EXPECT_EQ(tp.resLib.fileDlgCalls[0].Filter,
               QString("整理券プラグイン(*.4SP)") + nul + "*.4SP" + nul + nul);
     EXPECT_EQ(tp.resLib.fileDlgCalls[0].owner, &opt());
@@ -678,4 +701,34 @@ TEST_F(OptionWindowTest, RadioSetsAreIndependentOfNestedFrames)
     EXPECT_FALSE(opt().Option3[0]->isChecked());
     for (int k : {7, 3, 4})
         EXPECT_TRUE(opt().Option3[k]->isChecked()) << k;
+}
+
+// A screen smaller than the window (1024 x 600 at scale factor 2 leaves about 512 x 280): the
+// pages scroll, OK stays in the window; back on a screen where it fits, the very same pixels.
+TEST_F(OptionWindowTest, OnASmallScreenThePagesScrollAndOkStaysInReach)
+{
+    const QImage fitting = opt().grab().toImage();
+    ASSERT_EQ(opt().pageScroller(), nullptr);
+
+    for (const QSize available : {QSize(510, 279), QSize(700, 300), QSize(600, 500)}) {
+        opt().fitInto(available);
+        ASSERT_NE(opt().pageScroller(), nullptr) << available.width();
+        EXPECT_LE(opt().width(), available.width());
+        EXPECT_LE(opt().height(), available.height());
+        EXPECT_TRUE(opt().rect().contains(opt().Command4->geometry()));
+        EXPECT_TRUE(opt().Command4->isVisible());
+        // Every page still comes to the front and can be scrolled into view.
+        showPage(4);
+        EXPECT_TRUE(opt().Frame1[4]->isVisible());
+        opt().pageScroller()->ensureWidgetVisible(opt().Frame1[4]->findChild<QLineEdit *>());
+        // OK closes the window as always.
+        QTest::mouseClick(opt().Command4, Qt::LeftButton);
+        EXPECT_FALSE(opt().isVisible());
+        opt().show();
+        opt().fitInto({632, 373});
+        EXPECT_EQ(opt().pageScroller(), nullptr);
+        EXPECT_EQ(opt().size(), QSize(632, 373));
+        showPage(0);
+        EXPECT_EQ(opt().grab().toImage(), fitting) << available.width();
+    }
 }

@@ -246,16 +246,30 @@ TEST_F(TapeTest, FailedLoadDisablesTheGroupAndKeepsThePreviousTape)
     tape.TapeNext();
     tape.TapeNext();
 
-    for (const char *route : {"9", "2"}) {
+    // The tooltip names the file and, for a broken one, the line and field.
+    const struct
+    {
+        const char *route;
+        QString tip;
+    } cases[] = {
+        {"9", QStringLiteral("放送データ %1 がありません")
+                  .arg(QDir::toNativeSeparators(folder() + QStringLiteral("9tp.csv")))},
+        {"2", QStringLiteral("放送データ %1 を読めません（2 行目 1 項目: 引用符が閉じていません）")
+                  .arg(QDir::toNativeSeparators(tmp.filePath(QStringLiteral("2tp.csv"))))},
+    };
+    for (const auto &c : cases) {
         host.groupEnabled = true;
-        tape.TapeLoad(folder(), route);
-        EXPECT_FALSE(host.groupEnabled) << route;
-        EXPECT_EQ(tape.GetTapeCount(), 3) << route;
-        EXPECT_EQ(tape.GetTapePos(), 2) << route;
+        tape.TapeLoad(folder(), c.route);
+        EXPECT_FALSE(host.groupEnabled) << c.route;
+        EXPECT_EQ(tape.GetTapeCount(), 3) << c.route;
+        EXPECT_EQ(tape.GetTapePos(), 2) << c.route;
+        EXPECT_EQ(host.toolTip, c.tip) << c.route;
     }
     tape.TapeNext();
     EXPECT_EQ(speech.spoken.back(), "line 3");
     EXPECT_EQ(host.caption, "音合使用可");
+    tape.TapeLoad(folder(), "1");
+    EXPECT_TRUE(host.toolTip.isEmpty());
 }
 
 TEST_F(TapeTest, RouteFileNameIgnoresCase)
@@ -274,6 +288,7 @@ TEST_F(TapeTest, NoVoiceOrVistaLeavesTheGroupAlone)
     EXPECT_EQ(tape.GetTapeCount(), 2);
     EXPECT_FALSE(host.groupEnabled);
     EXPECT_FALSE(host.buttonsEnabled);
+    EXPECT_TRUE(host.toolTip.startsWith(QStringLiteral("音声合成エンジンがありません")));
 
     res.osName = "Windows Vista";
     FakeTapeHost h;
@@ -282,8 +297,8 @@ TEST_F(TapeTest, NoVoiceOrVistaLeavesTheGroupAlone)
     EXPECT_EQ(vista.GetTapeCount(), 0);
 }
 
-// An engine that stops answering darkens the group as a missing tape does, for good: a later
-// load does not light it again, and the tooltip says why.
+// An engine that stops answering is the engine that could not be made, for good: a later load
+// does not light the group again, the caption says so and the tooltip says why.
 TEST_F(TapeTest, UnreachableEngineDisablesTheGroupWithAToolTip)
 {
     writeNumbered("1tp.csv", 2);
@@ -301,8 +316,9 @@ TEST_F(TapeTest, UnreachableEngineDisablesTheGroupWithAToolTip)
         }
         EXPECT_FALSE(h.groupEnabled) << lostBeforeLoad;
         EXPECT_FALSE(t.VoiceEnabled()) << lostBeforeLoad;
-        EXPECT_EQ(h.toolTip, QStringLiteral("音声合成エンジンが使えません")) << lostBeforeLoad;
-        EXPECT_EQ(h.caption, QStringLiteral("音合使用可")) << lostBeforeLoad;
+        EXPECT_TRUE(h.toolTip.startsWith(QStringLiteral("音声合成エンジンに接続できません")))
+            << lostBeforeLoad;
+        EXPECT_EQ(h.caption, QStringLiteral("音合使用不可")) << lostBeforeLoad;
         t.TapeLoad(folder(), "1");
         EXPECT_FALSE(h.groupEnabled) << lostBeforeLoad;
         EXPECT_EQ(t.GetTapeCount(), 2);
@@ -310,7 +326,7 @@ TEST_F(TapeTest, UnreachableEngineDisablesTheGroupWithAToolTip)
 }
 
 // An engine whose server is back brings the group back as the tape had left it: lit after a good
-// load, dark after a failed one or while the display is erased; the tooltip goes.
+// load, dark after a failed one or while the display is erased; the engine's tooltip goes.
 TEST_F(TapeTest, EngineBackRestoresTheGroupAsItWent)
 {
     writeNumbered("1tp.csv", 2);
@@ -333,7 +349,8 @@ TEST_F(TapeTest, EngineBackRestoresTheGroupAsItWent)
         engine.becomeAvailable();
         EXPECT_EQ(h.groupEnabled, c.lit);
         EXPECT_TRUE(t.VoiceEnabled());
-        EXPECT_TRUE(h.toolTip.isEmpty());
+        EXPECT_EQ(h.toolTip.isEmpty(), std::string(c.route) == "1") << h.toolTip.toStdString();
+        EXPECT_FALSE(h.toolTip.contains(QStringLiteral("音声合成エンジン")));
         EXPECT_EQ(h.caption, QStringLiteral("音合使用可"));
         t.TapeNext();
         EXPECT_EQ(engine.spoken, QStringList({"line 1"}));

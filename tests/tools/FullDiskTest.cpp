@@ -84,6 +84,13 @@ TEST(FullDisk, EveryWriterKeepsTheOldFilesAndSaysWhy)
              return QStringList{"gtfs", feed, "--out", out, "--route", "R1", "--force"};
          },
          {"1.hy3", "1tp.csv"}},
+        // Every route: the files are staged and synced together, then take their places.
+        {"gtfs --all",
+         hy3tool,
+         [&](const QString &, const QString &out) {
+             return QStringList{"gtfs", feed, "--out", out, "--all", "--force"};
+         },
+         {"1.hy3", "1tp.csv"}},
         {"rk24sounds",
          QStringLiteral(RK24SOUNDS_PATH),
          [&](const QString &, const QString &out) { return QStringList{out}; },

@@ -329,12 +329,12 @@ TEST_F(GtfsImport, ProblemsNameFileLineAndFieldAndWriteNothing)
         {"a fare that overflows when doubled at late night", "fare_attributes.txt",
          "fare_id,price,currency_type\nF1,20000,JPY\nF2,230,JPY\n",
          "fare_attributes.txt:2: price: 運賃 20000 は深夜料金"},
-        {"two rules, one case, two prices, one visit", "fare_rules.txt",
-         "fare_id,route_id\nF1,R1\nF2,R1\n",
+        {"two prices for one section the trip rides one way: fare classes, not the trip",
+         "fare_rules.txt", "fare_id,route_id\nF1,R1\nF2,R1\n",
          "fare_rules.txt:2: fare_id: 「甲」（stops.txt 2 行目、ゾーン「Z1」）から「乙」（stops.txt "
-         "3 "
-         "行目、ゾーン「Z2」）までの規則が 2 通り（210 円（2 行目）、230 円（3 行目））ありますが、"
-         "便はその先でこのゾーンを 1 回通る"},
+         "3 行目、ゾーン「Z2」）までの運賃が 2 通り（210 円（2 行目）、230 円（3 行目））あります。"
+         "この便でこの区間の乗り方は 1 通りなので、同じ区間に運賃の種類（大人・小児や等級など）が"
+         "いくつもあるようですが、どれを表示するか決められません（系統「R1」）"},
         {"a stop that is not in stops.txt", "stop_times.txt",
          "trip_id,stop_id,stop_sequence\nT1,A,1\nT1,X,2\n", "stop_times.txt:3: stop_id: 「X」"},
         {"a cut stop_times.txt", "stop_times.txt", "trip_id,stop_id,stop_sequence\nT1,A,1\nT1,B",
@@ -651,10 +651,30 @@ TEST_F(GtfsImport, LoopLineTellsTheVisitsOfAStopApartByTheirPlace)
     const Result ambiguous = run({feedDir(once), "--route", "R1", "--out", outDir()});
     EXPECT_EQ(ambiguous.rc, 1);
     EXPECT_TRUE(ambiguous.err.contains("「甲」（stops.txt 2 行目、ゾーン「A」）から「乙」"
-                                       "（stops.txt 3 行目、ゾーン「B」）までの規則が 2 通り"))
+                                       "（stops.txt 3 行目、ゾーン「B」）までの運賃が 2 通り"))
         << ambiguous.err.toStdString();
-    EXPECT_TRUE(ambiguous.err.contains("1 回通る")) << ambiguous.err.toStdString();
+    EXPECT_TRUE(ambiguous.err.contains("乗り方は 1 通りなので、同じ区間に運賃の種類"))
+        << ambiguous.err.toStdString();
     EXPECT_TRUE(wroteNothing());
+}
+
+TEST_F(GtfsImport, LoopLineTellsThePassesOfTheBoardingZoneApart)
+{
+    // A, B, C, back to A, then D: A to D is priced twice, 320 for the whole loop (boarding at
+    // the first pass) and 210 from the second pass; one pass of D, two of A.
+    const std::map<QString, int> fares = {{"A>B", 150},  {"A>C", 200}, {"A>A", 260}, {"A>D", 320},
+                                          {"A>D2", 210}, {"B>C", 150}, {"B>A", 200}, {"B>D", 260},
+                                          {"C>A", 150},  {"C>D", 200}};
+    Files feed = zonePerStopFeed({"A", "B", "C", "A", "D"}, fares);
+    feed["fare_rules.txt"].replace("P210,R1,A,D2", "P210,R1,A,D");
+    const Result r = run({feedDir(feed), "--route", "R1", "--out", outDir()});
+    ASSERT_EQ(r.rc, 0) << r.err.toStdString();
+    // Ticket 4 is issued at the second pass of A: to D it pays 210, ticket 1 pays 320.
+    expectRows(outDir() + "/1.hy3", {{"甲", 1, {150}},
+                                     {"乙", 2, {150, 150}},
+                                     {"丙", 3, {200, 150, 150}},
+                                     {"甲", 4, {260, 200, 150, 210}},
+                                     {"丁", 4, {320, 260, 200, 210}}});
 }
 
 TEST_F(GtfsImport, AGapInTheRulesLeavesItsCellDarkAndIsNamedOnce)
@@ -884,16 +904,17 @@ TEST_F(GtfsImport, AllRoutesGetNumbersThatNeverCollideAndAnIndex)
     const Result r = run({dir, "--all", "--out", outDir()});
     ASSERT_EQ(r.rc, 0) << r.err.toStdString();
     const QByteArray index = readBytes(outDir() + "/gtfs-index.csv");
-    EXPECT_EQ(index, "number,route_id,route_short_name,pattern,trip_id,stops,first_stop,last_stop\n"
-                     "1,R1,1,1,weekday_1,3,甲,丙\n"
-                     "2,R2,急行1,1,X1,2,丙,丁\n"
-                     "3,R3,,1,Y1,2,丁,甲\n");
+    EXPECT_EQ(index, "number,route_id,route_short_name,pattern,trip_id,stops,first_stop,last_stop,"
+                     "pairs,unpriced_pairs,flag\n"
+                     "1,R1,1,1,weekday_1,3,甲,丙,3,0,\n"
+                     "2,R2,急行1,1,X1,2,丙,丁,1,0,\n"
+                     "3,R3,,1,Y1,2,丁,甲,1,0,\n");
     EXPECT_EQ(DataIo::parseHy3(readBytes(outDir() + "/2.hy3")).rows[0].Chimei, "丙");
 
     // Again with every pattern: the routes keep their numbers, the variant takes a free one.
     const Result every = run({dir, "--all", "--patterns", "--out", outDir()});
     ASSERT_EQ(every.rc, 0) << every.err.toStdString();
-    EXPECT_EQ(readBytes(outDir() + "/gtfs-index.csv"), index + "4,R1,1,2,weekday_0,4,甲,丁\n");
+    EXPECT_EQ(readBytes(outDir() + "/gtfs-index.csv"), index + "4,R1,1,2,weekday_0,4,甲,丁,6,0,\n");
 }
 
 TEST_F(GtfsImport, UnusedFilesBzip2AndLongFieldsAreReported)
@@ -922,6 +943,287 @@ TEST_F(GtfsImport, UnusedFilesBzip2AndLongFieldsAreReported)
     EXPECT_EQ(huge.rc, 1);
     EXPECT_TRUE(huge.err.contains("…（1048576 文字）")) << huge.err.left(200).toStdString();
     EXPECT_LT(huge.err.size(), 400);
+}
+
+} // namespace
+
+namespace {
+
+// Two routes, R1 (甲→乙→丙) and R2 (丁→甲), flat 210 yen.
+Files twoRouteFeed()
+{
+    Files feed = miniFeed();
+    feed["stops.txt"] += "D,丁,Z4\n";
+    feed["routes.txt"] = "route_id,route_short_name\nR1,1\nR2,2\n";
+    feed["trips.txt"] = "route_id,trip_id,service_id\nR1,T1,平日\nR2,T2,平日\n";
+    feed["stop_times.txt"] += "T2,D,1\nT2,A,2\n";
+    feed["fare_attributes.txt"] = "fare_id,price,currency_type\nF1,210,JPY\nF2,230,JPY\n";
+    feed["fare_rules.txt"] = "fare_id,route_id,origin_id,destination_id\nF1,R1,,\nF2,R2,,\n";
+    return feed;
+}
+
+TEST_F(GtfsImport, RepeatedRowsAreDroppedAndConflictingRowsFailOnlyTheirRoutes)
+{
+    // Byte-identical copies say nothing new: dropped, named in one warning, every route written.
+    Files copies = twoRouteFeed();
+    copies["trips.txt"] += "R1,T1,平日\nR1,T1,平日\n";
+    copies["stop_times.txt"] += "T1,B,2\n";
+    const Result r = run({feedDir(copies), "--all", "--out", outDir()});
+    ASSERT_EQ(r.rc, 0) << r.err.toStdString();
+    EXPECT_EQ(r.err.count("trips.txt: 2 行が前の行とまったく同じなので読み飛ばしました（4 行目＝2 "
+                          "行目、5 行目＝2 行目）"),
+              1)
+        << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("stop_times.txt: 1 行が同じ便の前の行とまったく同じなので読み飛ばし"
+                               "ました（7 行目＝3 行目）"))
+        << r.err.toStdString();
+    expectRows(outDir() + "/1.hy3", {{"甲", 1, {210}}, {"乙", 1, {210}}, {"丙", 1, {210}}});
+    EXPECT_EQ(DataIo::parseHy3(readBytes(outDir() + "/2.hy3")).N, 2);
+
+    // A trip_id twice with other contents: the routes of both rows fail, the rest import.
+    struct Case
+    {
+        const char *what;
+        const char *file;
+        QByteArray extra;
+        const char *failed; // the route named
+        const char *message;
+    };
+    const std::vector<Case> cases = {
+        {"a trip with another service", "trips.txt", "R2,T2,土曜\n", "R2",
+         "trips.txt:4: trip_id: 「T2」は 3 行目にもあり、内容が違います"},
+        {"a stop with another name", "stops.txt", "D,戊,Z4\n", "R2",
+         "stops.txt:6: stop_id: 「D」は 5 行目にもあり、内容が違います"},
+        {"two stops at one place of a trip", "stop_times.txt", "T2,B,2\n", "R2",
+         "stop_times.txt:7: stop_sequence: 2 は 6 行目と同じ順番です"},
+        {"a fare of R2's rules with another price", "fare_attributes.txt", "F2,250,JPY\n", "R2",
+         "fare_attributes.txt:4: fare_id: 「F2」は 3 行目にもあり、内容が違います"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Files feed = twoRouteFeed();
+        feed[c.file] += c.extra;
+        QDir(outDir()).removeRecursively();
+        const Result all = run({feedDir(feed), "--all", "--out", outDir()});
+        EXPECT_EQ(all.rc, 1);
+        EXPECT_TRUE(all.err.contains(QStringLiteral("hy3tool gtfs: 系統「%1」: %2")
+                                         .arg(c.failed, QString::fromUtf8(c.message))))
+            << all.err.toStdString();
+        EXPECT_TRUE(all.out.contains(
+            QStringLiteral("1 件を書きました（1 系統は取り込めません: %1）").arg(c.failed)))
+            << all.out.toStdString();
+        EXPECT_TRUE(QFile::exists(outDir() + "/1.hy3"));
+        EXPECT_FALSE(QFile::exists(outDir() + "/2.hy3"));
+        EXPECT_EQ(run({feedDir(feed), "--route", "R1", "--out", outDir()}).rc, 0);
+        EXPECT_EQ(run({feedDir(feed), "--route", "R2", "--out", outDir()}).rc, 1);
+    }
+}
+
+TEST_F(GtfsImport, ARouteWithoutAnyFareIsRefusedAndAMostlyUnpricedOneFlagged)
+{
+    // The zones were renamed in stops.txt only: no pair of the trip has a fare.
+    Files renamed = zonePerStopFeed({"A", "B", "C"}, {{"A>B", 150}, {"A>C", 200}, {"B>C", 150}},
+                                    "stop_id,stop_name,zone_id\nA,甲,ZA\nB,乙,ZB\nC,丙,ZC\n");
+    const Result r = run({feedDir(renamed), "--route", "R1", "--out", outDir()});
+    EXPECT_EQ(r.rc, 1);
+    EXPECT_EQ(r.err,
+              "hy3tool gtfs: fare_rules.txt: 系統「R1」（便「T1」）の 3 か所の停留所のどの"
+              "区間にも運賃がないので、ファイルを作りません。stops.txt の zone_id（「ZA」"
+              "「ZB」「ZC」）がどれも fare_rules.txt の origin_id・destination_id にないので、"
+              "ゾーンの名前が2つの表で食い違っていないか確かめてください\n");
+    EXPECT_TRUE(wroteNothing());
+
+    // Two pairs of three without a fare: written, and said so in the summary and the index.
+    const Files sparse = zonePerStopFeed({"A", "B", "C"}, {{"A>B", 150}, {"Q>R", 900}});
+    const Result most = run({feedDir(sparse), "--all", "--out", outDir()});
+    ASSERT_EQ(most.rc, 0) << most.err.toStdString();
+    EXPECT_TRUE(most.out.contains("（注意: 3 区間のうち 2 区間に運賃がありません）"))
+        << most.out.toStdString();
+    EXPECT_TRUE(readBytes(outDir() + "/gtfs-index.csv").endsWith(",3,2,mostly_unpriced\n"));
+    // Each missing pair is named once, though the first-ride cell of B asks for B to C again.
+    QDir(outDir()).removeRecursively();
+    const Result once =
+        run({feedDir(zonePerStopFeed({"A", "B", "C"}, {{"A>B", 150}, {"A>C", 200}})), "--route",
+             "R1", "--out", outDir()});
+    ASSERT_EQ(once.rc, 0) << once.err.toStdString();
+    EXPECT_EQ(once.err.count("「乙」（stops.txt 3 行目）から「丙」（stops.txt 4 行目）までの運賃が"
+                             "ありません"),
+              1)
+        << once.err.toStdString();
+}
+
+TEST_F(GtfsImport, NotesForTheWholeFeedAreSaidOncePerRun)
+{
+    // Both routes have no rule from a zone to itself: the first-ride note holds for both.
+    Files feed = zonePerStopFeed(
+        {"A", "B", "C"},
+        {{"A>B", 150}, {"A>C", 200}, {"B>C", 150}, {"C>B", 150}, {"C>A", 200}, {"B>A", 150}});
+    feed["routes.txt"] = "route_id,route_short_name\nR1,1\nR2,2\n";
+    feed["trips.txt"] = "route_id,trip_id\nR1,T1\nR2,T2\n";
+    feed["stop_times.txt"] += "T2,C,1\nT2,B,2\nT2,A,3\n";
+    feed["fare_rules.txt"].replace(",R1,", ",,");
+    const Result r = run({feedDir(feed), "--all", "--out", outDir()});
+    ASSERT_EQ(r.rc, 0) << r.err.toStdString();
+    EXPECT_EQ(r.err.count("初乗り"), 1) << r.err.toStdString();
+    EXPECT_TRUE(QFile::exists(outDir() + "/2.hy3"));
+}
+
+TEST_F(GtfsImport, CheckOverAnImportFolderSkipsTheIndex)
+{
+    ASSERT_EQ(run({sampleDir, "--all", "--out", outDir()}).rc, 0);
+    QStringList args{"check"};
+    for (const QString &name : QDir(outDir()).entryList(QDir::Files))
+        args << QDir(outDir()).filePath(name);
+    ASSERT_TRUE(args.contains(outDir() + "/gtfs-index.csv"));
+    QString out, err;
+    QTextStream o(&out), e(&err);
+    EXPECT_EQ(Hy3Tool(o, e).run(args), 0) << err.toStdString();
+    o.flush();
+    EXPECT_TRUE(out.contains("gtfs-index.csv: hy3tool gtfs の一覧なので検査しません"));
+}
+
+TEST_F(GtfsImport, ParentThatNamesNoStopIsWarned)
+{
+    Files feed = zonePerStopFeed({"P1", "B"}, {},
+                                 "stop_id,stop_name,zone_id,parent_station\n"
+                                 "P1,川端駅１番のりば,Z,GONE\nB,本町,Z,\n");
+    feed["fare_attributes.txt"] = "fare_id,price,currency_type\nP100,100,JPY\n";
+    feed["fare_rules.txt"] = "fare_id,route_id,origin_id,destination_id\nP100,R1,,\n";
+    const Result r = run({feedDir(feed), "--route", "R1", "--parent-name", "--out", outDir()});
+    ASSERT_EQ(r.rc, 0) << r.err.toStdString();
+    EXPECT_EQ(r.err, "hy3tool gtfs: 警告: stops.txt:2: parent_station: 「GONE」は stops.txt に"
+                     "ないので、「川端駅１番のりば」の名前をそのまま使いました\n");
+    EXPECT_EQ(DataIo::parseHy3(readBytes(outDir() + "/1.hy3")).rows[0].Chimei, "川端駅１番のりば");
+}
+
+TEST_F(GtfsImport, ListSaysWherePatternsWithTheSameEndsPart)
+{
+    Files feed = patternFeed();
+    feed["stops.txt"] += "E,戊\n";
+    feed["trips.txt"] += "R1,via_e\n";
+    feed["stop_times.txt"] += "via_e,A,1\nvia_e,E,2\nvia_e,C,3\n";
+    const Result r = run({feedDir(feed), "--list"});
+    ASSERT_EQ(r.rc, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains("  パターン 3: 停留所 3  「甲」→「丙」  便 1 本（via_e）"))
+        << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains("    パターン 1 と同じ始点・終点。2 番目の停留所から違います（こちら"
+                               "は「戊」、パターン 1 は「乙」）\n"))
+        << r.out.toStdString();
+    // Different ends need no such line.
+    EXPECT_EQ(r.out.count("同じ始点・終点"), 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(GtfsImport, ReadingsOfTranslationsGoIntoTheAnnouncementsInRubyNotation)
+{
+    struct Case
+    {
+        const char *what;
+        QByteArray stops, translations;
+        QStringList spoken;
+    };
+    const QByteArray stops = "stop_id,stop_name,zone_id\nA,中掫,Z1\nB,一川目,Z2\nC,上野,Z3\n";
+    const std::vector<Case> cases = {
+        {"GTFS-JP layout: the name itself is the key",
+         stops,
+         "trans_id,lang,translation\n中掫,ja-Hrkt,ちゅうせり\n中掫,en,Chuseri\n"
+         "上野,ja-Hrkt,うわの\n",
+         {"｜中掫《ちゅうせり》", "一川目", "｜上野《うわの》"}},
+        {"newer layout: by stop_id, or by the name in field_value",
+         stops,
+         "table_name,field_name,language,translation,record_id,record_sub_id,field_value\n"
+         "stops,stop_name,ja-Hrkt,ひとかわめ,B,,\nstops,stop_name,en,Hitokawame,B,,\n"
+         "stops,stop_name,ja-Hrkt,うわの,,,上野\nagency,agency_name,ja-Hrkt,るみ,A,,\n",
+         {"中掫", "｜一川目《ひとかわめ》", "｜上野《うわの》"}},
+        {"words of a name the feed translates in parts; kana needs no reading",
+         "stop_id,stop_name,zone_id\nA,富岸12番のりば,Z1\nB,のりば,Z2\nC,上野,Z3\n",
+         "trans_id,lang,translation\n富岸,ja-Hrkt,とんけし\n番のりば,ja-Hrkt,ばんのりば\n"
+         "のりば,ja-Hrkt,のりば\n",
+         {"｜富岸《とんけし》１２｜番のりば《ばんのりば》", "のりば", "上野"}},
+        {"a reading with the name's own marks is cut at them: readings are kana alone",
+         "stop_id,stop_name,zone_id\nA,愛宕前（山田前）,Z1\nB,一川目,Z2\nC,上野,Z3\n",
+         "trans_id,lang,translation\n愛宕前（山田前）,ja-Hrkt,あたごまえ（やまだまえ）\n"
+         "上野,ja-Hrkt,うわの　えき\n",
+         {"｜愛宕前《あたごまえ》（｜山田前《やまだまえ》）", "一川目", "上野"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Files feed = miniFeed();
+        feed["stops.txt"] = c.stops;
+        feed["translations.txt"] = c.translations;
+        QDir(outDir()).removeRecursively();
+        const Result r = run({feedDir(feed), "--route", "R1", "--out", outDir()});
+        ASSERT_EQ(r.rc, 0) << r.err.toStdString();
+        EXPECT_FALSE(r.out.contains("translations.txt")) << r.out.toStdString();
+        // A reading whose marks the name does not have is left out, and said so.
+        EXPECT_EQ(r.err.contains("translations.txt:3: translation: 読み「うわの　えき」"),
+                  c.stops.contains("愛宕前"))
+            << r.err.toStdString();
+        // What the import writes, check takes.
+        QString checkOut, checkErr;
+        QTextStream co(&checkOut), ce(&checkErr);
+        EXPECT_EQ(Hy3Tool(co, ce).run({"check", outDir() + "/1tp.csv"}), 0);
+        ce.flush();
+        EXPECT_TRUE(checkErr.isEmpty()) << checkErr.toStdString();
+        const TapeParse tape = TapeFile::parse(readBytes(outDir() + "/1tp.csv"));
+        ASSERT_TRUE(tape.ok());
+        ASSERT_EQ(tape.lineCount, 3);
+        EXPECT_EQ(tape.lines[0].TapeText, "次は、" + c.spoken[0] + "です。");
+        EXPECT_EQ(tape.lines[1].TapeText, "次は、" + c.spoken[1] + "です。");
+        EXPECT_EQ(tape.lines[2].TapeText, "終点、" + c.spoken[2] + "です。");
+        // The display keeps the names as they are.
+        const DataIo::Hy3Route route = DataIo::parseHy3(readBytes(outDir() + "/1.hy3"));
+        EXPECT_FALSE(route.rows[0].Chimei.contains(u'《'));
+    }
+
+    // A broken table of readings costs the readings, not the route.
+    Files broken = miniFeed();
+    broken["translations.txt"] = "lang,translation\nja-Hrkt,こう\n";
+    const Result r = run({feedDir(broken), "--route", "R1", "--out", outDir()});
+    EXPECT_EQ(r.rc, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("警告: translations.txt:1: trans_id の列も table_name の列もない"))
+        << r.err.toStdString();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(GtfsImport, FaresTheLedCellsCannotShowAreWarnedForTheModel)
+{
+    struct Case
+    {
+        int yen;
+        const char *model;
+        const char *warning; // "" for none
+    };
+    const std::vector<Case> cases = {
+        {490, "rk24", ""},
+        {500, "rk24",
+         "警告: 深夜料金（2倍）では運賃 500 円が 1000 円になり、表示器 rk24 の 3 桁の運賃欄に"
+         "「000」と表示されます"},
+        {1080, "rk40",
+         "警告: 運賃 1080 円は表示器 rk40 の 3 桁の運賃欄に「080」と表示されます（--model rklcd "
+         "なら表示できます）"},
+        {1080, "rklcd", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.yen);
+        Files feed = miniFeed();
+        feed["fare_attributes.txt"] =
+            "fare_id,price,currency_type\nF1," + QByteArray::number(c.yen) + ",JPY\n";
+        QDir(outDir()).removeRecursively();
+        const Result r =
+            run({feedDir(feed), "--route", "R1", "--model", c.model, "--out", outDir()});
+        ASSERT_EQ(r.rc, 0) << r.err.toStdString();
+        if (QByteArray(c.warning).isEmpty())
+            EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+        else
+            EXPECT_EQ(r.err, "hy3tool gtfs: " + QString::fromUtf8(c.warning) + "\n");
+    }
 }
 
 } // namespace

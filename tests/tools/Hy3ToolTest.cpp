@@ -226,6 +226,10 @@ TEST_F(Hy3ToolTest, CheckNamesLineAndFieldOfABrokenTapeFile)
         {line1 + "abc,1,99999\r\n", QStringLiteral(":2: field 3: フラグが範囲")},
         {QStringLiteral("次は、本町です。,1,1\r\n").toUtf8(),
          QStringLiteral(": UTF-8 で保存されています")},
+        {line1 + ShiftJis::encode(QStringLiteral("本町《ほんまち,1,1\r\n")),
+         QStringLiteral(":2: field 1: 読みの書き方（3 文字目）: 《 が閉じていません")},
+        {line1 + ShiftJis::encode(QStringLiteral("\"港《minato》, 東港\",1,1\r\n")),
+         QStringLiteral(":2: field 1: 読みの書き方（2 文字目）: 読みがかなではありません")},
     };
     for (const Case &c : cases) {
         const QString file = write(QStringLiteral("3tp.csv"), c.bytes);
@@ -235,6 +239,34 @@ TEST_F(Hy3ToolTest, CheckNamesLineAndFieldOfABrokenTapeFile)
             << firstMessage(r).toStdString();
     }
     EXPECT_EQ(runTool({"check", write(QStringLiteral("4tp.csv"), line1)}).exit, 0);
+    const QByteArray readings = ShiftJis::encode(
+        QStringLiteral("次は、｜ルミ台《るみだい》、東港《ひがしこう》です。,1,1\r\n"));
+    EXPECT_EQ(runTool({"check", write(QStringLiteral("5tp.csv"), readings)}).exit, 0);
+}
+
+// What an engine that cannot read kanji is given, a line for each announcement, from the file
+// the tape reads or from its UTF-8 source.
+TEST_F(Hy3ToolTest, SpeakShowsTheKanaTheEngineGets)
+{
+    const QString text = QStringLiteral(
+        "次は、東港《ひがしこう》です。,1,1\r\n\"No. 5, ｜ルミ台《るみだい》\",0,0\r\n");
+    for (const QByteArray &bytes : {ShiftJis::encode(text), text.toUtf8()}) {
+        const RunResult r = runTool({"speak", write(QStringLiteral("7tp.csv"), bytes)});
+        EXPECT_EQ(r.exit, 0) << r.err.toStdString();
+        const QStringList lines = r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        ASSERT_EQ(lines.size(), 2) << r.out.toStdString();
+        EXPECT_TRUE(lines[0].contains(QStringLiteral("ひがしこう")));
+        EXPECT_FALSE(lines[0].contains(QChar(u'《')));
+        EXPECT_EQ(lines[1], QStringLiteral("No. ご, るみだい"));
+        if (r.err.isEmpty()) { // the analyser is there
+            EXPECT_EQ(lines[0], QStringLiteral("ツギワ、ひがしこうデス。"));
+        }
+    }
+    const RunResult broken = runTool({"speak", write(QStringLiteral("8tp.csv"), "\"abc,1,1\r\n")});
+    EXPECT_EQ(broken.exit, 1);
+    EXPECT_TRUE(broken.err.contains(QStringLiteral("8tp.csv:1: field 1: 引用符が閉じていません")))
+        << broken.err.toStdString();
+    EXPECT_EQ(runTool({"speak"}).exit, 2);
 }
 
 TEST_F(Hy3ToolTest, TapeSourceBecomesShiftJisWithCrLfOrNamesTheBadCharacter)
@@ -317,7 +349,7 @@ TEST_F(Hy3ToolTest, VersionAndEveryCommandsHelpGoToStandardOutputAndExitZero)
         << version.out.toStdString();
     EXPECT_TRUE(version.err.isEmpty());
 
-    for (const char *command : {"import", "export", "check", "tape", "gtfs"}) {
+    for (const char *command : {"import", "export", "check", "tape", "speak", "gtfs"}) {
         for (const char *help : {"--help", "-h"}) {
             SCOPED_TRACE(std::string(command) + " " + help);
             const ProcessResult r = runProcess({command, help});
@@ -445,6 +477,80 @@ TEST_F(Hy3ToolTest, CheckNamesEveryProblemUpToTheCapAndCountsTheRest)
         << lines[100].toStdString();
     EXPECT_TRUE(lines[101].endsWith(QStringLiteral("ほかに 350 件の問題があります（最初の 100 件を示しました）")))
         << lines[101].toStdString();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Hy3ToolTest, ImportAndCheckNameEveryProblemAndWarnWhatThePanelsCannotShow)
+{
+    // Three bad rows: the character Shift_JIS lacks no longer hides the two after it.
+    const QByteArray bad = "名前,券,1\n駅前,1,0\n港〜東,2,180\n中町,x,180\n本町,3,1.5\n";
+    const QString in = write(QStringLiteral("bad.csv"), bad);
+    const RunResult r = runTool({"import", in, path("bad.hy3")});
+    EXPECT_EQ(r.exit, 1);
+    EXPECT_EQ(r.err.count(QStringLiteral("hy3tool: ")), 3) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("%1:3: field 1:").arg(in)));
+    EXPECT_TRUE(r.err.contains(QStringLiteral("%1:4: field 2: 整理券番号「x」").arg(in)));
+    EXPECT_TRUE(r.err.contains(QStringLiteral("%1:5: field 3: 運賃「1.5」").arg(in)));
+    EXPECT_FALSE(QFile::exists(path("bad.hy3")));
+
+    // Valid for the file, not for the panels: written, every case warned, at its place.
+    QByteArray wide = "名前,券,1,2,3\n駅前,1,0\n";
+    wide += "港,2,1080,500,-1\n";   // 4 digits; 1000 at late night
+    wide += "中町,2,1080,499,-5\n"; // the same value again is counted; a stray negative
+    wide += "本町,1,180,180,180\n"; // ticket 1 issued again
+    wide += "終点,151,180,180,180"; // out of range
+    wide += QByteArray(",0").repeated(22) + ",200\n"; // column 26: beyond rk24's 24 cells
+    const QString wideIn = write(QStringLiteral("wide.csv"), wide);
+    const RunResult w = runTool({"import", wideIn, path("wide.hy3")});
+    EXPECT_EQ(w.exit, 0) << w.err.toStdString();
+    ASSERT_TRUE(QFile::exists(path("wide.hy3")));
+    const QStringList expected = {
+        QStringLiteral("%1:3: field 3: 警告: rk24・rk40: 運賃 1080 は 3 桁の運賃欄に「080」と表示"
+                       "されます（rklcd は表示できます）（ほかに 1 か所）"),
+        QStringLiteral(
+            "%1:3: field 4: 警告: rk24・rk40: 運賃 500 は深夜料金（2倍）の 1000 が 3 桁の"
+            "運賃欄に「000」と表示されます"),
+        QStringLiteral("%1:4: field 5: 警告: 運賃 -5 は負の値です"),
+        QStringLiteral("%1:5: field 2: 警告: 整理券番号 1 は 1 番目の停留所でも発行しています"),
+        QStringLiteral("%1:6: field 2: 警告: 整理券番号 151 は範囲（1～150）の外です"),
+        QStringLiteral("%1:6: field 28: 警告: 運賃が 26 列目まであります。rk24 の運賃欄は 24 まで"),
+    };
+    for (const QString &line : expected)
+        EXPECT_TRUE(w.err.contains(QStringLiteral("hy3tool: ") + line.arg(wideIn)))
+            << line.arg(wideIn).toStdString() << "\n"
+            << w.err.toStdString();
+    EXPECT_EQ(w.err.count(QStringLiteral("警告:")), 6) << w.err.toStdString();
+
+    // check warns the same of the file, placed by record, offset and field, and exits 0.
+    const RunResult c = runTool({"check", path("wide.hy3")});
+    EXPECT_EQ(c.exit, 0) << c.err.toStdString();
+    EXPECT_EQ(c.err.count(QStringLiteral("警告:")), 6) << c.err.toStdString();
+    // Record 2 (港, 2 bytes) starts after 駅前's 304 + 4: at 310; fare 1 at 310 + 2 + 2 + 2.
+    EXPECT_TRUE(
+        c.err.contains(QStringLiteral("%1: record 2, offset 316: field 3: 警告: rk24・rk40: "
+                                      "運賃 1080")
+                           .arg(path("wide.hy3"))))
+        << c.err.toStdString();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Hy3ToolTest, ExportForSpreadsheetsIsShiftJisWithCrLfAndImportsBack)
+{
+    const QString hy3 = write(QStringLiteral("e.hy3"),
+                              DataIo::encodeHy3({row(QStringLiteral("駅前～東"), 1, {180}),
+                                                 row(QStringLiteral("港"), 2, {230, 180})}));
+    ASSERT_EQ(runTool({"export", "--excel", hy3, path("e.csv")}).exit, 0);
+    const QByteArray bytes = read(path("e.csv"));
+    EXPECT_EQ(bytes, ShiftJis::encode(QStringLiteral("停留所名,整理券番号,運賃1,運賃2\r\n"
+                                                     "駅前～東,1,180,0\r\n港,2,230,180\r\n")));
+    ASSERT_EQ(runTool({"import", path("e.csv"), path("back.hy3")}).exit, 0);
+    EXPECT_EQ(read(path("back.hy3")), read(hy3));
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "FirstRunSettings.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QTimeZone>
 #include <algorithm>
 
 namespace {
@@ -49,4 +51,15 @@ SettingsFile::Record firstRunSettings(const QString &dataDir, const QRect &scree
     r.CtrlDataInfo.Left = (screen.x() + screen.width() - PanelOuterWidth) * UnitsPerPixel;
     r.CtrlDataInfo.Top = (screen.y() + screen.height() - PanelOuterHeight) * UnitsPerPixel;
     return r;
+}
+
+QDate buildDay(const QByteArray &sourceDateEpoch, QDate today)
+{
+    if (sourceDateEpoch.isEmpty())
+        return today;
+    bool ok = false;
+    const qint64 seconds = sourceDateEpoch.toLongLong(&ok);
+    if (!ok || seconds < 0 || sourceDateEpoch.startsWith('+'))
+        return {};
+    return QDateTime::fromSecsSinceEpoch(seconds, QTimeZone::utc()).date();
 }

@@ -37,11 +37,16 @@ int main(int argc, char **argv)
     // The screen is the program's to know: the control panel goes past any screen's bottom-right
     // corner, and the start-up, which keeps every window on a screen, brings it into that corner.
     const QRect geometry(0, 0, BeyondAnyScreen, BeyondAnyScreen);
+    const QDate day = buildDay(qgetenv("SOURCE_DATE_EPOCH"), QDate::currentDate());
+    if (!day.isValid()) {
+        err << "rk24-firstrun: SOURCE_DATE_EPOCH is not a whole number of seconds\n";
+        return 2;
+    }
     try {
         const QByteArray bytes =
             // The file is the model's: rk40.in4 holds forty digit sets.
             SettingsFile::encode(firstRunSettings(
-                args[1], geometry, QDate::currentDate(),
+                args[1], geometry, day,
                 PanelModel::forExecutable(QFileInfo(target).completeBaseName()).segmentCells()));
         QString reason;
         if (!AtomicFile::writeWhole(target, bytes, reason)) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Diagnostic.h"
 #include "core/DataIo.h"
 
 #include <QString>
@@ -12,6 +13,11 @@ class FareCsv
 public:
     // Throws ToolError naming line and field for the first row the display could not use.
     static std::vector<FareRow> parse(const QString &text, const QString &fileName);
+    // Every problem, each with its line and field, into problems (the rows are then not fit
+    // to write); lines, when given, gets the line of each row.
+    static std::vector<FareRow> parse(const QString &text, const QString &fileName,
+                                      std::vector<Diagnostic> &problems,
+                                      std::vector<int> *lines = nullptr);
 
     // Writes a header and one row a stop, all rows as wide as the last fare column that is not 0
     // in any row, lines ended by LF. parse() gives the same rows back.

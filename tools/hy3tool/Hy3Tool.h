@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <QTextStream>
 
-// The hy3tool command line: import, export, check, tape and gtfs. Exit codes as a Unix tool:
+// The hy3tool command line: import, export, check, tape, speak and gtfs. Exit codes as a Unix tool:
 // 0 done, 1 problems found in the input (or it could not be read or written), 2 usage error.
 // "-" is standard input where a file is read and standard output where one is written.
 // Standard output that cannot be written is a problem (1) for every command.
@@ -34,6 +34,7 @@ private:
     int exportCsv(const QStringList &args);
     int check(const QStringList &args);
     int tape(const QStringList &args);
+    int speak(const QStringList &args);
     int gtfs(const QStringList &args);
 
     int usageError(const QString &message);

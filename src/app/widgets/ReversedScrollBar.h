@@ -23,6 +23,10 @@ public:
     // The bar that takes the mouse and the keys.
     QScrollBar *bar() const { return m_bar; }
 
+    // Makes the inner bar tell a screen reader this bar's name, tooltip and true value (its own
+    // value is the reflected one). Once is enough.
+    static void installAccessible();
+
 signals:
     // Only on a change, also when the program sets the value.
     void valueChanged(int value);

@@ -3,14 +3,17 @@
 #include "Diagnostic.h"
 #include "core/AtomicFile.h"
 #include "core/RkError.h"
+#include "gtfs/GtfsBatchWriter.h"
 #include "gtfs/GtfsFeed.h"
 #include "gtfs/GtfsRouteBuilder.h"
 #include "gtfs/GtfsSource.h"
+#include "gtfs/GtfsTimetable.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <map>
 #include <memory>
 #include <optional>
@@ -37,7 +40,7 @@ QString usageText()
         "                     [--model rk24|rk40|rklcd]\n"
         "\n"
         "GTFS-JP のデータ（ZIP か展開したフォルダー）の1便から、運賃データ DIR/<N>.hy3 と\n"
-        "放送データ DIR/<N>tp.csv を作ります。\n"
+        "放送データ DIR/<N>tp.csv、使った便の時刻表 DIR/<N>tt.csv を作ります。\n"
         "\n"
         "  --list             "
         "系統ごとの停車パターン（停留所の数・始点と終点・便の数）を表示します\n"
@@ -253,20 +256,74 @@ QString patternText(const Pattern &p)
              directionText(first), shown(first.headsign));
 }
 
-void listFeed(const Feed &feed, const QString &routeFilter, QTextStream &out)
+void printWarnings(const QStringList &warnings, QTextStream &err)
+{
+    for (const QString &w : warnings)
+        err << QStringLiteral("hy3tool gtfs: 警告: ") << w << '\n';
+}
+
+bool sameEnds(const Pattern &a, const Pattern &b)
+{
+    return a.times.front().stop->name == b.times.front().stop->name &&
+           a.times.back().stop->name == b.times.back().stop->name;
+}
+
+// How many stops two patterns share from the start.
+size_t sharedStops(const Pattern &a, const Pattern &b)
+{
+    size_t k = 0;
+    while (k < a.times.size() && k < b.times.size() && a.times[k].stop == b.times[k].stop)
+        ++k;
+    return k;
+}
+
+// Where pattern p first leaves the earlier pattern e with the same ends.
+QString differenceText(const Pattern &e, size_t eNumber, const Pattern &p)
+{
+    const size_t k = sharedStops(e, p);
+    const auto name = [](const Pattern &x, size_t at) {
+        return at < x.times.size() ? QStringLiteral("「%1」").arg(shown(x.times[at].stop->name))
+                                   : QStringLiteral("（終わり）");
+    };
+    return QStringLiteral("パターン %1 と同じ始点・終点。%2 番目の停留所から違います（こちらは%3、"
+                          "パターン %1 は%4）")
+        .arg(eNumber)
+        .arg(k + 1)
+        .arg(name(p, k), name(e, k));
+}
+
+void listFeed(const Feed &feed, const QString &routeFilter, QTextStream &out, QTextStream &err)
 {
     if (!routeFilter.isEmpty() && !feed.route(routeFilter))
         fail(QStringLiteral("routes.txt"), 0, QStringLiteral("route_id"),
              QStringLiteral("「%1」がありません").arg(shown(routeFilter)));
-    const QHash<QString, std::vector<Pattern>> patterns = feed.patterns(routeFilter);
+    const RoutePatterns patterns = feed.patterns(routeFilter);
+    printWarnings(patterns.warnings, err);
     for (const Route *route : routesInOrder(feed)) {
         if (!routeFilter.isEmpty() && route->id != routeFilter)
             continue;
         out << QStringLiteral("系統 %1  番号「%2」  %3\n")
                    .arg(shown(route->id), shown(route->shortName), shown(route->longName));
-        const std::vector<Pattern> mine = patterns.value(route->id);
-        for (size_t k = 0; k < mine.size(); ++k)
+        if (const auto broken = patterns.broken.constFind(route->id);
+            broken != patterns.broken.constEnd())
+            out << QStringLiteral("  取り込めません: ") << broken->description() << '\n';
+        const std::vector<Pattern> mine = patterns.byRoute.value(route->id);
+        for (size_t k = 0; k < mine.size(); ++k) {
             out << QStringLiteral("  パターン %1: ").arg(k + 1) << patternText(mine[k]) << '\n';
+            // Patterns with the same ends look alike in the list: say where this one parts from
+            // the earlier one it follows longest.
+            size_t best = k, bestShared = 0;
+            for (size_t e = 0; e < k; ++e) {
+                if (!sameEnds(mine[e], mine[k]))
+                    continue;
+                const size_t shared = sharedStops(mine[e], mine[k]);
+                if (best == k || shared > bestShared)
+                    best = e, bestShared = shared;
+            }
+            if (best < k)
+                out << QStringLiteral("    ") << differenceText(mine[best], best + 1, mine[k])
+                    << '\n';
+        }
     }
 }
 
@@ -316,7 +373,18 @@ QString csvField(QString text)
     return text;
 }
 
-QString indexLine(int number, const Route &route, int pattern, const Pattern &p)
+// The summary line's flag for a file most of whose cells the feed does not price.
+QString unpricedText(const ImportedRoute &route)
+{
+    return route.mostlyUnpriced()
+               ? QStringLiteral("（注意: %1 区間のうち %2 区間に運賃がありません）")
+                     .arg(route.pairs)
+                     .arg(route.unpricedPairs)
+               : QString();
+}
+
+QString indexLine(int number, const Route &route, int pattern, const Pattern &p,
+                  const ImportedRoute &built)
 {
     return QStringList{QString::number(number),
                        csvField(route.id),
@@ -325,7 +393,10 @@ QString indexLine(int number, const Route &route, int pattern, const Pattern &p)
                        csvField(p.trips.front()->id),
                        QString::number(p.times.size()),
                        csvField(p.times.front().stop->name),
-                       csvField(p.times.back().stop->name)}
+                       csvField(p.times.back().stop->name),
+                       QString::number(built.pairs),
+                       QString::number(built.unpricedPairs),
+                       built.mostlyUnpriced() ? QStringLiteral("mostly_unpriced") : QString()}
         .join(u',');
 }
 
@@ -369,7 +440,7 @@ void writeOutputs(const QString &dir, const QList<QPair<QString, QByteArray>> &f
 void writeIndex(const QString &dir, const std::map<int, QString> &rows)
 {
     QByteArray bytes = "number,route_id,route_short_name,pattern,trip_id,stops,first_stop,"
-                       "last_stop\n";
+                       "last_stop,pairs,unpriced_pairs,flag\n";
     for (const auto &[number, line] : rows)
         bytes += line.toUtf8() + '\n';
     writeOutputs(dir, {{indexName, bytes}});
@@ -388,7 +459,7 @@ Built build(const Feed &feed, const Trip &trip, const Pattern &p, const Argument
     Built b;
     b.route = buildRoute(feed, trip, p.times, options);
     b.hy3 = DataIo::encodeHy3(b.route.rows);
-    b.tape = encodeTape(b.route.rows, b.route.warnings);
+    b.tape = encodeTape(b.route.rows, b.route.warnings, b.route.spoken);
     return b;
 }
 
@@ -414,7 +485,11 @@ int importRoute(const Feed &feed, const Arguments &a, QTextStream &out, QTextStr
                      .arg(shown(wanted->id), directionText(*wanted), a.direction));
         routeId = wanted->routeId;
     }
-    const std::vector<Pattern> patterns = feed.patterns(routeId).value(routeId);
+    const RoutePatterns all = feed.patterns(routeId);
+    printWarnings(all.warnings, err);
+    if (const auto broken = all.broken.constFind(routeId); broken != all.broken.constEnd())
+        throw ToolError(*broken);
+    const std::vector<Pattern> patterns = all.byRoute.value(routeId);
     std::vector<size_t> fitting;
     for (size_t k = 0; k < patterns.size(); ++k) {
         const auto &trips = patterns[k].trips;
@@ -466,24 +541,27 @@ int importRoute(const Feed &feed, const Arguments &a, QTextStream &out, QTextStr
     checkReplace(a.out, number, route, index, a.force);
     const QString hy3Name = QStringLiteral("%1.hy3").arg(number);
     const QString tapeName = QStringLiteral("%1tp.csv").arg(number);
-    writeOutputs(a.out, {{hy3Name, built.hy3}, {tapeName, built.tape}});
-    index[number] = indexLine(number, route, int(chosen + 1), pattern);
+    QList<QPair<QString, QByteArray>> files{{hy3Name, built.hy3}, {tapeName, built.tape}};
+    addTripTimetable(files, a.feed, trip.id, built.route, number);
+    writeOutputs(a.out, files);
+    index[number] = indexLine(number, route, int(chosen + 1), pattern, built.route);
     writeIndex(a.out, index);
 
-    for (const QString &w : built.route.warnings)
-        err << QStringLiteral("hy3tool gtfs: 警告: ") << w << '\n';
+    printWarnings(built.route.notes + built.route.warnings, err);
     out << QStringLiteral(
                "便 %1（系統 %2, 方向 %3, 行先「%4」, パターン %5/%6, 同じパターンの便 %7 "
-               "本）: 停留所 %8, 整理券 %9～%10\n")
+               "本）: 停留所 %8, 整理券 %9～%10%11\n")
                .arg(shown(trip.id), shown(trip.routeId), directionText(trip), shown(trip.headsign))
                .arg(chosen + 1)
                .arg(patterns.size())
                .arg(pattern.trips.size())
                .arg(built.route.rows.size())
                .arg(a.firstTicket)
-               .arg(a.firstTicket + built.route.ticketCount - 1);
+               .arg(a.firstTicket + built.route.ticketCount - 1)
+               .arg(unpricedText(built.route));
     out << QStringLiteral("系統番号 %1%2\n").arg(number).arg(numberNote);
-    out << QDir(a.out).filePath(hy3Name) << '\n' << QDir(a.out).filePath(tapeName) << '\n';
+    for (const auto &[name, bytes] : files)
+        out << QDir(a.out).filePath(name) << '\n';
     return Ok;
 }
 
@@ -491,7 +569,9 @@ int importRoute(const Feed &feed, const Arguments &a, QTextStream &out, QTextStr
 // name gives when free, else takes the next free one; the index lists what each number is.
 int importAll(const Feed &feed, const Arguments &a, QTextStream &out, QTextStream &err)
 {
-    const QHash<QString, std::vector<Pattern>> patterns = feed.patterns();
+    const RoutePatterns all = feed.patterns();
+    printWarnings(all.warnings, err);
+    const QHash<QString, std::vector<Pattern>> &patterns = all.byRoute;
     std::map<int, QString> index = readIndex(a.out);
     std::set<int> taken;
     struct Job
@@ -524,7 +604,26 @@ int importAll(const Feed &feed, const Arguments &a, QTextStream &out, QTextStrea
             ++n;
         return n;
     };
-    int failed = 0, written = 0;
+    // The timetables of every route's trip from one pass over stop_times.txt.
+    QSet<QString> timedTrips;
+    for (const Job &job : jobs)
+        timedTrips.insert((*patterns.constFind(job.route->id))[job.pattern].trips.front()->id);
+    const TripTimes times(feed.stopTimes(), timedTrips);
+    int written = 0;
+    // A sync per file would cost more than the whole import of a route.
+    BatchWriter batch(a.out);
+    QStringList failedRoutes;
+    QSet<QString> said; // notes that hold for every route: once a run
+    const auto failRoute = [&](const Route &route, const QString &message) {
+        if (!failedRoutes.contains(route.id))
+            failedRoutes << route.id;
+        err << QStringLiteral("hy3tool gtfs: 系統「%1」: ").arg(shown(route.id)) << message << '\n';
+    };
+    // A route the stop times break is named once, whatever patterns --patterns asks for.
+    for (const Route *route : routesInOrder(feed)) {
+        if (const auto broken = all.broken.constFind(route->id); broken != all.broken.constEnd())
+            failRoute(*route, broken->description());
+    }
     QElapsedTimer clock;
     clock.start();
     qint64 lastReport = 0;
@@ -544,47 +643,64 @@ int importAll(const Feed &feed, const Arguments &a, QTextStream &out, QTextStrea
         const int number = known != before.end()   ? known->second
                            : wish && isFree(*wish) ? *wish
                                                    : nextFree(wish ? *wish + 1 : 1);
+        if (all.broken.contains(route.id))
+            continue;
         if (number > MaxRouteNumber) {
-            ++failed;
-            err << QStringLiteral("hy3tool gtfs: 系統「%1」: 空いている番号がありません\n")
-                       .arg(shown(route.id));
+            failRoute(route, QStringLiteral("空いている番号がありません"));
             continue;
         }
         taken.insert(number);
         try {
             Built built = build(feed, *pattern.trips.front(), pattern, a);
             checkReplace(a.out, number, route, index, a.force);
-            writeOutputs(a.out, {{QStringLiteral("%1.hy3").arg(number), built.hy3},
-                                 {QStringLiteral("%1tp.csv").arg(number), built.tape}});
-            index[number] = indexLine(number, route, int(jobs[j].pattern + 1), pattern);
+            QList<QPair<QString, QByteArray>> files{
+                {QStringLiteral("%1.hy3").arg(number), built.hy3},
+                {QStringLiteral("%1tp.csv").arg(number), built.tape}};
+            addTripTimetable(files, times, pattern.trips.front()->id, built.route, number);
+            batch.stage(files);
+            index[number] =
+                indexLine(number, route, int(jobs[j].pattern + 1), pattern, built.route);
             ++written;
+            for (const QString &note : built.route.notes) {
+                if (!said.contains(note)) {
+                    said.insert(note);
+                    printWarnings({note}, err);
+                }
+            }
             for (const QString &w : built.route.warnings)
                 err << QStringLiteral("hy3tool gtfs: 警告: 系統「%1」: ").arg(shown(route.id)) << w
                     << '\n';
-            out << QStringLiteral("%1: 系統 %2 パターン %3（停留所 %4, 整理券 %5）\n")
+            out << QStringLiteral("%1: 系統 %2 パターン %3（停留所 %4, 整理券 %5）%6\n")
                        .arg(number)
                        .arg(shown(route.id))
                        .arg(jobs[j].pattern + 1)
                        .arg(built.route.rows.size())
-                       .arg(built.route.ticketCount);
+                       .arg(built.route.ticketCount)
+                       .arg(unpricedText(built.route));
         } catch (const ToolError &e) {
-            ++failed;
             taken.erase(number);
-            err << QStringLiteral("hy3tool gtfs: 系統「%1」: ").arg(shown(route.id))
-                << e.diagnostic.description() << '\n';
+            failRoute(route, e.diagnostic.description());
         } catch (const RkError &e) {
             // The route file's own writer refuses what it cannot hold.
-            ++failed;
             taken.erase(number);
-            err << QStringLiteral("hy3tool gtfs: 系統「%1」: ").arg(shown(route.id))
-                << e.description() << '\n';
+            failRoute(route, e.description());
         }
     }
-    if (written > 0)
+    const int failed = int(failedRoutes.size());
+    if (written > 0) {
+        batch.commit();
         writeIndex(a.out, index);
+    }
+    QStringList failedNames;
+    for (const QString &id : failedRoutes.mid(0, 20))
+        failedNames << shown(id);
     out << QStringLiteral("%1 件を書きました%2。一覧: %3\n")
                .arg(written)
-               .arg(failed ? QStringLiteral("（%1 件は取り込めません）").arg(failed) : QString())
+               .arg(failed ? QStringLiteral("（%1 系統は取り込めません: %2%3）")
+                                 .arg(failed)
+                                 .arg(failedNames.join(QStringLiteral("、")),
+                                      failed > 20 ? QStringLiteral(" ほか") : QString())
+                           : QString())
                .arg(QDir(a.out).filePath(indexName));
     return failed ? Problems : Ok;
 }
@@ -612,8 +728,9 @@ int runGtfsCommand(const QStringList &args, QTextStream &out, QTextStream &err)
         const FeedSource source(a.feed);
         // One route asked for by id: the others' trips and rules need not be kept.
         const Feed feed = Feed::load(source, a.all || !a.trip.isEmpty() ? QString() : a.route);
+        printWarnings(feed.warnings, err);
         if (a.list)
-            listFeed(feed, a.route, out);
+            listFeed(feed, a.route, out, err);
         else if (a.all)
             rc = importAll(feed, a, out, err);
         else

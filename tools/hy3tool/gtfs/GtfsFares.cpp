@@ -18,18 +18,18 @@ QString zoneText(const QString &zone)
                           : QStringLiteral("「%1」").arg(shown(zone));
 }
 
-int rank(const FareRule &rule)
-{
-    return (rule.routeId.isEmpty() ? 0 : 4) + (rule.originId.isEmpty() ? 0 : 2) +
-           (rule.destinationId.isEmpty() ? 0 : 1);
-}
-
 } // namespace
 
 TripFares::TripFares(const Feed &feed, const QString &routeId,
                      const std::vector<const Stop *> &stops)
-    : m_feed(feed), m_routeId(routeId), m_stops(stops)
+    : m_feed(feed), m_routeId(routeId), m_route(feed.routeIndex(routeId)), m_stops(stops)
 {
+    m_pairs.reserve(qsizetype(stops.size() * stops.size() / 2 + 1));
+    for (size_t k = 0; k < stops.size(); ++k) {
+        if (k == 0 || stops[k]->zoneIndex != stops[k - 1]->zoneIndex)
+            m_runStart.push_back(k);
+        m_runOf.push_back(m_runStart.size() - 1);
+    }
     if (!feed.fareAttributes)
         fail(fareAttributesFile, 0, {}, QStringLiteral("ファイルがないので運賃が分かりません"));
     if (!feed.fareRules) {
@@ -37,6 +37,7 @@ TripFares::TripFares(const Feed &feed, const QString &routeId,
                                        [](const Stop *s) { return !s->zone.isEmpty(); });
         // One price and no zones can only mean a flat fare; anything more needs the rules.
         if (feed.fareAttributes->size() == 1 && !zoned) {
+            feed.checkFareConflict(0);
             m_flat = feed.price(0);
             return;
         }
@@ -48,19 +49,13 @@ TripFares::TripFares(const Feed &feed, const QString &routeId,
     }
     std::vector<int16_t> distinct;
     bool openRule = false;
-    for (const QString &route : {routeId, QString()}) {
-        for (const int r : feed.rulesOfRoute(route)) {
-            const FareRule &rule = (*feed.fareRules)[size_t(r)];
-            if (!rule.containsId.isEmpty())
-                fail(fareRulesFile, rule.line, QStringLiteral("contains_id"),
-                     QStringLiteral("通過ゾーンによる運賃には対応していません"));
-            const int attribute = feed.fareAttributeIndex(rule.fareId);
-            if (attribute < 0)
-                fail(fareRulesFile, rule.line, QStringLiteral("fare_id"),
-                     QStringLiteral("「%1」は fare_attributes.txt にありません")
-                         .arg(shown(rule.fareId)));
-            const int16_t yen = feed.price(attribute);
-            openRule = openRule || (rule.originId.isEmpty() && rule.destinationId.isEmpty());
+    // The route's own rules, then those without route_id; each set checked once per feed.
+    for (const int route : {m_route, -1}) {
+        const RuleSummary &summary = feed.ruleSummary(route);
+        if (summary.problem)
+            throw ToolError(*summary.problem);
+        openRule = openRule || summary.openRule;
+        for (const int16_t yen : summary.distinct) {
             if (std::find(distinct.begin(), distinct.end(), yen) == distinct.end())
                 distinct.push_back(yen);
         }
@@ -75,30 +70,50 @@ TripFares::TripFares(const Feed &feed, const QString &routeId,
     }
 }
 
-const TripFares::Prices &TripFares::prices(const QString &origin, const QString &destination) const
+const TripFares::Prices &TripFares::prices(int origin, int destination) const
 {
-    const QPair<QString, QString> key(origin, destination);
+    const quint64 key = (quint64(quint32(origin)) << 32) | quint32(destination);
     const auto cached = m_pairs.constFind(key);
     if (cached != m_pairs.constEnd())
         return *cached;
     Prices found;
     // Most specific first: the route's own rules, then origin and destination named.
     for (int wanted = 7; wanted >= 0 && found.yen.empty(); --wanted) {
-        const QString &route = wanted & 4 ? m_routeId : QString();
-        const QString o = wanted & 2 ? origin : QString();
-        const QString d = wanted & 1 ? destination : QString();
-        if (((wanted & 2) && origin.isEmpty()) || ((wanted & 1) && destination.isEmpty()))
+        const int route = wanted & 4 ? m_route : -1;
+        if ((wanted & 4) && m_route < 0)
             continue;
-        for (const int r : m_feed.rulesFor(route, o, d)) {
-            const FareRule &rule = (*m_feed.fareRules)[size_t(r)];
-            if (rank(rule) != wanted)
-                continue;
-            const int16_t yen = m_feed.price(m_feed.fareAttributeIndex(rule.fareId));
+        if (((wanted & 2) && origin < 0) || ((wanted & 1) && destination < 0))
+            continue;
+        const auto [first, last] =
+            m_feed.rulesFor(route, wanted & 2 ? origin : -1, wanted & 1 ? destination : -1);
+        for (const int *r = first; r != last; ++r) {
+            const FareRule &rule = (*m_feed.fareRules)[size_t(*r)];
+            const int16_t yen = m_feed.price(rule.attribute);
             const auto at = std::lower_bound(found.yen.begin(), found.yen.end(), yen);
             if (at != found.yen.end() && *at == yen)
                 continue;
             found.lines.insert(found.lines.begin() + (at - found.yen.begin()), rule.line);
             found.yen.insert(at, yen);
+        }
+    }
+    if (found.yen.size() > 1) {
+        // Every ride the trip offers from a pass of the origin zone to a later pass of the
+        // destination zone (or on within one pass of a zone), by its length in stops.
+        const size_t runs = m_runStart.size();
+        for (size_t a = 0; a < runs; ++a) {
+            if (zoneOf(m_runStart[a]) != origin)
+                continue;
+            for (size_t b = a; b < runs; ++b) {
+                if (zoneOf(m_runStart[b]) != destination)
+                    continue;
+                const size_t end = b + 1 < runs ? m_runStart[b + 1] : m_stops.size();
+                if (b == a && end - m_runStart[a] < 2)
+                    continue;
+                const int length = int(m_runStart[b] - m_runStart[a]);
+                const auto at = std::lower_bound(found.rides.begin(), found.rides.end(), length);
+                if (at == found.rides.end() || *at != length)
+                    found.rides.insert(at, length);
+            }
         }
     }
     return *m_pairs.insert(key, found);
@@ -108,58 +123,58 @@ std::optional<int16_t> TripFares::fare(size_t from, size_t to) const
 {
     if (m_flat)
         return m_flat;
-    const QString &zone = m_stops[to]->zone;
-    const Prices &p = prices(m_stops[from]->zone, zone);
+    const Prices &p = prices(zoneOf(from), zoneOf(to));
     if (p.yen.size() <= 1)
         return p.yen.empty() ? std::nullopt : std::optional<int16_t>(p.yen.front());
-    // The runs of the destination zone after the boarding place: the k-th takes price k.
-    int runs = 0, runOfTo = -1;
-    for (size_t k = from + 1; k < m_stops.size(); ++k) {
-        if (m_stops[k]->zone != zone)
-            continue;
-        if (k == from + 1 || m_stops[k - 1]->zone != zone)
-            ++runs;
-        if (k == to)
-            runOfTo = runs - 1;
-    }
-    if (size_t(runs) == p.yen.size())
-        return p.yen[size_t(runOfTo)];
+    if (p.rides.size() != p.yen.size())
+        ambiguous(from, to, p);
+    const int length = int(m_runStart[m_runOf[to]] - m_runStart[m_runOf[from]]);
+    const auto at = std::lower_bound(p.rides.begin(), p.rides.end(), length);
+    return p.yen[size_t(at - p.rides.begin())];
+}
+
+void TripFares::ambiguous(size_t from, size_t to, const Prices &p) const
+{
     QStringList choices;
     for (size_t k = 0; k < p.yen.size(); ++k)
         choices << QStringLiteral("%1 円（%2 行目）").arg(p.yen[k]).arg(p.lines[k]);
+    const QString section =
+        QStringLiteral("「%1」（stops.txt %2 行目、ゾーン%3）から「%4」（stops.txt %5 行目、"
+                       "ゾーン%6）までの運賃が %7 通り（%8）あります")
+            .arg(shown(m_stops[from]->name))
+            .arg(m_stops[from]->line)
+            .arg(zoneText(m_stops[from]->zone), shown(m_stops[to]->name))
+            .arg(m_stops[to]->line)
+            .arg(zoneText(m_stops[to]->zone))
+            .arg(p.yen.size())
+            .arg(choices.join(QStringLiteral("、")));
+    // One way to ride the section and several prices: the feed sells several kinds of fare
+    // for it (adult and child, classes), which the display cannot tell apart.
+    const QString why =
+        p.rides.size() <= 1
+            ? QStringLiteral("。この便でこの区間の乗り方は 1 通りなので、同じ区間に運賃の種類"
+                             "（大人・小児や等級など）がいくつもあるようですが、どれを表示するか"
+                             "決められません")
+            : QStringLiteral("。この便でこの区間の乗り方（どの回に乗りどの回に降りるか）は %1 "
+                             "通りで、運賃の数と合わないので、どの乗り方がどの運賃か決められません")
+                  .arg(p.rides.size());
     fail(fareRulesFile, p.lines.front(), QStringLiteral("fare_id"),
-         QStringLiteral("「%1」（stops.txt %2 行目、ゾーン%3）から「%4」（stops.txt %5 行目、"
-                        "ゾーン%6）までの規則が %7 通り（%8）ありますが、便はその先でこのゾーンを "
-                        "%9 回通るので、どの回がどの運賃か決められません（系統「%10」）")
-             .arg(shown(m_stops[from]->name))
-             .arg(m_stops[from]->line)
-             .arg(zoneText(m_stops[from]->zone), shown(m_stops[to]->name))
-             .arg(m_stops[to]->line)
-             .arg(zoneText(zone))
-             .arg(p.yen.size())
-             .arg(choices.join(QStringLiteral("、")))
-             .arg(runs)
-             .arg(shown(m_routeId)));
+         section + why + QStringLiteral("（系統「%1」）").arg(shown(m_routeId)));
 }
 
 std::optional<int16_t> TripFares::ownFare(size_t place) const
 {
     if (m_flat)
         return m_flat;
-    const QString &zone = m_stops[place]->zone;
+    const int zone = zoneOf(place);
     const Prices &p = prices(zone, zone);
     if (p.yen.empty())
         return std::nullopt;
-    if (place + 1 < m_stops.size() && m_stops[place + 1]->zone == zone)
+    if (place + 1 < m_stops.size() && zoneOf(place + 1) == zone)
         return fare(place, place + 1);
     // A zone the trip serves in two separate runs: its rule to itself is a ride between them.
-    size_t first = place, last = place;
-    while (first > 0 && m_stops[first - 1]->zone == zone)
-        --first;
-    while (last + 1 < m_stops.size() && m_stops[last + 1]->zone == zone)
-        ++last;
     for (size_t k = 0; k < m_stops.size(); ++k) {
-        if ((k < first || k > last) && m_stops[k]->zone == zone)
+        if (m_runOf[k] != m_runOf[place] && zoneOf(k) == zone)
             return std::nullopt;
     }
     return p.yen.size() == 1 ? std::optional<int16_t>(p.yen.front()) : std::nullopt;

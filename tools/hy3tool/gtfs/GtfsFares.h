@@ -12,10 +12,12 @@ namespace Gtfs {
 
 // Fares of one trip between its stops, from fare_rules.txt and fare_attributes.txt. A rule
 // naming the route beats one that does not; among those, a rule naming origin and destination
-// beats one that leaves them open. A stop the trip serves twice is told apart by its place:
-// when the best rules for one pair of zones give several prices, the k-th time the trip comes
-// back to the destination zone takes the k-th smallest price (the farther ride costs more).
-// A route whose rules all give one price is a flat fare, whatever zones they name.
+// beats one that leaves them open. A zone the trip serves twice (a loop) is told apart by its
+// place: when the best rules for one pair of zones give several prices, the rides the trip
+// offers between the two zones (each pass of the boarding zone to each later pass of the
+// destination zone) are ranked by length, and the k-th shortest takes the k-th smallest price:
+// an earlier boarding or a later alighting rides further and pays more. A route whose rules
+// all give one price is a flat fare, whatever zones they name.
 class TripFares
 {
 public:
@@ -37,15 +39,22 @@ private:
     {
         std::vector<int16_t> yen; // distinct, ascending
         std::vector<int> lines;   // the fare_rules.txt line of each price
+        // The lengths in stops of the rides between the two zones' passes, distinct, ascending.
+        std::vector<int> rides;
     };
-    const Prices &prices(const QString &origin, const QString &destination) const;
+    const Prices &prices(int origin, int destination) const;
+    int zoneOf(size_t place) const { return m_stops[place]->zoneIndex; }
+    [[noreturn]] void ambiguous(size_t from, size_t to, const Prices &p) const;
 
     const Feed &m_feed;
     QString m_routeId;
+    int m_route = -1;
     const std::vector<const Stop *> &m_stops;
+    std::vector<size_t> m_runOf;    // place -> the run of one zone it belongs to
+    std::vector<size_t> m_runStart; // run -> its first place
     std::optional<int16_t> m_flat;
     bool m_flatByPrice = false;
-    mutable QHash<QPair<QString, QString>, Prices> m_pairs;
+    mutable QHash<quint64, Prices> m_pairs;
 };
 
 } // namespace Gtfs

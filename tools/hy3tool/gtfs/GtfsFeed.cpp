@@ -9,6 +9,7 @@
 #include <QCollator>
 #include <QLocale>
 #include <algorithm>
+#include <climits>
 #include <limits>
 
 namespace Gtfs {
@@ -22,20 +23,93 @@ const QString stopTimesFile = QStringLiteral("stop_times.txt");
 const QString fareAttributesFile = QStringLiteral("fare_attributes.txt");
 const QString fareRulesFile = QStringLiteral("fare_rules.txt");
 
-// Ids must be unique within their table; the first line wins nothing, both are named.
-template <typename Map>
-void checkUnique(const CsvReader &table, const QString &field, const QString &id, Map &seen)
+// A row whose id came before: the same row again (a repeated copy, dropped) or another one.
+enum class Seen
 {
-    if (id.isEmpty())
-        fail(table.fileName(), table.line(), field, QStringLiteral("空です"));
-    const auto found = seen.constFind(id);
-    if (found != seen.constEnd())
-        fail(table.fileName(), table.line(), field,
-             QStringLiteral("「%1」は %2 行目にもあります").arg(id).arg(*found));
-    seen.insert(id, table.line());
+    New,
+    Repeated,
+    Conflict
+};
+
+struct IdTable
+{
+    QHash<QString, std::pair<int, size_t>> first; // id -> line, hash of the whole row
+    QStringList repeated;                         // "73 行目＝72 行目"
+    int repeatedCount = 0;
+
+    Seen see(const CsvReader &table, const QString &field, const QString &id, int &firstLine)
+    {
+        if (id.isEmpty())
+            fail(table.fileName(), table.line(), field, QStringLiteral("空です"));
+        size_t hash = 0;
+        for (qsizetype c = 0; c < table.size(); ++c)
+            hash = qHashMulti(hash, table.bytes(int(c)));
+        const auto found = first.constFind(id);
+        if (found == first.constEnd()) {
+            first.insert(id, {table.line(), hash});
+            return Seen::New;
+        }
+        firstLine = found->first;
+        if (found->second != hash)
+            return Seen::Conflict;
+        if (++repeatedCount <= 10)
+            repeated << QStringLiteral("%1 行目＝%2 行目").arg(table.line()).arg(found->first);
+        return Seen::Repeated;
+    }
+
+    void note(const QString &file, QStringList &warnings) const
+    {
+        if (repeatedCount == 0)
+            return;
+        warnings << QStringLiteral("%1: %2 行が前の行とまったく同じなので読み飛ばしました（%3%4）")
+                        .arg(file)
+                        .arg(repeatedCount)
+                        .arg(repeated.join(QStringLiteral("、")),
+                             repeatedCount > 10
+                                 ? QStringLiteral(" ほか %1 行").arg(repeatedCount - 10)
+                                 : QString());
+    }
+};
+
+Diagnostic conflictAt(const CsvReader &table, const QString &field, const QString &id,
+                      int firstLine)
+{
+    return Diagnostic::at(
+        table.fileName(), table.line(), field,
+        QStringLiteral("「%1」は %2 行目にもあり、内容が違います").arg(shown(id)).arg(firstLine));
+}
+
+constexpr int KeyBits = 21;
+constexpr int MaxZones = (1 << KeyBits) - 2;
+
+uint64_t ruleKey(int route, int origin, int destination)
+{
+    return (uint64_t(route + 2) << (2 * KeyBits)) | (uint64_t(origin + 1) << KeyBits) |
+           uint64_t(destination + 1);
+}
+
+std::string_view view(QByteArrayView bytes)
+{
+    return {bytes.data(), size_t(bytes.size())};
 }
 
 } // namespace
+
+int Feed::zone(std::string_view bytes)
+{
+    if (bytes.empty())
+        return -1;
+    const auto found = m_zones.find(bytes);
+    if (found != m_zones.end())
+        return found->second;
+    if (int(zoneNames.size()) >= MaxZones)
+        fail(fareRulesFile, 0, {}, QStringLiteral("ゾーンが多すぎます（%1 個まで）").arg(MaxZones));
+    const int index = int(zoneNames.size());
+    zoneNames.push_back(QString::fromUtf8(bytes.data(), qsizetype(bytes.size())));
+    m_zoneInRules.push_back(false);
+    m_zones.emplace(std::string(bytes), index);
+    return index;
+}
 
 Feed Feed::load(const FeedSource &source, const QString &onlyRoute)
 {
@@ -46,25 +120,45 @@ Feed Feed::load(const FeedSource &source, const QString &onlyRoute)
         const int name = t.requireColumn(QStringLiteral("stop_name"));
         const int zone = t.column(QStringLiteral("zone_id"));
         const int parent = t.column(QStringLiteral("parent_station"));
-        QHash<QString, int> seen;
+        IdTable seen;
         while (t.next()) {
-            checkUnique(t, QStringLiteral("stop_id"), t.value(id), seen);
-            feed.stops.insert(t.value(id), Stop{t.value(id), t.value(name), t.value(zone),
-                                                t.value(parent).trimmed(), t.line()});
+            int firstLine = 0;
+            const QString stopId = t.value(id);
+            const Seen kind = seen.see(t, QStringLiteral("stop_id"), stopId, firstLine);
+            if (kind == Seen::Conflict) {
+                feed.m_stopConflicts[stopId].push_back(int(feed.m_conflicts.size()));
+                feed.m_conflicts.push_back(
+                    conflictAt(t, QStringLiteral("stop_id"), stopId, firstLine));
+            }
+            if (kind != Seen::New)
+                continue;
+            feed.stops.insert(stopId,
+                              Stop{stopId, t.value(name), t.value(zone), t.value(parent).trimmed(),
+                                   t.line(), feed.zone(view(t.bytes(zone)))});
         }
+        seen.note(stopsFile, feed.warnings);
     }
     {
         CsvReader t(routesFile, source.read(routesFile), CsvOptions::feedTable());
         const int id = t.requireColumn(QStringLiteral("route_id"));
         const int shortName = t.column(QStringLiteral("route_short_name"));
         const int longName = t.column(QStringLiteral("route_long_name"));
-        QHash<QString, int> seen;
+        IdTable seen;
         while (t.next()) {
-            checkUnique(t, QStringLiteral("route_id"), t.value(id), seen);
-            feed.m_routeIndex.insert(t.value(id), feed.routes.size());
-            feed.routes.push_back(
-                Route{t.value(id), t.value(shortName), t.value(longName), t.line()});
+            int firstLine = 0;
+            const QString routeId = t.value(id);
+            const Seen kind = seen.see(t, QStringLiteral("route_id"), routeId, firstLine);
+            if (kind == Seen::Conflict) {
+                feed.m_routeConflicts[routeId].push_back(int(feed.m_conflicts.size()));
+                feed.m_conflicts.push_back(
+                    conflictAt(t, QStringLiteral("route_id"), routeId, firstLine));
+            }
+            if (kind != Seen::New)
+                continue;
+            feed.m_routeIndex.insert(routeId, feed.routes.size());
+            feed.routes.push_back(Route{routeId, t.value(shortName), t.value(longName), t.line()});
         }
+        seen.note(routesFile, feed.warnings);
     }
     {
         CsvReader t(tripsFile, source.read(tripsFile), CsvOptions::feedTable());
@@ -72,22 +166,39 @@ Feed Feed::load(const FeedSource &source, const QString &onlyRoute)
         const int id = t.requireColumn(QStringLiteral("trip_id"));
         const int direction = t.column(QStringLiteral("direction_id"));
         const int headsign = t.column(QStringLiteral("trip_headsign"));
-        QHash<QString, int> seen;
+        IdTable seen;
+        QHash<QString, QString> routeOfTrip;
         while (t.next()) {
-            checkUnique(t, QStringLiteral("trip_id"), t.value(id), seen);
-            if (!feed.route(t.value(route)))
+            const QString tripId = t.value(id);
+            const QString routeId = t.value(route);
+            if (!feed.route(routeId))
                 fail(t.fileName(), t.line(), QStringLiteral("route_id"),
-                     QStringLiteral("「%1」は routes.txt にありません").arg(t.value(route)));
+                     QStringLiteral("「%1」は routes.txt にありません").arg(shown(routeId)));
             const QString dir = t.value(direction).trimmed();
             if (!dir.isEmpty() && dir != u"0" && dir != u"1")
                 fail(t.fileName(), t.line(), QStringLiteral("direction_id"),
-                     QStringLiteral("「%1」は 0 でも 1 でもありません").arg(dir));
-            if (!onlyRoute.isEmpty() && t.value(route) != onlyRoute)
+                     QStringLiteral("「%1」は 0 でも 1 でもありません").arg(shown(dir)));
+            int firstLine = 0;
+            const Seen kind = seen.see(t, QStringLiteral("trip_id"), tripId, firstLine);
+            if (kind == Seen::Conflict) {
+                // Both rows' routes stand on the trip: which row is right, the feed cannot say.
+                const int conflict = int(feed.m_conflicts.size());
+                feed.m_conflicts.push_back(
+                    conflictAt(t, QStringLiteral("trip_id"), tripId, firstLine));
+                feed.m_routeConflicts[routeId].push_back(conflict);
+                const QString &firstRoute = routeOfTrip[tripId];
+                if (firstRoute != routeId)
+                    feed.m_routeConflicts[firstRoute].push_back(conflict);
+            }
+            if (kind != Seen::New)
                 continue;
-            feed.m_tripIndex.insert(t.value(id), feed.trips.size());
-            feed.trips.push_back(
-                Trip{t.value(id), t.value(route), dir, t.value(headsign), t.line()});
+            routeOfTrip.insert(tripId, routeId);
+            if (!onlyRoute.isEmpty() && routeId != onlyRoute)
+                continue;
+            feed.m_tripIndex.insert(tripId, feed.trips.size());
+            feed.trips.push_back(Trip{tripId, routeId, dir, t.value(headsign), t.line()});
         }
+        seen.note(tripsFile, feed.warnings);
     }
     feed.m_stopTimes = source.read(stopTimesFile);
 
@@ -96,14 +207,25 @@ Feed Feed::load(const FeedSource &source, const QString &onlyRoute)
         const int id = t.requireColumn(QStringLiteral("fare_id"));
         const int price = t.requireColumn(QStringLiteral("price"));
         const int currency = t.requireColumn(QStringLiteral("currency_type"));
-        QHash<QString, int> seen;
+        IdTable seen;
         feed.fareAttributes.emplace();
         while (t.next()) {
-            checkUnique(t, QStringLiteral("fare_id"), t.value(id), seen);
-            feed.m_fareIndex.insert(t.value(id), int(feed.fareAttributes->size()));
+            int firstLine = 0;
+            const QString fareId = t.value(id);
+            const Seen kind = seen.see(t, QStringLiteral("fare_id"), fareId, firstLine);
+            if (kind == Seen::Conflict) {
+                feed.m_fareConflicts.insert(feed.m_fareIndex.value(fareId),
+                                            int(feed.m_conflicts.size()));
+                feed.m_conflicts.push_back(
+                    conflictAt(t, QStringLiteral("fare_id"), fareId, firstLine));
+            }
+            if (kind != Seen::New)
+                continue;
+            feed.m_fareIndex.insert(fareId, int(feed.fareAttributes->size()));
             feed.fareAttributes->push_back(
-                FareAttribute{t.value(id), t.value(price), t.value(currency), t.line()});
+                FareAttribute{fareId, t.value(price), t.value(currency), t.line()});
         }
+        seen.note(fareAttributesFile, feed.warnings);
     }
     if (source.has(fareRulesFile)) {
         CsvReader t(fareRulesFile, source.read(fareRulesFile), CsvOptions::feedTable());
@@ -112,21 +234,70 @@ Feed Feed::load(const FeedSource &source, const QString &onlyRoute)
         const int origin = t.column(QStringLiteral("origin_id"));
         const int destination = t.column(QStringLiteral("destination_id"));
         const int contains = t.column(QStringLiteral("contains_id"));
+        // Rules name few distinct fares and routes: look each up once, not once a row.
+        Interned fares, routeIds;
+        const int only = onlyRoute.isEmpty() ? -1 : feed.routeIndex(onlyRoute);
+        std::string lastOrigin;
+        int lastOriginZone = -1;
         feed.fareRules.emplace();
         while (t.next()) {
-            const int index = int(feed.fareRules->size());
-            FareRule rule{t.value(fare),        t.value(route),    t.value(origin),
-                          t.value(destination), t.value(contains), t.line()};
-            if (!onlyRoute.isEmpty() && !rule.routeId.isEmpty() && rule.routeId != onlyRoute)
+            FareRule rule;
+            rule.line = t.line();
+            const std::string_view routeBytes = view(t.bytes(route));
+            if (!routeBytes.empty()) {
+                auto found = routeIds.find(routeBytes);
+                if (found == routeIds.end())
+                    found = routeIds
+                                .emplace(std::string(routeBytes),
+                                         feed.routeIndex(QString::fromUtf8(
+                                             routeBytes.data(), qsizetype(routeBytes.size()))))
+                                .first;
+                rule.route = found->second < 0 ? -2 : found->second;
+            }
+            if (only >= 0 && rule.route != -1 && rule.route != only)
                 continue;
-            feed.m_rulesByRoute[rule.routeId].push_back(index);
-            feed.m_rulesByKey[rule.routeId + u'\x1F' + rule.originId + u'\x1F' + rule.destinationId]
-                .push_back(index);
+            const std::string_view fareBytes = view(t.bytes(fare));
+            auto found = fares.find(fareBytes);
+            if (found == fares.end())
+                found = fares
+                            .emplace(std::string(fareBytes),
+                                     feed.fareAttributeIndex(QString::fromUtf8(
+                                         fareBytes.data(), qsizetype(fareBytes.size()))))
+                            .first;
+            rule.attribute = found->second;
+            if (rule.attribute < 0)
+                rule.unknownFareId = t.value(fare);
+            // Feeds list a zone's rules together: the origin is mostly the one before.
+            const std::string_view originBytes = view(t.bytes(origin));
+            if (originBytes != lastOrigin) {
+                lastOrigin.assign(originBytes);
+                lastOriginZone = feed.zone(originBytes);
+            }
+            rule.origin = lastOriginZone;
+            rule.destination = feed.zone(view(t.bytes(destination)));
+            for (const int z : {rule.origin, rule.destination}) {
+                if (z >= 0)
+                    feed.m_zoneInRules[size_t(z)] = true;
+            }
+            rule.containsZone = !t.bytes(contains).isEmpty();
+            feed.m_ruleKeys.emplace_back(ruleKey(rule.route, rule.origin, rule.destination),
+                                         int(feed.fareRules->size()));
             feed.fareRules->push_back(std::move(rule));
         }
+        std::sort(feed.m_ruleKeys.begin(), feed.m_ruleKeys.end());
+        feed.m_ruleOrder.reserve(feed.m_ruleKeys.size());
+        for (const auto &key : feed.m_ruleKeys)
+            feed.m_ruleOrder.push_back(key.second);
     }
     if (feed.fareAttributes)
         feed.m_prices.resize(feed.fareAttributes->size());
+    // Readings only help the announcements: a broken table costs them, not the route.
+    try {
+        feed.readings = Readings::load(source);
+    } catch (const ToolError &e) {
+        feed.warnings << e.diagnostic.description() +
+                             QStringLiteral("（読み方は使わずに取り込みます）");
+    }
     return feed;
 }
 
@@ -181,19 +352,84 @@ int16_t Feed::price(int attribute) const
     return int16_t(yen);
 }
 
-const std::vector<int> &Feed::rulesOfRoute(const QString &routeId) const
+int Feed::routeIndex(const QString &id) const
 {
-    static const std::vector<int> none;
-    const auto it = m_rulesByRoute.constFind(routeId);
-    return it == m_rulesByRoute.constEnd() ? none : *it;
+    const auto it = m_routeIndex.constFind(id);
+    return it == m_routeIndex.constEnd() ? -1 : int(*it);
 }
 
-const std::vector<int> &Feed::rulesFor(const QString &routeId, const QString &origin,
-                                       const QString &destination) const
+std::pair<const int *, const int *> Feed::rulesFor(int route, int origin, int destination) const
 {
-    static const std::vector<int> none;
-    const auto it = m_rulesByKey.constFind(routeId + u'\x1F' + origin + u'\x1F' + destination);
-    return it == m_rulesByKey.constEnd() ? none : *it;
+    const uint64_t key = ruleKey(route, origin, destination);
+    const auto first = std::lower_bound(m_ruleKeys.begin(), m_ruleKeys.end(),
+                                        std::pair<uint64_t, int>(key, INT_MIN));
+    auto last = first;
+    while (last != m_ruleKeys.end() && last->first == key)
+        ++last;
+    const int *base = m_ruleOrder.data();
+    return {base + (first - m_ruleKeys.begin()), base + (last - m_ruleKeys.begin())};
+}
+
+const RuleSummary &Feed::ruleSummary(int route) const
+{
+    const auto cached = m_summaries.constFind(route);
+    if (cached != m_summaries.constEnd())
+        return *cached;
+    RuleSummary summary;
+    // A route's rules are one run of the sorted keys: route first, then origin, destination.
+    const auto first = std::lower_bound(m_ruleKeys.begin(), m_ruleKeys.end(),
+                                        std::pair<uint64_t, int>(ruleKey(route, -1, -1), INT_MIN));
+    const auto last =
+        std::lower_bound(m_ruleKeys.begin(), m_ruleKeys.end(),
+                         std::pair<uint64_t, int>(ruleKey(route + 1, -1, -1), INT_MIN));
+    // Rule order, so the first bad row of the file is the one named.
+    std::vector<int> rules;
+    for (auto it = first; it != last; ++it)
+        rules.push_back(it->second);
+    std::sort(rules.begin(), rules.end());
+    try {
+        for (const int r : rules) {
+            const FareRule &rule = (*fareRules)[size_t(r)];
+            if (rule.containsZone)
+                fail(fareRulesFile, rule.line, QStringLiteral("contains_id"),
+                     QStringLiteral("通過ゾーンによる運賃には対応していません"));
+            if (rule.attribute < 0)
+                fail(fareRulesFile, rule.line, QStringLiteral("fare_id"),
+                     QStringLiteral("「%1」は fare_attributes.txt にありません")
+                         .arg(shown(rule.unknownFareId)));
+            checkFareConflict(rule.attribute);
+            const int16_t yen = price(rule.attribute);
+            summary.openRule = summary.openRule || (rule.origin < 0 && rule.destination < 0);
+            if (std::find(summary.distinct.begin(), summary.distinct.end(), yen) ==
+                summary.distinct.end())
+                summary.distinct.push_back(yen);
+        }
+    } catch (const ToolError &e) {
+        summary.problem = e.diagnostic;
+    }
+    return *m_summaries.insert(route, summary);
+}
+
+bool Feed::zoneInRules(int zone) const
+{
+    return zone >= 0 && size_t(zone) < m_zoneInRules.size() && m_zoneInRules[size_t(zone)];
+}
+
+void Feed::checkConflicts(const QString &routeId, const std::vector<StopTime> &times) const
+{
+    for (const int c : m_routeConflicts.value(routeId))
+        throw ToolError(m_conflicts[size_t(c)]);
+    for (const StopTime &t : times) {
+        for (const int c : m_stopConflicts.value(t.stop->id))
+            throw ToolError(m_conflicts[size_t(c)]);
+    }
+}
+
+void Feed::checkFareConflict(int attribute) const
+{
+    const auto found = m_fareConflicts.constFind(attribute);
+    if (found != m_fareConflicts.constEnd())
+        throw ToolError(m_conflicts[size_t(*found)]);
 }
 
 bool naturalLess(const QString &a, const QString &b)
@@ -207,15 +443,33 @@ bool naturalLess(const QString &a, const QString &b)
     return order != 0 ? order < 0 : a < b;
 }
 
-QHash<QString, std::vector<Pattern>> Feed::patterns(const QString &routeId) const
+RoutePatterns Feed::patterns(const QString &routeId) const
 {
     CsvReader t(stopTimesFile, m_stopTimes, CsvOptions::feedTable());
     const int tripColumn = t.requireColumn(QStringLiteral("trip_id"));
     const int stopColumn = t.requireColumn(QStringLiteral("stop_id"));
     const int sequenceColumn = t.requireColumn(QStringLiteral("stop_sequence"));
-    QHash<int, std::vector<StopTime>> byTrip;
+    struct Row
+    {
+        StopTime time;
+        size_t hash;
+    };
+    QHash<int, std::vector<Row>> byTrip;
+    RoutePatterns result;
+    // A row that breaks its trip fails the trip's route, and only that.
+    const auto breakTrip = [&](int tripIndex, const Diagnostic &d) {
+        const QString &route = trips[size_t(tripIndex)].routeId;
+        if (!result.broken.contains(route))
+            result.broken.insert(route, d);
+    };
+    // Looked up by the row's bytes: a million rows make no million strings.
+    std::unordered_map<std::string, const Stop *, ViewHash, std::equal_to<>> stopByBytes;
+    stopByBytes.reserve(size_t(stops.size()));
+    for (const Stop &s : stops)
+        stopByBytes.emplace(s.id.toStdString(), &s);
     QByteArray lastTrip;
-    std::vector<StopTime> *current = nullptr;
+    std::vector<Row> *current = nullptr;
+    int currentTrip = -1;
     bool first = true;
     while (t.next()) {
         // Feeds keep a trip's rows together: look the trip up only when it changes.
@@ -224,48 +478,75 @@ QHash<QString, std::vector<Pattern>> Feed::patterns(const QString &routeId) cons
             first = false;
             lastTrip = tripBytes.toByteArray();
             const auto found = m_tripIndex.constFind(QString::fromUtf8(tripBytes));
-            current = found != m_tripIndex.constEnd() &&
-                              (routeId.isEmpty() || trips[*found].routeId == routeId)
-                          ? &byTrip[int(*found)]
-                          : nullptr;
+            current = nullptr;
+            if (found != m_tripIndex.constEnd() &&
+                (routeId.isEmpty() || trips[*found].routeId == routeId)) {
+                currentTrip = int(*found);
+                current = &byTrip[currentTrip];
+            }
         }
         if (!current)
             continue;
         bool ok = false;
         const qint64 seq = t.bytes(sequenceColumn).trimmed().toLongLong(&ok);
-        if (!ok || seq < 0)
-            fail(t.fileName(), t.line(), QStringLiteral("stop_sequence"),
-                 QStringLiteral("「%1」は 0 以上の整数ではありません")
-                     .arg(shown(t.value(sequenceColumn))));
-        const auto stop = stops.constFind(t.value(stopColumn));
-        if (stop == stops.constEnd())
-            fail(t.fileName(), t.line(), QStringLiteral("stop_id"),
-                 QStringLiteral("「%1」は stops.txt にありません").arg(shown(t.value(stopColumn))));
-        current->push_back(StopTime{&*stop, seq, t.line()});
+        if (!ok || seq < 0) {
+            breakTrip(currentTrip,
+                      Diagnostic::at(t.fileName(), t.line(), QStringLiteral("stop_sequence"),
+                                     QStringLiteral("「%1」は 0 以上の整数ではありません")
+                                         .arg(shown(t.value(sequenceColumn)))));
+            continue;
+        }
+        const auto stop = stopByBytes.find(view(t.bytes(stopColumn)));
+        if (stop == stopByBytes.end()) {
+            breakTrip(currentTrip, Diagnostic::at(t.fileName(), t.line(), QStringLiteral("stop_id"),
+                                                  QStringLiteral("「%1」は stops.txt にありません")
+                                                      .arg(shown(t.value(stopColumn)))));
+            continue;
+        }
+        size_t hash = 0;
+        for (qsizetype c = 0; c < t.size(); ++c)
+            hash = qHashMulti(hash, t.bytes(int(c)));
+        current->push_back(Row{StopTime{stop->second, seq, t.line()}, hash});
     }
 
-    QHash<QString, std::vector<Pattern>> result;
     QHash<QString, QHash<QList<const Stop *>, size_t>> seen;
     std::vector<int> tripOrder(byTrip.keyBegin(), byTrip.keyEnd());
     std::sort(tripOrder.begin(), tripOrder.end(),
               [&](int a, int b) { return naturalLess(trips[size_t(a)].id, trips[size_t(b)].id); });
+    QStringList repeated;
+    int repeatedCount = 0;
     for (const int tripIndex : tripOrder) {
-        std::vector<StopTime> &times = byTrip[tripIndex];
-        std::stable_sort(times.begin(), times.end(), [](const StopTime &a, const StopTime &b) {
-            return a.sequence < b.sequence;
+        std::vector<Row> &rows = byTrip[tripIndex];
+        std::stable_sort(rows.begin(), rows.end(), [](const Row &a, const Row &b) {
+            return a.time.sequence < b.time.sequence;
         });
-        for (size_t i = 1; i < times.size(); ++i) {
-            if (times[i].sequence == times[i - 1].sequence)
-                fail(stopTimesFile, times[i].line, QStringLiteral("stop_sequence"),
-                     QStringLiteral("%1 は %2 行目と同じ順番です")
-                         .arg(times[i].sequence)
-                         .arg(times[i - 1].line));
+        std::vector<StopTime> times;
+        times.reserve(rows.size());
+        for (size_t i = 0; i < rows.size(); ++i) {
+            if (i > 0 && rows[i].time.sequence == rows[i - 1].time.sequence) {
+                const Row &kept = rows[i - 1];
+                if (rows[i].hash == kept.hash && rows[i].time.stop == kept.time.stop) {
+                    if (++repeatedCount <= 10)
+                        repeated << QStringLiteral("%1 行目＝%2 行目")
+                                        .arg(rows[i].time.line)
+                                        .arg(kept.time.line);
+                } else {
+                    breakTrip(tripIndex,
+                              Diagnostic::at(stopTimesFile, rows[i].time.line,
+                                             QStringLiteral("stop_sequence"),
+                                             QStringLiteral("%1 は %2 行目と同じ順番です")
+                                                 .arg(rows[i].time.sequence)
+                                                 .arg(kept.time.line)));
+                }
+                continue;
+            }
+            times.push_back(rows[i].time);
         }
         const Trip &trip = trips[size_t(tripIndex)];
         QList<const Stop *> key;
         for (const StopTime &st : times)
             key << st.stop;
-        std::vector<Pattern> &routePatterns = result[trip.routeId];
+        std::vector<Pattern> &routePatterns = result.byRoute[trip.routeId];
         QHash<QList<const Stop *>, size_t> &known = seen[trip.routeId];
         const auto found = known.constFind(key);
         if (found != known.constEnd()) {
@@ -275,7 +556,16 @@ QHash<QString, std::vector<Pattern>> Feed::patterns(const QString &routeId) cons
         known.insert(key, routePatterns.size());
         routePatterns.push_back(Pattern{std::move(times), {&trip}});
     }
-    for (std::vector<Pattern> &routePatterns : result) {
+    if (repeatedCount > 0)
+        result.warnings
+            << QStringLiteral(
+                   "%1: %2 行が同じ便の前の行とまったく同じなので読み飛ばしました（%3%4）")
+                   .arg(stopTimesFile)
+                   .arg(repeatedCount)
+                   .arg(repeated.join(QStringLiteral("、")),
+                        repeatedCount > 10 ? QStringLiteral(" ほか %1 行").arg(repeatedCount - 10)
+                                           : QString());
+    for (std::vector<Pattern> &routePatterns : result.byRoute) {
         std::stable_sort(routePatterns.begin(), routePatterns.end(),
                          [](const Pattern &a, const Pattern &b) {
                              if (a.trips.size() != b.trips.size())

@@ -2,8 +2,12 @@
 
 #include "Diagnostic.h"
 #include "FareRules.h"
+#include "PanelFit.h"
 #include "core/ShiftJis.h"
 #include "gtfs/GtfsFares.h"
+
+#include <QSet>
+#include <set>
 
 namespace Gtfs {
 
@@ -30,13 +34,14 @@ QString displayName(const Stop &stop, const ImportOptions &options, QStringList 
     const QString name = options.keepHalfWidth ? trimmed : toFullWidth(trimmed);
     QString result;
     QStringList replaced;
+    const bool encodable = ShiftJis::canEncode(name);
     for (const char32_t c : name.toUcs4()) {
         const QString ch = QString::fromUcs4(&c, 1);
         // A line break would split the announcement file's line.
         if (c < 0x20 || c == 0x7F)
             fail(stopsFile, stop.line, QStringLiteral("stop_name"),
                  QStringLiteral("停留所名に制御文字（%1）があります").arg(codePoint(c)));
-        if (ShiftJis::canEncode(ch)) {
+        if (encodable || ShiftJis::canEncode(ch)) {
             result += ch;
         } else {
             result += Geta;
@@ -58,6 +63,39 @@ QString displayName(const Stop &stop, const ImportOptions &options, QStringList 
 QString stopText(const Stop &stop)
 {
     return QStringLiteral("「%1」（stops.txt %2 行目）").arg(shown(stop.name)).arg(stop.line);
+}
+
+// Why no pair of the trip has a fare: most often the zones were renamed in one table only.
+QString unpricedCause(const Feed &feed, const Trip &trip, const std::vector<const Stop *> &stops)
+{
+    QStringList absent, present;
+    for (const Stop *s : stops) {
+        if (s->zoneIndex < 0)
+            continue;
+        QStringList &list = feed.zoneInRules(s->zoneIndex) ? present : absent;
+        const QString zone = QStringLiteral("「%1」").arg(shown(s->zone));
+        if (!list.contains(zone))
+            list << zone;
+    }
+    QString cause;
+    if (!absent.isEmpty()) {
+        const QString some =
+            absent.mid(0, 3).join(QString()) +
+            (absent.size() > 3 ? QStringLiteral("など %1 個").arg(absent.size()) : QString());
+        cause = present.isEmpty()
+                    ? QStringLiteral("。stops.txt の zone_id（%1）がどれも fare_rules.txt の "
+                                     "origin_id・destination_id にないので、ゾーンの名前が2つの表で"
+                                     "食い違っていないか確かめてください")
+                          .arg(some)
+                    : QStringLiteral("。stops.txt の zone_id のうち %1 は fare_rules.txt の "
+                                     "origin_id・destination_id にありません")
+                          .arg(some);
+    }
+    return QStringLiteral("系統「%1」（便「%2」）の %3 か所の停留所のどの区間にも運賃がないので、"
+                          "ファイルを作りません%4")
+        .arg(shown(trip.routeId), shown(trip.id))
+        .arg(stops.size())
+        .arg(cause);
 }
 
 } // namespace
@@ -107,13 +145,22 @@ ImportedRoute buildRoute(const Feed &feed, const Trip &trip, const std::vector<S
         stops.push_back(t.stop);
     const size_t n = stops.size();
 
+    feed.checkConflicts(trip.routeId, times);
     ImportedRoute route;
     const TripFares fares(feed, trip.routeId, stops);
     // fare[i * n + j]: from place i to place j > i, every pair once.
     std::vector<std::optional<int16_t>> fare(n * n);
-    for (size_t i = 0; i < n; ++i)
-        for (size_t j = i + 1; j < n; ++j)
+    for (size_t i = 0; i < n; ++i) {
+        for (size_t j = i + 1; j < n; ++j) {
             fare[i * n + j] = fares.fare(i, j);
+            ++route.pairs;
+            if (!fare[i * n + j])
+                ++route.unpricedPairs;
+        }
+    }
+    // A file without one fare looks like any other on the display and shows nothing.
+    if (route.unpricedPairs == route.pairs)
+        fail(QStringLiteral("fare_rules.txt"), 0, {}, unpricedCause(feed, trip, stops));
 
     // issuer[k]: the place where the k-th ticket (column k + 1) is issued.
     std::vector<size_t> issuer;
@@ -145,9 +192,12 @@ ImportedRoute buildRoute(const Feed &feed, const Trip &trip, const std::vector<S
     QStringList missing;
     int missingCount = 0;
     bool ownConvention = false;
+    std::set<std::pair<size_t, size_t>> named;
     const auto cell = [&](size_t from, size_t to) -> int16_t {
         if (const std::optional<int16_t> yen = fare[from * n + to])
             return *yen;
+        if (!named.insert({from, to}).second)
+            return *options.missingFare;
         const QString problem =
             QStringLiteral("%1から%2までの運賃がありません（系統「%3」）")
                 .arg(stopText(*stops[from]), stopText(*stops[to]), shown(trip.routeId));
@@ -156,18 +206,30 @@ ImportedRoute buildRoute(const Feed &feed, const Trip &trip, const std::vector<S
         if (!options.missingFare)
             fail(QStringLiteral("fare_rules.txt"), 0, {},
                  problem + QStringLiteral("（--missing-fare 0 でその欄を消灯にできます）"));
+        // A loop serves a stop twice: one pair of names, one message.
+        if (missing.contains(text))
+            return *options.missingFare;
         if (++missingCount <= 20)
             missing << text;
         return *options.missingFare;
     };
 
+    QSet<const Stop *> orphans;
     for (size_t r = 0; r < n; ++r) {
-        const Stop &source = options.parentNames && !stops[r]->parent.isEmpty() &&
-                                     feed.stops.contains(stops[r]->parent)
-                                 ? *feed.stops.constFind(stops[r]->parent)
-                                 : *stops[r];
+        const bool hasParent = options.parentNames && !stops[r]->parent.isEmpty();
+        const auto parent =
+            hasParent ? feed.stops.constFind(stops[r]->parent) : feed.stops.constEnd();
+        if (hasParent && parent == feed.stops.constEnd() && !orphans.contains(stops[r])) {
+            orphans.insert(stops[r]);
+            route.warnings << place(stopsFile, stops[r]->line, QStringLiteral("parent_station")) +
+                                  QStringLiteral(": 「%1」は stops.txt にないので、「%2」の名前を"
+                                                 "そのまま使いました")
+                                      .arg(shown(stops[r]->parent), shown(stops[r]->name));
+        }
+        const Stop &source = parent != feed.stops.constEnd() ? *parent : *stops[r];
         FareRow row;
         row.Chimei = displayName(source, options, route.warnings);
+        route.spoken.push_back(feed.readings.spoken(source, row.Chimei, route.warnings));
         row.SeiriNum = int16_t(options.firstTicket + ticketOf[r]);
         for (int c = 1; c <= DataIo::FareColumns; ++c) {
             const size_t k = size_t(c - 1);
@@ -189,7 +251,7 @@ ImportedRoute buildRoute(const Feed &feed, const Trip &trip, const std::vector<S
     }
 
     if (ownConvention)
-        route.warnings << QStringLiteral(
+        route.notes << QStringLiteral(
             "fare_rules.txt に停留所から同じ停留所（ゾーン）までの運賃がないので、整理券を取った"
             "停留所の欄にはそこから次の停留所までの運賃（初乗り）を入れました");
     if (fares.flatByPrice())
@@ -202,6 +264,30 @@ ImportedRoute buildRoute(const Feed &feed, const Trip &trip, const std::vector<S
     if (missingCount > 20)
         route.warnings << QStringLiteral("fare_rules.txt: ほかに %1 区間の運賃がありません")
                               .arg(missingCount - 20);
+    // The LED panels' cells hold three characters; the file is fine, the panel is not.
+    if (options.model.hasSegmentCells()) {
+        int highest = 0;
+        for (const FareRow &row : route.rows)
+            for (int c = 1; c <= std::min(options.model.columns(), route.ticketCount); ++c)
+                highest = std::max(highest, int(row.Fare[size_t(c)]));
+        const auto fits = [](int yen) {
+            return QString::number(yen).size() <= PanelFit::LedCellDigits;
+        };
+        if (!fits(highest))
+            route.warnings << QStringLiteral("運賃 %1 円は表示器 %2 の 3 桁の運賃欄に「%3」と表示"
+                                             "されます（--model rklcd なら表示できます）")
+                                  .arg(highest)
+                                  .arg(options.model.name(),
+                                       QString::number(highest).right(PanelFit::LedCellDigits));
+        else if (!fits(highest * 2))
+            route.warnings << QStringLiteral(
+                                  "深夜料金（2倍）では運賃 %1 円が %2 円になり、表示器 %3 の "
+                                  "3 桁の運賃欄に「%4」と表示されます")
+                                  .arg(highest)
+                                  .arg(highest * 2)
+                                  .arg(options.model.name(),
+                                       QString::number(highest * 2).right(PanelFit::LedCellDigits));
+    }
     if (route.ticketCount > options.model.columns())
         route.warnings << QStringLiteral("便「%1」の整理券は %2 種類あります。表示器 %3 の運賃欄は "
                                          "%4 までなので、%5 番目からの整理券の運賃は表示されません")
@@ -213,13 +299,14 @@ ImportedRoute buildRoute(const Feed &feed, const Trip &trip, const std::vector<S
     return route;
 }
 
-QByteArray encodeTape(const std::vector<FareRow> &rows, QStringList &warnings)
+QByteArray encodeTape(const std::vector<FareRow> &rows, QStringList &warnings,
+                      const std::vector<QString> &spoken)
 {
     QByteArray out;
     for (size_t i = 0; i < rows.size(); ++i) {
         const bool last = i + 1 == rows.size();
         QString text = (last ? QStringLiteral("終点、") : QStringLiteral("次は、")) +
-                       rows[i].Chimei + QStringLiteral("です。");
+                       (i < spoken.size() ? spoken[i] : rows[i].Chimei) + QStringLiteral("です。");
         if (text.contains(u',')) {
             // The tape ends a quoted text at the next quote; it knows no escape for one.
             if (text.contains(u'"')) {

@@ -40,8 +40,15 @@ struct ImportOptions
 struct ImportedRoute
 {
     std::vector<FareRow> rows;
+    // Each stop's name for the announcements, with the feed's reading in ruby notation.
+    std::vector<QString> spoken;
     int ticketCount = 0;
-    QStringList warnings; // names changed to fit Shift_JIS, fares that overflow at late night
+    QStringList warnings; // names changed to fit Shift_JIS, pairs without a fare
+    // What holds for the feed, not for this route alone (the first-ride convention): said once.
+    QStringList notes;
+    int pairs = 0, unpricedPairs = 0; // pairs of stops of the trip, and those without a fare
+    // Most pairs have no fare: the file is written, but the route maker is told.
+    bool mostlyUnpriced() const { return unpricedPairs * 2 > pairs; }
 };
 
 // times: the trip's stops in order (a Pattern's).
@@ -51,7 +58,9 @@ ImportedRoute buildRoute(const Feed &feed, const Trip &trip, const std::vector<S
 // Half-width ASCII and kana as their full-width forms, so no name splits the display's cells.
 QString toFullWidth(const QString &name);
 
-QByteArray encodeTape(const std::vector<FareRow> &rows, QStringList &warnings);
+// spoken: the names to announce (the rows' names where empty).
+QByteArray encodeTape(const std::vector<FareRow> &rows, QStringList &warnings,
+                      const std::vector<QString> &spoken = {});
 
 // The route number from a short name or id: its digits without leading zeros, at most five.
 std::optional<int> routeNumberFromName(const QString &shortName);
