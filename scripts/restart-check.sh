@@ -211,7 +211,7 @@ if [ -n "$devices" ]; then
     "$hy3" import "$csv" "$nodes/full" 2>"$work/full.err" && r=0 || r=$?
     [ $r -eq 1 ] || bad "hy3tool import into a full device: status $r, not 1"
     keeps "$nodes/full" "$chr" "hy3tool import" && [ $r -eq 1 ] &&
-        ok "hy3tool import into a full device: status 1 ($(cat "$work/full.err")), kept"
+        ok "hy3tool import into a full device: status 1 ($(tail -n 1 "$work/full.err")), kept"
 fi
 mkfifo "$nodes/fifo"
 cat "$nodes/fifo" >"$work/from-fifo" &
