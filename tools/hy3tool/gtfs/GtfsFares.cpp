@@ -118,7 +118,7 @@ const TripFares::Prices &TripFares::prices(int origin, int destination) const
             }
         }
     }
-    return *m_pairs.insert(key, found);
+    return *m_pairs.emplace(key, std::move(found));
 }
 
 std::optional<int16_t> TripFares::fare(size_t from, size_t to) const
