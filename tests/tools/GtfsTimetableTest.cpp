@@ -152,3 +152,29 @@ TEST_F(GtfsTimetable, CheckNamesTheLineOfABrokenOrMismatchedTimetable)
 }
 
 } // namespace
+TEST_F(GtfsTimetable, AllRoutesFindATripsRowsSplitAroundOtherTrips)
+{
+    // T1's last two rows come after T2's and a blank line; line numbers must still hold.
+    const QByteArray head = "T1,A,1,08:00:00,08:00:00\nT1,B,2,08:02:00,08:02:00\n"
+                            "T3,A,1,10:00:00,10:00:00\n\n";
+    const struct
+    {
+        QByteArray tail;
+        QByteArray timetable; // empty: none written, the line named instead
+    } cases[] = {
+        {"T1,C,3,08:04:00,08:04:00\nT1,D,4,08:06:00,08:06:00\n",
+         "stop,arrival,departure\r\n駅前,8:00:00,8:00:00\r\n本町,8:02:00,8:02:00\r\n"
+         "県庁,8:04:00,8:04:00\r\n港,8:06:00,8:06:00\r\n"},
+        {"T1,C,3,08:04:00,08:04:00\nT1,D,4,8時,08:06:00\n", {}},
+    };
+    for (const auto &c : cases) {
+        QDir(out()).removeRecursively();
+        // feed() puts T2 last; T3 is in no trips.txt row, its row only splits T1's.
+        const Outcome r = gtfs({feed(head + c.tail), "--all", "--out", out()});
+        ASSERT_EQ(r.rc, 0) << r.err.toStdString();
+        EXPECT_EQ(readBytes(QDir(out()).filePath("5tt.csv")), c.timetable) << r.err.toStdString();
+        if (c.timetable.isEmpty()) {
+            EXPECT_TRUE(r.err.contains(QStringLiteral("stop_times.txt:7:"))) << r.err.toStdString();
+        }
+    }
+}

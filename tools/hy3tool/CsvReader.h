@@ -61,6 +61,15 @@ public:
     QByteArrayView bytes(int column) const;
     // All fields of the current record.
     QStringList fields() const;
+    // Where the next record (or the blank lines before it) starts, and its line; seek() goes
+    // back to such a place, to read again only part of a table already read whole.
+    qsizetype offset() const { return m_pos; }
+    int nextLine() const { return m_line; }
+    void seek(qsizetype offset, int line)
+    {
+        m_pos = offset;
+        m_line = line;
+    }
 
 private:
     bool readRecord(std::vector<QByteArrayView> &fields, std::vector<QByteArray> &unquoted,

@@ -608,7 +608,7 @@ int importAll(const Feed &feed, const Arguments &a, QTextStream &out, QTextStrea
     QSet<QString> timedTrips;
     for (const Job &job : jobs)
         timedTrips.insert((*patterns.constFind(job.route->id))[job.pattern].trips.front()->id);
-    const TripTimes times(feed.stopTimes(), timedTrips);
+    const TripTimes times(feed.stopTimes(), timedTrips, all.rowsOfTrip);
     int written = 0;
     // A sync per file would cost more than the whole import of a route.
     BatchWriter batch(a.out);

@@ -95,10 +95,12 @@ std::string_view view(QByteArrayView bytes)
 
 } // namespace
 
-int Feed::zone(std::string_view bytes)
+int Feed::zone(std::string_view bytes, int guess)
 {
     if (bytes.empty())
         return -1;
+    if (guess >= 0 && size_t(guess) < m_zoneKeys.size() && *m_zoneKeys[size_t(guess)] == bytes)
+        return guess;
     const auto found = m_zones.find(bytes);
     if (found != m_zones.end())
         return found->second;
@@ -107,7 +109,7 @@ int Feed::zone(std::string_view bytes)
     const int index = int(zoneNames.size());
     zoneNames.push_back(QString::fromUtf8(bytes.data(), qsizetype(bytes.size())));
     m_zoneInRules.push_back(false);
-    m_zones.emplace(std::string(bytes), index);
+    m_zoneKeys.push_back(&m_zones.emplace(std::string(bytes), index).first->first);
     return index;
 }
 
@@ -238,13 +240,15 @@ Feed Feed::load(const FeedSource &source, const QString &onlyRoute)
         Interned fares, routeIds;
         const int only = onlyRoute.isEmpty() ? -1 : feed.routeIndex(onlyRoute);
         std::string lastOrigin;
-        int lastOriginZone = -1;
+        int lastOriginZone = -1, lastDestinationZone = -2, lastRouteIndex = -1;
+        std::string lastRoute;
         feed.fareRules.emplace();
         while (t.next()) {
             FareRule rule;
             rule.line = t.line();
             const std::string_view routeBytes = view(t.bytes(route));
-            if (!routeBytes.empty()) {
+            // Feeds list a route's rules together: the route is mostly the one before.
+            if (!routeBytes.empty() && routeBytes != lastRoute) {
                 auto found = routeIds.find(routeBytes);
                 if (found == routeIds.end())
                     found = routeIds
@@ -252,8 +256,11 @@ Feed Feed::load(const FeedSource &source, const QString &onlyRoute)
                                          feed.routeIndex(QString::fromUtf8(
                                              routeBytes.data(), qsizetype(routeBytes.size()))))
                                 .first;
-                rule.route = found->second < 0 ? -2 : found->second;
+                lastRoute.assign(routeBytes);
+                lastRouteIndex = found->second < 0 ? -2 : found->second;
             }
+            if (!routeBytes.empty())
+                rule.route = lastRouteIndex;
             if (only >= 0 && rule.route != -1 && rule.route != only)
                 continue;
             const std::string_view fareBytes = view(t.bytes(fare));
@@ -274,7 +281,9 @@ Feed Feed::load(const FeedSource &source, const QString &onlyRoute)
                 lastOriginZone = feed.zone(originBytes);
             }
             rule.origin = lastOriginZone;
-            rule.destination = feed.zone(view(t.bytes(destination)));
+            // ... and its destinations in the order of the zones.
+            rule.destination = feed.zone(view(t.bytes(destination)), lastDestinationZone + 1);
+            lastDestinationZone = rule.destination;
             for (const int z : {rule.origin, rule.destination}) {
                 if (z >= 0)
                     feed.m_zoneInRules[size_t(z)] = true;
@@ -494,12 +503,21 @@ RoutePatterns Feed::patterns(const QString &routeId) const
     std::vector<Row> *current = nullptr;
     int currentTrip = -1;
     bool first = true;
-    while (t.next()) {
+    RowRange *range = nullptr;
+    for (;;) {
+        const qsizetype begin = t.offset();
+        const int beginLine = t.nextLine();
+        if (!t.next())
+            break;
         // Feeds keep a trip's rows together: look the trip up only when it changes.
         const QByteArrayView tripBytes = t.bytes(tripColumn);
         if (first || tripBytes != lastTrip) {
             first = false;
             lastTrip = tripBytes.toByteArray();
+            std::vector<RowRange> &ranges =
+                result.rowsOfTrip[QString::fromUtf8(tripBytes).trimmed()];
+            ranges.push_back(RowRange{begin, begin, beginLine});
+            range = &ranges.back();
             const auto found = m_tripIndex.constFind(QString::fromUtf8(tripBytes));
             current = nullptr;
             if (found != m_tripIndex.constEnd() &&
@@ -511,6 +529,7 @@ RoutePatterns Feed::patterns(const QString &routeId) const
                 row = 0;
             }
         }
+        range->end = t.offset();
         if (!current)
             continue;
         bool ok = false;

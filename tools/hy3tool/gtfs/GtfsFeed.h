@@ -54,9 +54,18 @@ struct Pattern
 
 // Every route's patterns from one pass over stop_times.txt, and the routes whose trips the
 // table breaks (a stop not in stops.txt, two stops at one stop_sequence): those fail alone.
+// A run of a trip's stop_times.txt rows together: bytes [begin, end), first line.
+struct RowRange
+{
+    qsizetype begin, end;
+    int line;
+};
+
 struct RoutePatterns
 {
     QHash<QString, std::vector<Pattern>> byRoute;
+    // Where each trip's rows are (by the trimmed trip_id), so its times need no second pass.
+    QHash<QString, std::vector<RowRange>> rowsOfTrip;
     QHash<QString, Diagnostic> broken;
     QStringList warnings; // repeated rows dropped
 };
@@ -148,12 +157,13 @@ private:
         size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
     };
     using Interned = std::unordered_map<std::string, int, ViewHash, std::equal_to<>>;
-    int zone(std::string_view bytes);
+    int zone(std::string_view bytes, int guess = -1);
 
     QByteArray m_stopTimes;
     QHash<QString, size_t> m_routeIndex, m_tripIndex;
     QHash<QString, int> m_fareIndex;
     Interned m_zones;
+    std::vector<const std::string *> m_zoneKeys; // m_zones' keys by index (nodes stay put)
     std::vector<bool> m_zoneInRules;
     std::vector<std::pair<uint64_t, int>> m_ruleKeys; // sorted by key, then rule
     std::vector<int> m_ruleOrder;                     // rules in m_ruleKeys order
