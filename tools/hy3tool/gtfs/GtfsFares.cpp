@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <unordered_map>
 
 namespace Gtfs {
 
@@ -25,12 +26,15 @@ TripFares::TripFares(const Feed &feed, const QString &routeId,
     : m_feed(feed), m_routeId(routeId), m_route(feed.routeIndex(routeId)),
       m_ownRules(feed.ruleRange(m_route)), m_openRules(feed.ruleRange(-1)), m_stops(stops)
 {
-    m_pairs.reserve(qsizetype(stops.size() * stops.size() / 2 + 1));
+    std::unordered_map<int, int> local;
+    m_localZone.reserve(stops.size());
     for (size_t k = 0; k < stops.size(); ++k) {
         if (k == 0 || stops[k]->zoneIndex != stops[k - 1]->zoneIndex)
             m_runStart.push_back(k);
         m_runOf.push_back(m_runStart.size() - 1);
+        m_localZone.push_back(local.emplace(stops[k]->zoneIndex, int(local.size())).first->second);
     }
+    m_zoneCount = local.size();
     if (!feed.fareAttributes)
         fail(fareAttributesFile, 0, {}, QStringLiteral("ファイルがないので運賃が分かりません"));
     if (!feed.fareRules) {
@@ -71,12 +75,20 @@ TripFares::TripFares(const Feed &feed, const QString &routeId,
     }
 }
 
-const TripFares::Prices &TripFares::prices(int origin, int destination) const
+const TripFares::Prices &TripFares::prices(size_t from, size_t to) const
 {
-    const quint64 key = (quint64(quint32(origin)) << 32) | quint32(destination);
-    const auto cached = m_pairs.constFind(key);
-    if (cached != m_pairs.constEnd())
-        return *cached;
+    if (m_pairs.empty())
+        m_pairs.resize(m_zoneCount * m_zoneCount, -1);
+    int &slot = m_pairs[size_t(m_localZone[from]) * m_zoneCount + size_t(m_localZone[to])];
+    if (slot < 0) {
+        m_prices.push_back(pricesOf(zoneOf(from), zoneOf(to)));
+        slot = int(m_prices.size() - 1);
+    }
+    return m_prices[size_t(slot)];
+}
+
+TripFares::Prices TripFares::pricesOf(int origin, int destination) const
+{
     Prices found;
     // Most specific first: the route's own rules, then origin and destination named.
     for (int wanted = 7; wanted >= 0 && found.yen.empty(); --wanted) {
@@ -118,14 +130,14 @@ const TripFares::Prices &TripFares::prices(int origin, int destination) const
             }
         }
     }
-    return *m_pairs.emplace(key, std::move(found));
+    return found;
 }
 
 std::optional<int16_t> TripFares::fare(size_t from, size_t to) const
 {
     if (m_flat)
         return m_flat;
-    const Prices &p = prices(zoneOf(from), zoneOf(to));
+    const Prices &p = prices(from, to);
     if (p.yen.size() <= 1)
         return p.yen.empty() ? std::nullopt : std::optional<int16_t>(p.yen.front());
     if (p.rides.size() != p.yen.size())
@@ -169,7 +181,7 @@ std::optional<int16_t> TripFares::ownFare(size_t place) const
     if (m_flat)
         return m_flat;
     const int zone = zoneOf(place);
-    const Prices &p = prices(zone, zone);
+    const Prices &p = prices(place, place);
     if (p.yen.empty())
         return std::nullopt;
     if (place + 1 < m_stops.size() && zoneOf(place + 1) == zone)

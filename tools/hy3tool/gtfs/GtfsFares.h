@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QStringList>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <vector>
 
@@ -42,7 +43,9 @@ private:
         // The lengths in stops of the rides between the two zones' passes, distinct, ascending.
         std::vector<int> rides;
     };
-    const Prices &prices(int origin, int destination) const;
+    // The prices from the zone of one place to that of another, worked out once a zone pair.
+    const Prices &prices(size_t from, size_t to) const;
+    Prices pricesOf(int origin, int destination) const;
     int zoneOf(size_t place) const { return m_stops[place]->zoneIndex; }
     [[noreturn]] void ambiguous(size_t from, size_t to, const Prices &p) const;
 
@@ -55,7 +58,11 @@ private:
     std::vector<size_t> m_runStart; // run -> its first place
     std::optional<int16_t> m_flat;
     bool m_flatByPrice = false;
-    mutable QHash<quint64, Prices> m_pairs;
+    std::vector<int> m_localZone; // place -> its zone among the trip's own, from 0
+    size_t m_zoneCount = 0;
+    // By origin and destination among the trip's own zones: where in m_prices, -1 not yet.
+    mutable std::vector<int> m_pairs;
+    mutable std::deque<Prices> m_prices; // stays put as it grows
 };
 
 } // namespace Gtfs
