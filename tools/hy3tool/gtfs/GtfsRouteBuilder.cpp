@@ -35,17 +35,28 @@ QString displayName(const Stop &stop, const ImportOptions &options, QStringList 
     QString result;
     QStringList replaced;
     const bool encodable = ShiftJis::canEncode(name);
-    for (const char32_t c : name.toUcs4()) {
-        const QString ch = QString::fromUcs4(&c, 1);
-        // A line break would split the announcement file's line.
-        if (c < 0x20 || c == 0x7F)
-            fail(stopsFile, stop.line, QStringLiteral("stop_name"),
-                 QStringLiteral("停留所名に制御文字（%1）があります").arg(codePoint(c)));
-        if (encodable || ShiftJis::canEncode(ch)) {
-            result += ch;
-        } else {
-            result += Geta;
-            replaced << QStringLiteral("「%1」（%2）").arg(ch, codePoint(c));
+    // The usual name: all of it encodable, kept as it is once checked for control characters.
+    if (encodable) {
+        for (const QChar c : name) {
+            if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+                fail(stopsFile, stop.line, QStringLiteral("stop_name"),
+                     QStringLiteral("停留所名に制御文字（%1）があります")
+                         .arg(codePoint(c.unicode())));
+        }
+        result = name;
+    } else {
+        for (const char32_t c : name.toUcs4()) {
+            const QString ch = QString::fromUcs4(&c, 1);
+            // A line break would split the announcement file's line.
+            if (c < 0x20 || c == 0x7F)
+                fail(stopsFile, stop.line, QStringLiteral("stop_name"),
+                     QStringLiteral("停留所名に制御文字（%1）があります").arg(codePoint(c)));
+            if (ShiftJis::canEncode(ch)) {
+                result += ch;
+            } else {
+                result += Geta;
+                replaced << QStringLiteral("「%1」（%2）").arg(ch, codePoint(c));
+            }
         }
     }
     if (const auto problem = FareRules::nameProblem(result))
