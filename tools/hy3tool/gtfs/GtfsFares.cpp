@@ -144,13 +144,13 @@ std::optional<int16_t> TripFares::fare(size_t from, size_t to) const
         ambiguous(from, to, p);
     const int length = int(m_runStart[m_runOf[to]] - m_runStart[m_runOf[from]]);
     const auto at = std::lower_bound(p.rides.begin(), p.rides.end(), length);
-    return p.yen[size_t(at - p.rides.begin())];
+    return p.yen[at - p.rides.begin()];
 }
 
 void TripFares::ambiguous(size_t from, size_t to, const Prices &p) const
 {
     QStringList choices;
-    for (size_t k = 0; k < p.yen.size(); ++k)
+    for (qsizetype k = 0; k < p.yen.size(); ++k)
         choices << QStringLiteral("%1 円（%2 行目）").arg(p.yen[k]).arg(p.lines[k]);
     const QString section =
         QStringLiteral("「%1」（stops.txt %2 行目、ゾーン%3）から「%4」（stops.txt %5 行目、"

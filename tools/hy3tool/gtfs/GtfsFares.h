@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QStringList>
+#include <QVarLengthArray>
 #include <cstdint>
 #include <deque>
 #include <optional>
@@ -38,10 +39,11 @@ public:
 private:
     struct Prices
     {
-        std::vector<int16_t> yen; // distinct, ascending
-        std::vector<int> lines;   // the fare_rules.txt line of each price
+        // Inline: a million zone pairs mostly have one price each, and no allocation for it.
+        QVarLengthArray<int16_t, 2> yen; // distinct, ascending
+        QVarLengthArray<int, 2> lines;   // the fare_rules.txt line of each price
         // The lengths in stops of the rides between the two zones' passes, distinct, ascending.
-        std::vector<int> rides;
+        QVarLengthArray<int, 2> rides;
     };
     // The prices from the zone of one place to that of another, worked out once a zone pair.
     const Prices &prices(size_t from, size_t to) const;
