@@ -54,23 +54,27 @@ std::optional<QStringList> splitLine(QStringView line)
 
 std::optional<int> parseTime(QStringView text)
 {
-    const QList<QStringView> parts = text.trimmed().split(u':');
-    if (parts.size() != 3 || parts[0].isEmpty() || parts[0].size() > 3 || parts[1].size() != 2 ||
-        parts[2].size() != 2)
+    // H:MM:SS with one to three digits of hours (GTFS runs past 24:00), read by hand: every
+    // time of every timetable is read twice, once from the feed and once as a check.
+    text = text.trimmed();
+    const qsizetype hours = text.size() - 6;
+    if (hours < 1 || hours > 3 || text[hours] != u':' || text[hours + 3] != u':')
         return std::nullopt;
-    int value[3];
-    for (int i = 0; i < 3; ++i) {
-        bool ok = false;
-        for (QChar c : parts[i])
+    const auto number = [&](qsizetype from, qsizetype to) {
+        int value = 0;
+        for (qsizetype i = from; i < to; ++i) {
+            const char16_t c = text[i].unicode();
             if (c < u'0' || c > u'9')
-                return std::nullopt;
-        value[i] = parts[i].toInt(&ok);
-        if (!ok)
-            return std::nullopt;
-    }
-    if (value[1] > 59 || value[2] > 59)
+                return -1;
+            value = value * 10 + (c - u'0');
+        }
+        return value;
+    };
+    const int h = number(0, hours), m = number(hours + 1, hours + 3),
+              s = number(hours + 4, hours + 6);
+    if (h < 0 || m < 0 || s < 0 || m > 59 || s > 59)
         return std::nullopt;
-    return value[0] * 3600 + value[1] * 60 + value[2];
+    return h * 3600 + m * 60 + s;
 }
 
 QString timeText(int seconds)

@@ -69,6 +69,37 @@ TEST(RouteCatalogTest, AMissingOrEmptyFolderGivesAnEmptyList)
     EXPECT_TRUE(RouteCatalog::scan(QStringLiteral("/nonexistent/folder")).empty());
 }
 
+TEST(TimetableTest, TimesAreHMmSsWithUpToThreeDigitsOfHours)
+{
+    const struct
+    {
+        const char16_t *text;
+        std::optional<int> seconds;
+    } cases[] = {
+        {u"8:05:09", 8 * 3600 + 5 * 60 + 9},
+        {u" 08:00:00 ", 8 * 3600},
+        {u"25:10:00", 25 * 3600 + 600},
+        {u"100:00:59", 100 * 3600 + 59},
+        {u"0:00:00", 0},
+        {u"", std::nullopt},
+        {u"8:00", std::nullopt},
+        {u"1000:00:00", std::nullopt},
+        {u":00:00", std::nullopt},
+        {u"8:0:00", std::nullopt},
+        {u"8:000:0", std::nullopt},
+        {u"8:60:00", std::nullopt},
+        {u"8:00:60", std::nullopt},
+        {u"8:00:0x", std::nullopt},
+        {u"+8:00:00", std::nullopt},
+        {u"８:00:00", std::nullopt}, // full-width digit
+        {u"8:00:00:00", std::nullopt},
+        {u"8-00-00", std::nullopt},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(Timetable::parseTime(QStringView(c.text)), c.seconds)
+            << QString::fromUtf16(c.text).toStdString();
+}
+
 TEST(TimetableTest, ReadsStopsAndTimesAndTheSpanToTheNextStop)
 {
     const TimetableParse p = Timetable::parse("\xEF\xBB\xBFstop,arrival,departure\r\n"
