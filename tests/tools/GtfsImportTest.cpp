@@ -1002,6 +1002,8 @@ TEST_F(GtfsImport, RepeatedRowsAreDroppedAndConflictingRowsFailOnlyTheirRoutes)
          "stops.txt:6: stop_id: 「D」は 5 行目にもあり、内容が違います"},
         {"two stops at one place of a trip", "stop_times.txt", "T2,B,2\n", "R2",
          "stop_times.txt:7: stop_sequence: 2 は 6 行目と同じ順番です"},
+        {"the same stop at one place of a trip, the row not the same", "stop_times.txt",
+         "T2,A, 2\n", "R2", "stop_times.txt:7: stop_sequence: 2 は 6 行目と同じ順番です"},
         {"a fare of R2's rules with another price", "fare_attributes.txt", "F2,250,JPY\n", "R2",
          "fare_attributes.txt:4: fare_id: 「F2」は 3 行目にもあり、内容が違います"},
     };

@@ -478,7 +478,7 @@ RoutePatterns Feed::patterns(const QString &routeId) const
     struct Row
     {
         StopTime time;
-        size_t hash;
+        RowRange at; // to read the row again if another has its stop_sequence
     };
     QHash<int, std::vector<Row>> byTrip;
     RoutePatterns result;
@@ -559,12 +559,16 @@ RoutePatterns Feed::patterns(const QString &routeId) const
                                                       .arg(shown(t.value(stopColumn)))));
             continue;
         }
-        size_t hash = 0;
-        for (qsizetype c = 0; c < t.size(); ++c)
-            hash = qHashMulti(hash, t.bytes(int(c)));
-        current->push_back(Row{StopTime{stop->second, seq, t.line()}, hash});
+        current->push_back(Row{StopTime{stop->second, seq, t.line()}, {begin, 0, beginLine}});
     }
 
+    // Two rows of one stop_sequence: the same row twice, or a conflict.
+    CsvReader again(stopTimesFile, m_stopTimes, CsvOptions::feedTable());
+    const auto fieldsAt = [&](const RowRange &at) {
+        again.seek(at.begin, at.line);
+        again.next();
+        return again.fields();
+    };
     QHash<QString, QHash<QList<const Stop *>, size_t>> seen;
     std::vector<int> tripOrder(byTrip.keyBegin(), byTrip.keyEnd());
     std::sort(tripOrder.begin(), tripOrder.end(),
@@ -581,7 +585,8 @@ RoutePatterns Feed::patterns(const QString &routeId) const
         for (size_t i = 0; i < rows.size(); ++i) {
             if (i > 0 && rows[i].time.sequence == rows[i - 1].time.sequence) {
                 const Row &kept = rows[i - 1];
-                if (rows[i].hash == kept.hash && rows[i].time.stop == kept.time.stop) {
+                if (rows[i].time.stop == kept.time.stop &&
+                    fieldsAt(rows[i].at) == fieldsAt(kept.at)) {
                     if (++repeatedCount <= 10)
                         repeated << QStringLiteral("%1 行目＝%2 行目")
                                         .arg(rows[i].time.line)
