@@ -278,8 +278,12 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        // A window manager that keeps the client area where it was sends no move or resize
+        // with the frame: its first paint or activation comes after the frame.
+        const QEvent::Type type = event->type();
         if (watched != m_window ||
-            (event->type() != QEvent::Move && event->type() != QEvent::Resize))
+            (type != QEvent::Move && type != QEvent::Resize && type != QEvent::Paint &&
+             type != QEvent::WindowActivate && type != QEvent::Show))
             return false;
         const std::optional<QMargins> now = margins();
         if (now && now != m_margins) {
