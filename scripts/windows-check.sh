@@ -2,8 +2,8 @@
 # The windows as a new user meets them, on a real X server (Xvfb + openbox):
 #   1. the control panel's saved place survives a restart and a quit byte for byte, with the
 #      ticket preview open and closed;
-#   2. Ctrl + on the display stops where the display still fits the screen, and the display
-#      and the control panel do not cover each other;
+#   2. Ctrl + on the display stops where the display and the control panel both fit the screen
+#      without covering each other (also with that scale saved, at the next start);
 #   3. full screen: the control panel stays above the display and the stepping keys work with
 #      the display focused.
 #   scripts/windows-check.sh [SHOTS-FOLDER]    (screenshots kept there when given)
@@ -169,25 +169,47 @@ inside() { # "x y w h" fits the screen
 }
 display_window() { xdotool search --name "^ルミカド - 型番:rk24\$" | head -n 1; }
 
-# 2. Ctrl + until it stops, on a display that is always on top.
+# 2. Ctrl + until it stops, on a display that is always on top, then a saved Scale=fit at the
+# next start: the display and the control panel apart, both wholly on the screen, wherever the
+# display at 1x leaves room for both (side by side or one above the other).
+room() { # "x y w h" of the display at 1x and of the panel
+    set -- $1 $2
+    { [ $(($3 + $7)) -le "$sw" ] && [ "$4" -le "$sh" ] && [ "$8" -le "$sh" ]; } ||
+        { [ $(($4 + $8)) -le "$sh" ] && [ "$3" -le "$sw" ] && [ "$7" -le "$sw" ]; }
+}
+apart_check() { # what
+    shown=$(frame_of "$display")
+    placed=$(frame_of "$panel")
+    inside "$shown" || bad "$1: display ($shown) leaves the ${sw}x$sh screen"
+    inside "$placed" || bad "$1: control panel ($placed) left the screen"
+    if overlaps "$shown" "$placed"; then
+        if [ "$roomy" = yes ]; then
+            bad "$1: display ($shown) covers the control panel ($placed) with room for both"
+        else
+            above "$panel" "$display" || bad "$1: display ($shown) covers the control panel ($placed)"
+            say "$1: display at ($shown); no room for both even at 1x, the control panel ($placed) above it"
+        fi
+    else
+        say "$1: display at ($shown), the control panel ($placed) apart from it"
+    fi
+}
 set_panel_record "$dir/rk24.in4" 0 $left $top
 printf '[Display]\nScale=1\nAlwaysOnTop=true\n' >"$dir/rk24.display.ini"
 start
 display=$(display_window)
+roomy=no
+room "$(frame_of "$display")" "$(frame_of "$panel")" && roomy=yes
 xdotool windowactivate --sync "$display"
 for i in 1 2 3 4 5 6; do xdotool key ctrl+plus; sleep 0.4; done
 sleep 0.5
-shown=$(frame_of "$display")
-placed=$(frame_of "$panel")
 shot zoom
-inside "$shown" || bad "zoomed display ($shown) leaves the ${sw}x$sh screen"
-inside "$placed" || bad "control panel ($placed) left the screen"
-if overlaps "$shown" "$placed"; then
-    above "$panel" "$display" || bad "zoomed display ($shown) covers the control panel ($placed)"
-    say "zoom stopped at ($shown); no room for both, the control panel ($placed) above it"
-else
-    say "zoom stopped at ($shown), the control panel ($placed) beside it"
-fi
+apart_check "Ctrl + until it stops"
+quit
+printf '[Display]\nScale=fit\nAlwaysOnTop=true\n' >"$dir/rk24.display.ini"
+start
+display=$(display_window)
+shot zoom-restart
+apart_check "saved scale at start"
 
 # 3. The options window over the always-on-top display.
 xdotool windowactivate --sync "$panel"

@@ -7,6 +7,18 @@
 
 namespace CommandLine {
 
+QString unknownArgument(const QStringList &remaining)
+{
+    for (qsizetype i = 0; i < remaining.size(); ++i) {
+        const QString &arg = remaining[i];
+        if (arg == QLatin1String("--model"))
+            ++i;
+        else if (!arg.startsWith(QLatin1String("--model=")))
+            return arg;
+    }
+    return {};
+}
+
 QString infoText(const QStringList &arguments, const QString &exeName)
 {
     bool help = false;

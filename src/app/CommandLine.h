@@ -10,6 +10,10 @@ namespace CommandLine {
 // output before ending with status 0. Empty: start the program.
 QString infoText(const QStringList &arguments, const QString &exeName);
 
+// What Qt left of the arguments once it took its own (-platform, -style, ...): the first that
+// the program does not know, or empty. --model and its value are known.
+QString unknownArgument(const QStringList &remaining);
+
 // The executable path the program goes by: the folder of the resolved executable (it holds the
 // settings of a copy run from its own folder) with the name it was started by, so a link named
 // rk40 runs rk40 with rk40's settings.

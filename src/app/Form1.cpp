@@ -494,9 +494,34 @@ double Form1::fitFactor() const
     const QScreen *s = screen();
     if (!s)
         s = QGuiApplication::primaryScreen();
-    return s ? DisplayScale::fitFactor(DisplayLayout::client(m_model),
-                                       s->availableGeometry().size())
-             : 1.0;
+    if (!s)
+        return 1.0;
+    // Room is kept for the control panel beside the display, so zooming never buries it.
+    const frmCtl &ctl = prog.ctl();
+    const QSize panel = ctl.isVisible() ? ScreenPlacement::frameOf(&ctl).size() : QSize();
+    return ScreenPlacement::roomFactor(DisplayLayout::client(m_model), panel,
+                                       s->availableGeometry(), ScreenPlacement::availableAreas());
+}
+
+bool Form1::eventFilter(QObject *watched, QEvent *event)
+{
+    // The panel's frame grows once the window manager frames it, and again with the preview:
+    // a display larger than 1x makes room for it once more.
+    frmCtl &ctl = prog.ctl();
+    if (watched == &ctl && (event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
+        const QSize frame = ctl.frameGeometry().size();
+        if (frame != m_panelFrame) {
+            m_panelFrame = frame;
+            if (isVisible() && !m_fullScreen && m_display.scale != DisplaySettings::Scale::One)
+                QTimer::singleShot(0, this, [this] {
+                    if (m_fullScreen)
+                        return;
+                    applyScale();
+                    keepApartFromPanel();
+                });
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void Form1::applyScale()
@@ -609,6 +634,10 @@ bool Form1::event(QEvent *event)
 void Form1::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    if (!m_watchingPanel) {
+        m_watchingPanel = true;
+        prog.ctl().installEventFilter(this);
+    }
     if (m_display.alwaysOnTop || m_fullScreen)
         QTimer::singleShot(0, this, &Form1::keepPanelAbove);
 }

@@ -107,7 +107,8 @@ public:
     void zoomOut();
     // What the window draws with now (in full screen the factor that fills the screen).
     const DisplayScale &displayScale() const { return m_scale; }
-    // The largest factor that fits the work area of the screen the window is on.
+    // The largest factor that fits the work area of the screen the window is on with room left
+    // for the control panel beside it (ScreenPlacement::roomFactor).
     double fitFactor() const;
 
     // Full screen on the given screen (the window's own when none), the panel centred on black.
@@ -145,6 +146,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildLayout();
@@ -176,6 +178,8 @@ private:
     QImage m_builtinScaled;
     DisplaySettings m_display;
     DisplayScale m_scale;
+    QSize m_panelFrame; // the control panel's frame size last seen
+    bool m_watchingPanel = false;
     bool m_fullScreen = false;
     QScreen *m_fullScreenOn = nullptr;
     QPoint m_normalPos;

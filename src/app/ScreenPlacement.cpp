@@ -1,5 +1,7 @@
 #include "app/ScreenPlacement.h"
 
+#include "controls/DisplayScale.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QGuiApplication>
@@ -11,6 +13,7 @@
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <optional>
 
@@ -150,7 +153,77 @@ Arrangement apart(const QRect &display, const QRect &panel, const QList<QRect> &
     places << besides(panel, shown, areas);
     if (const auto moved = nearest(panel.topLeft(), places))
         return {shown.topLeft(), *moved};
+    // Both: the pair side by side or one above the other, slid as little as it takes into the
+    // display's screen.
+    std::optional<Arrangement> best;
+    qint64 bestTravel = 0;
+    for (const QRect &area : own) {
+        for (int i = 0; i < 4; ++i) {
+            const bool across = i < 2;     // the panel left or right of the display
+            const bool first = i % 2 == 0; // the panel left of or above the display
+            QPoint d = shown.topLeft();
+            QPoint p = panel.topLeft();
+            if (across) {
+                const int width = shown.width() + panel.width();
+                const int left =
+                    fitInto(first ? d.x() - panel.width() : d.x(), width, area.x(), area.width());
+                d.setX(first ? left + panel.width() : left);
+                p.setX(first ? left : left + shown.width());
+                p.setY(fitInto(p.y(), panel.height(), area.y(), area.height()));
+            } else {
+                const int height = shown.height() + panel.height();
+                const int top = fitInto(first ? d.y() - panel.height() : d.y(), height, area.y(),
+                                        area.height());
+                d.setY(first ? top + panel.height() : top);
+                p.setY(first ? top : top + shown.height());
+                p.setX(fitInto(p.x(), panel.width(), area.x(), area.width()));
+            }
+            const QRect dr(d, shown.size());
+            const QRect pr(p, panel.size());
+            if (!area.contains(dr) || !area.contains(pr) || dr.intersects(pr))
+                continue;
+            const qint64 t = travel(shown.topLeft(), d) + travel(panel.topLeft(), p);
+            if (!best || t < bestTravel) {
+                best = Arrangement{d, p};
+                bestTravel = t;
+            }
+        }
+    }
+    if (best)
+        return *best;
     return {shown.topLeft(), panel.topLeft()};
+}
+
+namespace {
+
+// The largest factor at which client fits width x height, to a 1/1000 rounded down; below zero
+// where nothing fits.
+double factorFor(QSize client, int width, int height)
+{
+    if (client.isEmpty() || width <= 0 || height <= 0)
+        return -1;
+    const double f = std::min(double(width) / client.width(), double(height) / client.height());
+    return std::floor(f * 1000) / 1000;
+}
+
+} // namespace
+
+double roomFactor(QSize client, QSize panel, const QRect &own, const QList<QRect> &areas)
+{
+    const double alone = DisplayScale::fitFactor(client, own.size());
+    if (panel.isEmpty())
+        return alone;
+    for (const QRect &area : areas)
+        if (area != own && area.width() >= panel.width() && area.height() >= panel.height())
+            return alone;
+    // Two rectangles that do not overlap have a line between them, across or down.
+    double room = -1;
+    if (panel.height() <= own.height())
+        room = factorFor(client, own.width() - panel.width(), own.height());
+    if (panel.width() <= own.width())
+        room = std::max(room, factorFor(client, own.width(), own.height() - panel.height()));
+    const double unit = std::min(1.0, alone);
+    return room < unit ? unit : std::min(room, alone);
 }
 
 int fullScreenOn(const QRect &display, const QRect &panel, const QList<QRect> &screens)

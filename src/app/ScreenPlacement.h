@@ -21,8 +21,9 @@ QPoint onScreen(const QRect &frame, const QList<QRect> &areas);
 // Where the display and the control panel go when the display has grown: neither covers the
 // other and both stay wholly on a screen. The display moves as little as it takes (on its own
 // screen) first; when
-// that cannot keep it clear of the panel, the panel moves beside it instead. When neither does,
-// the display is only kept on its screen and the panel stays (it stays above the display).
+// that cannot keep it clear of the panel, the panel moves beside it instead, and failing that
+// both move as little as it takes (side by side or one above the other on the display's screen).
+// When none does, the display is only kept on its screen and the panel stays (it stays above).
 // All rectangles are outer frames in the same logical pixels as the screens' available areas.
 struct Arrangement
 {
@@ -31,6 +32,14 @@ struct Arrangement
     friend bool operator==(const Arrangement &, const Arrangement &) = default;
 };
 Arrangement apart(const QRect &display, const QRect &panel, const QList<QRect> &areas);
+
+// The largest zoom factor for a display of `client` pixels (it has no frame) on the screen whose
+// available area is `own`, with the control panel's frame of size `panel` kept clear of it: side
+// by side or one above the other on that screen (apart moves one or both there), or the panel on
+// another of `areas` that holds it. Never more than what fits `own` alone; where even 1x leaves
+// no room for both, what 1x shows now (the panel then stays above the display). An empty panel
+// (not shown) asks for no room.
+double roomFactor(QSize client, QSize panel, const QRect &own, const QList<QRect> &areas);
 
 // The screen (an index into screens, their whole areas) the display fills in full screen: its
 // own one, or another one where the control panel lies on its own and there is another; -1

@@ -51,6 +51,11 @@ void TapeHost::setTapeButtonsEnabled(bool enabled)
         button->setEnabled(enabled);
 }
 
+bool TapeHost::displayErased()
+{
+    return prog.ctl().Check1->isChecked();
+}
+
 QWidget *TapeHost::dialogOwner()
 {
     return &prog.ctl();

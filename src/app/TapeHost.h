@@ -18,6 +18,7 @@ public:
     void setTapeGroupEnabled(bool enabled) override;
     void setTapeGroupToolTip(const QString &text) override;
     void setTapeButtonsEnabled(bool enabled) override;
+    bool displayErased() override;
     QWidget *dialogOwner() override;
 
 private:

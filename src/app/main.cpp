@@ -53,6 +53,16 @@ int main(int argc, char **argv)
     std::thread fontsWarm = Fonts::warmUpInBackground();
     QApplication app(argc, argv);
     fontsWarm.join();
+    // Qt has taken its own options out of argv; anything else is a typing slip to say, not skip.
+    QStringList remaining;
+    for (int i = 1; i < argc; ++i)
+        remaining << QString::fromLocal8Bit(argv[i]);
+    if (const QString unknown = CommandLine::unknownArgument(remaining); !unknown.isEmpty()) {
+        std::fprintf(stderr, "%s: 「%s」は使えないオプションです。%s --help で使い方を表示します。\n",
+                     qPrintable(exeName), unknown.toLocal8Bit().constData(),
+                     qPrintable(exeName));
+        return 2;
+    }
     applyApplicationLook();
     // The display window has no close box; the program ends only from the control panel.
     QApplication::setQuitOnLastWindowClosed(false);

@@ -247,15 +247,19 @@ QByteArray DataIo::encodeHy3(const std::vector<FareRow> &rows, std::optional<int
         throw RkError(RkError::Overflow);
     QByteArray out;
     putInt16(out, N.value_or(int16_t(rows.size())));
+    // A row's numbers go in as one block: appending them two bytes at a time took longer
+    // than the rest of a route's import.
+    char numbers[2 * (1 + FareColumns)];
     for (const FareRow &row : rows) {
         const QByteArray name = ShiftJis::encode(row.Chimei);
         if (name.size() > std::numeric_limits<uint16_t>::max())
             throw RkError(RkError::Overflow);
         putInt16(out, int16_t(uint16_t(name.size())));
         out.append(name);
-        putInt16(out, row.SeiriNum);
+        qToLittleEndian<int16_t>(row.SeiriNum, numbers);
         for (int k = 1; k <= FareColumns; ++k)
-            putInt16(out, row.Fare[size_t(k)]);
+            qToLittleEndian<int16_t>(row.Fare[size_t(k)], numbers + 2 * k);
+        out.append(numbers, sizeof numbers);
     }
     return out;
 }

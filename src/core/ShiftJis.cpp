@@ -7,25 +7,46 @@ namespace ShiftJis {
 
 namespace {
 constexpr const char *codecName = "windows-31j";
+
+// Opening a converter costs far more than converting a stop name: one pair per thread, reset
+// before each text so that every call starts as a fresh converter would. Resetting keeps the
+// error mark of an ICU converter, so one that met an error is replaced.
+template <typename Converter> Converter &fresh()
+{
+    thread_local Converter c(codecName);
+    if (c.hasError())
+        c = Converter(codecName);
+    else
+        c.resetState();
+    return c;
 }
+
+QStringEncoder &encoder()
+{
+    return fresh<QStringEncoder>();
+}
+
+QStringDecoder &decoder()
+{
+    return fresh<QStringDecoder>();
+}
+} // namespace
 
 QByteArray encode(const QString &text)
 {
-    QStringEncoder encoder(codecName);
-    return encoder.encode(text);
+    return encoder().encode(text);
 }
 
 QString decode(QByteArrayView bytes)
 {
-    QStringDecoder decoder(codecName);
-    return decoder.decode(bytes);
+    return decoder().decode(bytes);
 }
 
 bool canEncode(const QString &text)
 {
-    QStringEncoder encoder(codecName);
-    const QByteArray bytes = encoder.encode(text);
-    return !encoder.hasError() && decode(bytes) == text;
+    QStringEncoder &e = encoder();
+    const QByteArray bytes = e.encode(text);
+    return !e.hasError() && decode(bytes) == text;
 }
 
 int LenB_ASCII(const QString &text)

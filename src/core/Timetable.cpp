@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
+#include <charconv>
 
 namespace Timetable {
 
@@ -74,6 +75,17 @@ std::optional<int> parseTime(QStringView text)
 
 QString timeText(int seconds)
 {
+    if (seconds >= 0) {
+        // Every row of every timetable written: QString::arg took most of the writing.
+        char text[32];
+        char *end = std::to_chars(text, text + 16, seconds / 3600).ptr;
+        for (const int part : {seconds / 60 % 60, seconds % 60}) {
+            *end++ = ':';
+            *end++ = char('0' + part / 10);
+            *end++ = char('0' + part % 10);
+        }
+        return QString::fromLatin1(text, end - text);
+    }
     return QStringLiteral("%1:%2:%3")
         .arg(seconds / 3600)
         .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))

@@ -1,7 +1,9 @@
 #include "platform/UserMessages.h"
 
 #include <QAbstractButton>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
 
 UserMessages::UserMessages() : ask(&UserMessages::showBox) {}
 
@@ -34,6 +36,16 @@ int UserMessages::showBox(const MessageRequest &request)
         box.button(QMessageBox::No)->setText(QStringLiteral("いいえ(&N)"));
     } else {
         box.setStandardButtons(QMessageBox::Ok);
+    }
+    // A box over no window of ours (a second copy of the program saying so) must not hide
+    // behind another copy's display kept on top.
+    if (!request.parent)
+        box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    // The window manager cuts a title wider than the box: a short text must not shorten it.
+    if (auto *grid = qobject_cast<QGridLayout *>(box.layout())) {
+        const int title = box.fontMetrics().horizontalAdvance(request.title) * 5 / 4 + 120;
+        grid->addItem(new QSpacerItem(title, 0, QSizePolicy::Minimum, QSizePolicy::Expanding),
+                      grid->rowCount(), 0, 1, grid->columnCount());
     }
     return box.exec();
 }

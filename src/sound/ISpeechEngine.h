@@ -32,10 +32,16 @@ public:
     virtual void useChoicesFile(const QString &path) { (void)path; }
 
     // Called when the engine turns out to be unreachable after create() succeeded: it failed
-    // to start or stopped answering. Every later call then does nothing.
+    // to start, stopped answering or its server went away. Every later call then does nothing,
+    // until the available-again handler runs.
     void setUnavailableHandler(std::function<void()> handler)
     {
         m_onUnavailable = std::move(handler);
+    }
+    // Called when an engine that was reported unavailable has reached a server again.
+    void setAvailableAgainHandler(std::function<void()> handler)
+    {
+        m_onAvailableAgain = std::move(handler);
     }
 
 protected:
@@ -44,7 +50,13 @@ protected:
         if (m_onUnavailable)
             m_onUnavailable();
     }
+    void reportAvailableAgain()
+    {
+        if (m_onAvailableAgain)
+            m_onAvailableAgain();
+    }
 
 private:
     std::function<void()> m_onUnavailable;
+    std::function<void()> m_onAvailableAgain;
 };

@@ -30,4 +30,6 @@ public:
     virtual void setTapeButtonsEnabled(bool enabled) = 0;
     // The window that owns the voice settings dialog (the control panel).
     virtual QWidget *dialogOwner() = 0;
+    // True while the display is erased, which keeps the group dark.
+    virtual bool displayErased() { return false; }
 };

@@ -3,23 +3,167 @@
 #include "sound/ReadingSpeech.h"
 #include "sound/VoiceSettingsDialog.h"
 
+#include <QDir>
+#include <QFile>
 #include <QMessageBox>
 #include <QSemaphore>
 #include <QTextToSpeech>
 #include <QThread>
 #include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <mutex>
+#include <netdb.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+
+const QString speechd = QStringLiteral("speechd");
+
+// Where the speech library connects: SPEECHD_ADDRESS ("unix_socket:PATH" or
+// "inet_socket:HOST:PORT"), else the socket in the user's runtime folder.
+struct ServerAddress
+{
+    bool valid = true;
+    bool local = true;
+    QByteArray path;
+    QByteArray host = "127.0.0.1";
+    QByteArray port = "6560";
+};
+
+ServerAddress serverAddress()
+{
+    ServerAddress a;
+    const auto defaultPath = [] {
+        QByteArray dir = qgetenv("XDG_RUNTIME_DIR");
+        if (dir.isEmpty())
+            dir = qgetenv("XDG_CACHE_HOME");
+        if (dir.isEmpty())
+            dir = QFile::encodeName(QDir::homePath()) + "/.cache";
+        return dir + "/speech-dispatcher/speechd.sock";
+    };
+    if (!qEnvironmentVariableIsSet("SPEECHD_ADDRESS")) {
+        a.path = defaultPath();
+        return a;
+    }
+    const QList<QByteArray> parts = qgetenv("SPEECHD_ADDRESS").split(':');
+    if (parts[0] == "unix_socket" || parts[0].isEmpty()) {
+        a.path = parts.size() > 1 ? parts[1] : defaultPath();
+    } else if (parts[0] == "inet_socket") {
+        a.local = false;
+        if (parts.size() > 1)
+            a.host = parts[1];
+        if (parts.size() > 2)
+            a.port = parts[2];
+    } else {
+        a.valid = false;
+    }
+    return a;
+}
+
+// A connection of our own to the server, never written to; -1 when nothing listens there.
+int connectTo(const ServerAddress &a)
+{
+    if (!a.valid)
+        return -1;
+    if (a.local) {
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        if (a.path.isEmpty() || size_t(a.path.size()) >= sizeof addr.sun_path)
+            return -1;
+        std::memcpy(addr.sun_path, a.path.constData(), size_t(a.path.size()));
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) == 0)
+            return fd;
+        if (fd >= 0)
+            ::close(fd);
+        return -1;
+    }
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo *found = nullptr;
+    if (::getaddrinfo(a.host.constData(), a.port.constData(), &hints, &found) != 0 || !found)
+        return -1;
+    int fd = ::socket(found->ai_family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd >= 0 && ::connect(fd, found->ai_addr, found->ai_addrlen) != 0) {
+        // A distant host may take its time: a bounded wait for the answer.
+        pollfd p{fd, POLLOUT, 0};
+        int error = 0;
+        socklen_t size = sizeof error;
+        if (errno != EINPROGRESS || ::poll(&p, 1, 2000) != 1 ||
+            ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) != 0 || error != 0) {
+            ::close(fd);
+            fd = -1;
+        }
+    }
+    ::freeaddrinfo(found);
+    return fd;
+}
+
+// The server at the other end has closed the connection, by ending or by a restart. Never waits.
+bool hungUp(int fd)
+{
+    pollfd p{fd, POLLIN | POLLRDHUP, 0};
+    if (::poll(&p, 1, 0) <= 0)
+        return false;
+    if (p.revents & (POLLHUP | POLLERR | POLLRDHUP | POLLNVAL))
+        return true;
+    char byte;
+    const ssize_t n = ::recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+    return n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
+}
+
+} // namespace
 
 struct QtSpeechEngine::Core
 {
     QObject *context = nullptr;
     QTextToSpeech *tts = nullptr;
     std::atomic<int> state{0};
-    // Set by the speech thread once its first connection attempt is over, good or bad.
+    // Set by the speech thread once its connection attempt is over, good or bad; what it wrote
+    // before (watch, values) is then there for the windows' thread too.
     std::atomic<bool> startDone{false};
     std::atomic<bool> startFailed{false};
+    // Our own silent connection to the engine's server: it ends when the server does.
+    int watch = -1;
+    // The first server's own voice settings.
+    Values values;
     mutable std::mutex nameMutex;
     QString connectedName; // under nameMutex: read from the windows' thread
+
+    ~Core()
+    {
+        if (watch >= 0)
+            ::close(watch);
+    }
+
+    bool serverGone() const { return watch >= 0 && hungUp(watch); }
+
+    // The engine, unless its server has gone: then it is let go, on this thread, for good.
+    bool usable()
+    {
+        if (tts && serverGone())
+            drop();
+        return tts != nullptr;
+    }
+
+    // The library closed the engine's socket when the server went; deleting the engine would
+    // close that number again, which by then may be another file's. It is left as it is, cut
+    // off from us, never called again.
+    void drop()
+    {
+        if (!tts)
+            return;
+        QObject::disconnect(tts, nullptr, nullptr, nullptr);
+        tts->setParent(nullptr);
+        tts = nullptr;
+        state = 0;
+    }
 
     bool start(const QString &engineName, const std::shared_ptr<Core> &self)
     {
@@ -53,7 +197,7 @@ struct QtSpeechEngine::Core
     }
 
     // An earlier run's choices; a voice that is gone leaves the Japanese one.
-    void apply(const VoiceChoices &choices)
+    void applyChoices(const VoiceChoices &choices)
     {
         preferJapanese();
         if (!choices.voice.isEmpty()) {
@@ -72,14 +216,36 @@ struct QtSpeechEngine::Core
         if (choices.volume)
             tts->setVolume(*choices.volume);
     }
+
+    // Only right after connecting: asking a server that goes away meanwhile crashes the library.
+    void readValues()
+    {
+        values.rate = tts->rate();
+        values.pitch = tts->pitch();
+        values.volume = tts->volume();
+        values.engineName = tts->engine();
+        values.voiceName = tts->voice().name();
+        values.known = true;
+    }
+
+    void apply(const Values &v)
+    {
+        tts->setRate(v.rate);
+        tts->setPitch(v.pitch);
+        tts->setVolume(v.volume);
+        const QList<QVoice> voices = tts->availableVoices();
+        for (const QVoice &voice : voices) {
+            if (voice.name() == v.voiceName && voice != tts->voice()) {
+                tts->setVoice(voice);
+                break;
+            }
+        }
+    }
 };
 
 QtSpeechEngine::QtSpeechEngine()
 {
-    QObject::connect(&m_connectWatch, &QTimer::timeout, [this] {
-        m_connectWatch.setInterval(100);
-        watchConnection();
-    });
+    QObject::connect(&m_watch, &QTimer::timeout, [this] { tick(); });
 }
 
 QtSpeechEngine::~QtSpeechEngine()
@@ -94,18 +260,20 @@ QStringList QtSpeechEngine::engines()
 
 void QtSpeechEngine::post(std::function<void(Core &)> work) const
 {
-    if (!m_context || m_abandoned)
+    if (!m_context || m_abandoned || m_phase == Phase::Lost)
         return;
-    startConnecting();
+    if (m_phase == Phase::Idle && m_created)
+        startConnecting();
     QMetaObject::invokeMethod(
         m_context, [core = m_core, work = std::move(work)] { work(*core); }, Qt::QueuedConnection);
 }
 
 bool QtSpeechEngine::ask(std::function<void(Core &)> work) const
 {
-    if (!m_context || m_abandoned)
+    if (!m_context || m_abandoned || m_phase == Phase::Lost)
         return false;
-    startConnecting();
+    if (m_phase == Phase::Idle && m_created)
+        startConnecting();
     // The work keeps what it needs alive by itself: a late answer lands in its own copies.
     auto done = std::make_shared<QSemaphore>();
     QMetaObject::invokeMethod(
@@ -129,54 +297,120 @@ void QtSpeechEngine::abandon() const
         return;
     auto *self = const_cast<QtSpeechEngine *>(this);
     self->m_abandoned = true;
-    self->m_connectWatch.stop();
+    m_phase = Phase::Abandoned;
+    self->m_watch.stop();
     self->m_thread = nullptr;
     self->m_context = nullptr;
     self->m_core->state = 0;
-    self->reportUnavailable();
+    if (!m_reportedLost) {
+        m_reportedLost = true;
+        self->reportUnavailable();
+    }
 }
 
 void QtSpeechEngine::startConnecting() const
 {
-    if (m_connectPosted || !m_context || m_abandoned)
+    if (!m_context || m_abandoned || (m_phase != Phase::Idle && m_phase != Phase::Lost))
         return;
-    m_connectPosted = true;
-    m_sinceCreate.start();
+    // After a loss only a server that listens is tried: the library would start one of its
+    // own otherwise, every few seconds.
+    const bool again = m_phase == Phase::Lost;
+    m_phase = Phase::Connecting;
+    m_sinceConnect.start();
+    auto *self = const_cast<QtSpeechEngine *>(this);
+    self->m_watch.start(100);
     // A chosen engine that is gone leaves the default one.
     const VoiceChoices choices = m_choices;
-    const QString wanted = engines().contains(choices.engine) ? choices.engine : QString();
+    const QString wanted = m_values.known
+                               ? m_values.engineName
+                               : (engines().contains(choices.engine) ? choices.engine : QString());
     QMetaObject::invokeMethod(
         m_context,
-        [core = m_core, choices, wanted] {
+        [core = m_core, values = m_values, again, choices, wanted] {
             Core &c = *core;
-            if (c.start(wanted, core) || (!wanted.isEmpty() && c.start(QString(), core)))
-                c.apply(choices);
-            else
+            const ServerAddress address = serverAddress();
+            if (again)
+                c.watch = connectTo(address);
+            if ((!again || c.watch >= 0) &&
+                (c.start(wanted, core) || (!wanted.isEmpty() && c.start(QString(), core)))) {
+                if (values.known) {
+                    c.preferJapanese();
+                    c.apply(values);
+                } else {
+                    c.applyChoices(choices);
+                    c.readValues();
+                }
+                if (c.tts->engine() != speechd && c.watch >= 0) {
+                    ::close(c.watch);
+                    c.watch = -1;
+                } else if (c.tts->engine() == speechd && c.watch < 0) {
+                    c.watch = connectTo(address);
+                }
+            } else {
                 c.startFailed = true;
+            }
             c.startDone = true;
         },
         Qt::QueuedConnection);
 }
 
-void QtSpeechEngine::watchConnection()
+void QtSpeechEngine::tick()
 {
-    if (m_abandoned || !m_created) {
-        m_connectWatch.stop();
-        return;
-    }
-    // The first tick comes once the event loop runs: time to connect, if nothing asked before.
-    if (!m_connectPosted) {
+    switch (m_phase) {
+    case Phase::Idle:
+    case Phase::Lost:
+        // The first tick comes once the event loop runs: time to connect, if nothing asked
+        // before. After a loss: time to try again.
         startConnecting();
         return;
-    }
-    if (m_core->startDone) {
-        m_connectWatch.stop();
-        if (m_core->startFailed)
+    case Phase::Connecting:
+        if (m_core->startDone) {
+            if (m_core->startFailed) {
+                loseServer();
+                return;
+            }
+            if (!m_values.known)
+                m_values = m_core->values;
+            m_phase = Phase::Connected;
+            m_watch.start(healthCheckMs);
+            if (m_reportedLost) {
+                m_reportedLost = false;
+                reportAvailableAgain();
+            }
+            return;
+        }
+        if (m_sinceConnect.elapsed() > connectTimeoutMs)
             abandon();
         return;
+    case Phase::Connected:
+        serverGone();
+        return;
+    case Phase::Abandoned:
+        m_watch.stop();
+        return;
     }
-    if (m_sinceCreate.elapsed() > connectTimeoutMs)
-        abandon();
+}
+
+bool QtSpeechEngine::serverGone()
+{
+    if (m_phase == Phase::Connected && m_core->serverGone())
+        loseServer();
+    return m_phase == Phase::Lost;
+}
+
+void QtSpeechEngine::loseServer()
+{
+    m_phase = Phase::Lost;
+    // Work still queued for the old connection finds its server gone and lets go of it.
+    QMetaObject::invokeMethod(
+        m_context, [old = m_core] { old->drop(); }, Qt::QueuedConnection);
+    m_core = std::make_shared<Core>();
+    m_core->context = m_context;
+    m_watch.start(reconnectMs);
+    if (!m_reportedLost) {
+        m_reportedLost = true;
+        reportUnavailable();
+    }
 }
 
 bool QtSpeechEngine::create()
@@ -197,9 +431,10 @@ bool QtSpeechEngine::create()
     QObject::connect(m_thread, &QThread::finished, m_context, &QObject::deleteLater);
     m_thread->start();
     m_created = true;
-    m_connectPosted = false;
-    // Its first tick starts the connection; then it watches it until it is made.
-    m_connectWatch.start(0);
+    m_phase = Phase::Idle;
+    m_reportedLost = false;
+    // Its first tick starts the connection; then it watches it.
+    m_watch.start(0);
     return true;
 }
 
@@ -208,15 +443,14 @@ void QtSpeechEngine::release()
     if (!m_created)
         return;
     m_created = false;
-    m_connectWatch.stop();
-    // Never connected: nothing to connect for just to let go.
-    m_connectPosted = true;
-    const bool answered = ask([](Core &c) {
-        if (c.tts)
-            c.tts->stop();
-        delete c.tts;
-        c.tts = nullptr;
-    });
+    m_watch.stop();
+    // Never connected: nothing to connect for just to let go. A lost engine is let go already.
+    const bool answered = m_phase == Phase::Lost || ask([](Core &c) {
+                              if (c.usable())
+                                  c.tts->stop();
+                              delete c.tts;
+                              c.tts = nullptr;
+                          });
     if (answered && m_thread) {
         m_thread->quit();
         if (m_thread->wait(answerTimeoutMs)) {
@@ -228,20 +462,26 @@ void QtSpeechEngine::release()
     m_thread = nullptr;
     m_context = nullptr;
     m_core->state = 0;
+    if (!m_abandoned)
+        m_phase = Phase::Idle;
 }
 
 void QtSpeechEngine::speak(const QString &text)
 {
+    if (serverGone())
+        return;
     post([text](Core &c) {
-        if (c.tts)
+        if (c.usable())
             c.tts->say(text);
     });
 }
 
 void QtSpeechEngine::stop()
 {
+    if (serverGone())
+        return;
     post([](Core &c) {
-        if (c.tts)
+        if (c.usable())
             c.tts->stop();
     });
 }
@@ -254,7 +494,7 @@ int32_t QtSpeechEngine::status()
 
 void QtSpeechEngine::settingsDialog(QWidget *owner, const QString &title)
 {
-    if (!m_created || m_abandoned)
+    if (!m_created || m_abandoned || serverGone())
         return;
     VoiceSettingsDialog dialog(*this, owner);
     dialog.setWindowTitle(title);
@@ -311,30 +551,33 @@ bool QtSpeechEngine::speaking() const
 QString QtSpeechEngine::engine() const
 {
     auto name = std::make_shared<QString>();
-    ask([name](Core &c) { *name = c.tts ? c.tts->engine() : QString(); });
+    ask([name](Core &c) { *name = c.usable() ? c.tts->engine() : QString(); });
     return *name;
 }
 
 bool QtSpeechEngine::setEngine(const QString &name)
 {
     auto ok = std::make_shared<bool>(false);
-    ask([name, ok, core = m_core](Core &c) {
-        if (!c.tts)
+    ask([name, ok, core = m_core, values = m_values](Core &c) {
+        if (!c.usable())
             return;
         if (name == c.tts->engine()) {
             *ok = true;
             return;
         }
-        const double r = c.tts->rate(), p = c.tts->pitch(), v = c.tts->volume();
         c.tts->stop();
         if (!c.start(name, core))
             return;
         c.preferJapanese();
-        c.tts->setRate(r);
-        c.tts->setPitch(p);
-        c.tts->setVolume(v);
+        Values kept = values;
+        kept.voiceName.clear();
+        c.apply(kept);
         *ok = true;
     });
+    if (*ok && name != m_values.engineName) {
+        m_values.engineName = name;
+        m_values.voiceName.clear();
+    }
     return *ok;
 }
 
@@ -342,7 +585,7 @@ QList<QVoice> QtSpeechEngine::voices() const
 {
     auto list = std::make_shared<QList<QVoice>>();
     ask([list](Core &c) {
-        if (c.tts)
+        if (c.usable())
             *list = c.tts->availableVoices();
     });
     return *list;
@@ -352,7 +595,7 @@ QVoice QtSpeechEngine::voice() const
 {
     auto v = std::make_shared<QVoice>();
     ask([v](Core &c) {
-        if (c.tts)
+        if (c.usable())
             *v = c.tts->voice();
     });
     return *v;
@@ -360,53 +603,40 @@ QVoice QtSpeechEngine::voice() const
 
 void QtSpeechEngine::setVoice(const QVoice &voice)
 {
+    m_values.voiceName = voice.name();
+    m_values.known = true;
     post([voice](Core &c) {
-        if (c.tts)
+        if (c.usable())
             c.tts->setVoice(voice);
     });
 }
 
-double QtSpeechEngine::rate() const
-{
-    auto v = std::make_shared<double>(0.0);
-    ask([v](Core &c) { *v = c.tts ? c.tts->rate() : 0.0; });
-    return *v;
-}
-
 void QtSpeechEngine::setRate(double rate)
 {
+    m_values.rate = rate;
+    m_values.known = true;
     post([rate](Core &c) {
-        if (c.tts)
+        if (c.usable())
             c.tts->setRate(rate);
     });
 }
 
-double QtSpeechEngine::pitch() const
-{
-    auto v = std::make_shared<double>(0.0);
-    ask([v](Core &c) { *v = c.tts ? c.tts->pitch() : 0.0; });
-    return *v;
-}
-
 void QtSpeechEngine::setPitch(double pitch)
 {
+    m_values.pitch = pitch;
+    m_values.known = true;
     post([pitch](Core &c) {
-        if (c.tts)
+        if (c.usable())
             c.tts->setPitch(pitch);
     });
 }
 
-double QtSpeechEngine::volume() const
-{
-    auto v = std::make_shared<double>(1.0);
-    ask([v](Core &c) { *v = c.tts ? c.tts->volume() : 1.0; });
-    return *v;
-}
-
 void QtSpeechEngine::setVolume(double volume)
 {
+    m_values.volume = volume;
+    m_values.known = true;
     post([volume](Core &c) {
-        if (c.tts)
+        if (c.usable())
             c.tts->setVolume(volume);
     });
 }

@@ -36,8 +36,10 @@ bool mdlK_Tape::isVista()
 void mdlK_Tape::TapeInit()
 {
     m_speech.setUnavailableHandler([this] { engineLost(); });
+    m_speech.setAvailableAgainHandler([this] { engineBack(); });
     if (!isVista() && m_speech.create()) {
         m_engineCreated = true;
+        m_groupWanted = true;
         m_host.setTapeGroup(true, QStringLiteral("音合使用可"));
         m_voiceEnabled = true;
         return;
@@ -51,7 +53,8 @@ void mdlK_Tape::TapeInit()
 }
 
 // An engine that cannot be reached is the engine that could not be made: the group goes dark
-// with its caption saying so and stays so, without a message; the tooltip says why.
+// with its caption saying so, without a message; the tooltip says why. So it stays until the
+// engine reaches a server again.
 void mdlK_Tape::engineLost()
 {
     if (!m_voiceEnabled)
@@ -83,6 +86,17 @@ QString mdlK_Tape::fileProblem(const QString &path, const TapeProblem &problem)
         .arg(QDir::toNativeSeparators(path), where, problem.message);
 }
 
+// The group comes back as the tape left it, unless the display is erased meanwhile.
+void mdlK_Tape::engineBack()
+{
+    if (m_voiceEnabled || !m_engineCreated)
+        return;
+    m_voiceEnabled = true;
+    m_host.setTapeGroup(m_groupWanted && !m_host.displayErased(), QStringLiteral("音合使用可"));
+    m_engineProblem.clear();
+    showProblems();
+}
+
 void mdlK_Tape::TapeLoad(const QString &Folder, const QString &Route)
 {
     if (isVista())
@@ -93,6 +107,7 @@ void mdlK_Tape::TapeLoad(const QString &Folder, const QString &Route)
     const QString path = TapeFile::findFile(Folder, Route);
     TapeParse parsed = path.isEmpty() ? TapeParse{} : TapeFile::read(path);
     if (path.isEmpty() || !parsed.ok()) {
+        m_groupWanted = false;
         m_host.setTapeGroupEnabled(false);
         m_fileProblem =
             path.isEmpty()
@@ -102,6 +117,7 @@ void mdlK_Tape::TapeLoad(const QString &Folder, const QString &Route)
         showProblems();
         return;
     }
+    m_groupWanted = true;
     m_fileProblem.clear();
     showProblems();
 

@@ -46,6 +46,7 @@ private:
     QString flagSound(int32_t Pos);
     bool isVista();
     void engineLost();
+    void engineBack();
     // The tooltip of the dark group: why the engine or the file is not there.
     void showProblems();
     static QString fileProblem(const QString &path, const TapeProblem &problem);
@@ -60,6 +61,8 @@ private:
     int32_t TapePos = 0;
     bool m_voiceEnabled = false;
     bool m_engineCreated = false;
+    // What the tape last made of the group, for when a lost engine comes back.
+    bool m_groupWanted = false;
     QString m_engineProblem;
     QString m_fileProblem;
 };

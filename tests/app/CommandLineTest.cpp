@@ -33,6 +33,21 @@ TEST(CommandLine, HelpAndVersionOutsideAModelValue)
         EXPECT_TRUE(help.contains(QLatin1String(listed))) << listed;
 }
 
+TEST(CommandLine, UnknownArgumentIsTheFirstOutsideTheModelOption)
+{
+    struct Case
+    {
+        QStringList remaining;
+        const char *unknown;
+    };
+    for (const Case &c : {Case{{}, ""}, Case{{"--model", "rk40"}, ""}, Case{{"--model=rklcd"}, ""},
+                          Case{{"--model", "--bogus"}, ""}, // a value, refused as a model later
+                          Case{{"--bogus"}, "--bogus"}, Case{{"--model", "rk40", "x.hy3"}, "x.hy3"},
+                          Case{{"-geometry", "--model=rk40"}, "-geometry"}})
+        EXPECT_EQ(CommandLine::unknownArgument(c.remaining), QString::fromUtf8(c.unknown))
+            << c.remaining.join(' ').toStdString();
+}
+
 // The name it was started by, in the folder of the file that runs.
 TEST(CommandLine, ProgramPathKeepsTheStartedName)
 {

@@ -1,4 +1,5 @@
 #include "common/TestProgram.h"
+#include "common/FreshCopy.h"
 
 #include "app/DisplayLayout.h"
 #include "app/DisplaySettings.h"
@@ -359,10 +360,10 @@ TEST_F(Form1Scale, KeysStepTheScaleAndTheChoiceIsKeptBesideTheSettingsFile)
     EXPECT_EQ(form->scaleChoice(), DisplaySettings::stepped(once, 1, fit));
     QTest::keyClick(form, Qt::Key_Minus, Qt::ControlModifier);
     EXPECT_EQ(form->scaleChoice(), once);
-    EXPECT_EQ(DisplaySettings::load(path).scale, once);
+    EXPECT_EQ(DisplaySettings::load(freshCopy(path)).scale, once);
     QTest::keyClick(form, Qt::Key_0, Qt::ControlModifier);
     EXPECT_EQ(form->scaleChoice(), Scale::One);
-    EXPECT_EQ(DisplaySettings::load(path).scale, Scale::One);
+    EXPECT_EQ(DisplaySettings::load(freshCopy(path)).scale, Scale::One);
     // Without Ctrl the digits are no zoom keys.
     QTest::keyClick(form, Qt::Key_Plus);
     EXPECT_EQ(form->scaleChoice(), Scale::One);

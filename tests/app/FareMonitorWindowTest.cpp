@@ -1,6 +1,7 @@
 // The fare monitor (rklcd) in the display window: what the route writes reaches it through the
 // window's one seam, and its theme is kept with the display's settings.
 #include "frmCtlTest.h"
+#include "common/FreshCopy.h"
 
 #include "app/DisplayLayout.h"
 #include "controls/ChimeiCtl_B.h"
@@ -139,7 +140,7 @@ TEST_F(FareMonitorWindow, TheThemeIsChosenInTheMenuAndKeptWithTheScale)
     EXPECT_TRUE(dark->isChecked());
     light->trigger();
     EXPECT_EQ(monitor->theme(), LcdFareMonitor::Theme::BlackOnWhite);
-    EXPECT_EQ(DisplaySettings::load(form().displaySettingsPath()).theme, Theme::BlackOnWhite);
+    EXPECT_EQ(DisplaySettings::load(freshCopy(form().displaySettingsPath())).theme, Theme::BlackOnWhite);
     EXPECT_TRUE(menuAction(form().contextMenu(), QStringLiteral("白地に黒"))->isChecked());
 
     // Drawn at the display's scale, in its place on the face (画面に合わせる: the test screen is
@@ -150,7 +151,7 @@ TEST_F(FareMonitorWindow, TheThemeIsChosenInTheMenuAndKeptWithTheScale)
     EXPECT_EQ(monitor->geometry(),
               scale.rect(DisplayLayout::monitor(PanelModel(PanelModel::Kind::Lcd))));
     EXPECT_EQ(monitor->displayScale(), DisplayScale(scale.factor()));
-    EXPECT_EQ(DisplaySettings::load(form().displaySettingsPath()),
+    EXPECT_EQ(DisplaySettings::load(freshCopy(form().displaySettingsPath())),
               (DisplaySettings{DisplaySettings::Scale::Fit, false, Theme::BlackOnWhite}));
 }
 

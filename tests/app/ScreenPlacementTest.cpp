@@ -137,6 +137,69 @@ TEST(ScreenPlacement, KeepsTheDisplayAndThePanelApart)
         EXPECT_EQ(ScreenPlacement::apart(c.display, c.panel, c.areas), c.expected) << c.what;
 }
 
+TEST(ScreenPlacement, ZoomLeavesRoomForThePanel)
+{
+    struct Case
+    {
+        const char *what;
+        QSize panel;
+        QRect own;
+        QList<QRect> areas;
+        double expected;
+    };
+    const Case cases[] = {
+        {"1280x1024, narrow panel: the panel fits below fit", Narrow, Big, {Big}, 2.084},
+        {"1280x1024, wide panel: the same", Wide, Big, {Big}, 2.084},
+        {"1024x600, narrow panel: the display leaves the panel's height",
+         Narrow,
+         Small,
+         {Small},
+         1.509},
+        {"1024x600, wide panel: the same", Wide, Small, {Small}, 1.509},
+        {"1024x600 at scale 2: no room even at 1x, what 1x shows",
+         Narrow,
+         Scaled2,
+         {Scaled2},
+         0.833},
+        {"800x400: no room at 1x, 1x", Narrow, QRect(0, 0, 800, 400), {QRect(0, 0, 800, 400)}, 1.0},
+        {"short wide screen: the panel beside the display",
+         Narrow,
+         QRect(0, 0, 2560, 300),
+         {QRect(0, 0, 2560, 300)},
+         1.115},
+        {"1024x600 beside a second screen: the panel goes there",
+         Narrow,
+         Small,
+         {Small, RightOfSmall},
+         1.667},
+        {"second screen too small for the panel",
+         Wide,
+         Small,
+         {Small, QRect(1024, 0, 400, 300)},
+         1.509},
+        {"no panel shown", QSize(), Small, {Small}, 1.667},
+    };
+    for (const Case &c : cases)
+        EXPECT_DOUBLE_EQ(ScreenPlacement::roomFactor(At1, c.panel, c.own, c.areas), c.expected)
+            << c.what;
+}
+
+TEST(ScreenPlacement, BothMoveWhenNeitherAloneMakesRoom)
+{
+    // 1024x600 at the factor that leaves room: the display in the middle, the panel over it.
+    const QSize display(927, 406);
+    const ScreenPlacement::Arrangement a =
+        ScreenPlacement::apart({{40, 100}, display}, {{300, 200}, Narrow}, {Small});
+    const QRect d(a.display, display);
+    const QRect p(a.panel, Narrow);
+    EXPECT_TRUE(Small.contains(d)) << d.y();
+    EXPECT_TRUE(Small.contains(p)) << p.y();
+    EXPECT_FALSE(d.intersects(p));
+    // The pair that takes the least travel: the panel above, the display below it.
+    EXPECT_EQ(a.display, QPoint(40, 194));
+    EXPECT_EQ(a.panel, QPoint(300, 0));
+}
+
 TEST(ScreenPlacement, FullScreenGoesWhereThePanelIsNot)
 {
     const QRect left(0, 0, 1280, 1024);

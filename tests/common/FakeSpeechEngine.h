@@ -58,6 +58,8 @@ public:
     void finishSpeech() { speaking_ = false; }
     // The engine stops answering, as a speech server that has hung.
     void becomeUnavailable() { reportUnavailable(); }
+    // Its server is back.
+    void becomeAvailable() { reportAvailableAgain(); }
 
     bool createResult = true;
     bool created = false;

@@ -18,3 +18,15 @@ TEST(ShiftJis, ByteHelpers)
     EXPECT_TRUE(ShiftJis::MidB_ASCII(text, 7, 2).isEmpty());
     EXPECT_EQ(ShiftJis::midBytes(ShiftJis::encode(text), 2, 2).size(), 2);
 }
+
+// The converters are kept between calls: what one text leaves behind must not reach the next.
+TEST(ShiftJis, EachCallStartsAfresh)
+{
+    EXPECT_FALSE(ShiftJis::canEncode(QStringLiteral("〜"))); // U+301C has no form
+    EXPECT_TRUE(ShiftJis::canEncode(QStringLiteral("駅")));
+    EXPECT_EQ(ShiftJis::encode(QStringLiteral("駅")), QByteArray("\x89\x77"));
+    ShiftJis::decode(QByteArray("\x89")); // a lead byte whose partner never comes
+    EXPECT_EQ(ShiftJis::decode(QByteArray("A")), QStringLiteral("A"));
+    ShiftJis::decode(QByteArray("\xFF"));
+    EXPECT_TRUE(ShiftJis::canEncode(QStringLiteral("駅前")));
+}

@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 TEST(QtResLib, FilterPairsBecomeQtNameFilters)
@@ -117,6 +118,21 @@ TEST(QtResLib, DigitSettingsAcceptedAndCancelled)
     EXPECT_EQ(zeroMode, 2);
     EXPECT_EQ(loadedShift, 7);
     EXPECT_EQ(fillZero, 3);
+}
+
+// The keyboard starts on the mode in use: Space there must not choose another one.
+TEST(QtResLib, DigitSettingsOpenWithTheFocusOnTheModeInUse)
+{
+    QtResLib lib;
+    int16_t zeroMode = 2, shift = 0, fillZero = 0;
+    whenModalShown([](QWidget *w) {
+        QWidget *focus = w->focusWidget();
+        ASSERT_NE(focus, nullptr);
+        QTest::keyClick(focus, Qt::Key_Space);
+        static_cast<QDialog *>(w)->accept();
+    });
+    EXPECT_EQ(lib.Call_dlg100(nullptr, 3, zeroMode, shift, fillZero), 1);
+    EXPECT_EQ(zeroMode, 2);
 }
 
 TEST(QtResLib, DatePickerFillsTheRecordOnlyWhenAccepted)

@@ -3,6 +3,8 @@
 #include "ModalDriver.h"
 #include "platform/QtResLib.h"
 
+#include <QApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMessageBox>
 #include <functional>
@@ -54,6 +56,25 @@ TEST(UserMessages, PathsAndVersionTextShowAsPlainText)
         EXPECT_EQ(shown.format, Qt::PlainText);
         EXPECT_TRUE(shown.text.contains(hostile)) << shown.text.toStdString();
     }
+}
+
+// The quit question's short text must not cut its title; a box over none of our windows stays
+// above another copy's display kept on top.
+TEST(UserMessages, TheBoxIsAsWideAsItsTitleAndAParentlessOneStaysOnTop)
+{
+    const QString title = QStringLiteral("ルミカドの終了確認");
+    int width = 0;
+    bool onTop = false;
+    whenModalShown([&](QWidget *modal) {
+        width = modal->width();
+        onTop = modal->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+        if (auto *box = qobject_cast<QMessageBox *>(modal))
+            box->done(QMessageBox::Yes);
+    });
+    UserMessages::showBox({QStringLiteral("終了しますか？"), title, MessageRequest::YesNo,
+                           MessageRequest::Question});
+    EXPECT_GT(width, QFontMetrics(QApplication::font()).horizontalAdvance(title) + 100);
+    EXPECT_TRUE(onTop);
 }
 
 } // namespace

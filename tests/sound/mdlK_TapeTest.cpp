@@ -31,7 +31,9 @@ public:
     void setTapeGroupToolTip(const QString &text) override { toolTip = text; }
     void setTapeButtonsEnabled(bool enabled) override { buttonsEnabled = enabled; }
     QWidget *dialogOwner() override { return &owner; }
+    bool displayErased() override { return erased; }
 
+    bool erased = false;
     bool always = true;
     bool sync = true;
     std::array<QString, 11> sounds;
@@ -320,6 +322,41 @@ TEST_F(TapeTest, UnreachableEngineDisablesTheGroupWithAToolTip)
         t.TapeLoad(folder(), "1");
         EXPECT_FALSE(h.groupEnabled) << lostBeforeLoad;
         EXPECT_EQ(t.GetTapeCount(), 2);
+    }
+}
+
+// An engine whose server is back brings the group back as the tape had left it: lit after a good
+// load, dark after a failed one or while the display is erased; the engine's tooltip goes.
+TEST_F(TapeTest, EngineBackRestoresTheGroupAsItWent)
+{
+    writeNumbered("1tp.csv", 2);
+    const struct
+    {
+        const char *route;
+        bool erased;
+        bool lit;
+    } cases[] = {{"1", false, true}, {"9", false, false}, {"1", true, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.route) + (c.erased ? " erased" : ""));
+        FakeSpeechEngine engine;
+        FakeTapeHost h;
+        mdlK_Tape t(res, engine, snd, h);
+        t.TapeInit();
+        t.TapeLoad(folder(), "1");
+        t.TapeLoad(folder(), c.route);
+        engine.becomeUnavailable();
+        h.erased = c.erased;
+        engine.becomeAvailable();
+        EXPECT_EQ(h.groupEnabled, c.lit);
+        EXPECT_TRUE(t.VoiceEnabled());
+        EXPECT_EQ(h.toolTip.isEmpty(), std::string(c.route) == "1") << h.toolTip.toStdString();
+        EXPECT_FALSE(h.toolTip.contains(QStringLiteral("音声合成エンジン")));
+        EXPECT_EQ(h.caption, QStringLiteral("音合使用可"));
+        t.TapeNext();
+        EXPECT_EQ(engine.spoken, QStringList({"line 1"}));
+        // A second report changes nothing.
+        engine.becomeAvailable();
+        EXPECT_EQ(h.groupEnabled, c.lit);
     }
 }
 

@@ -248,7 +248,8 @@ TEST_F(Hy3ToolTest, CheckNamesLineAndFieldOfABrokenTapeFile)
 // the tape reads or from its UTF-8 source.
 TEST_F(Hy3ToolTest, SpeakShowsTheKanaTheEngineGets)
 {
-    const QString text = QStringLiteral("次は、東港《ひがしこう》です。,1,1\r\n\"No. 5, ｜ルミ台《るみだい》\",0,0\r\n");
+    const QString text = QStringLiteral(
+        "次は、東港《ひがしこう》です。,1,1\r\n\"No. 5, ｜ルミ台《るみだい》\",0,0\r\n");
     for (const QByteArray &bytes : {ShiftJis::encode(text), text.toUtf8()}) {
         const RunResult r = runTool({"speak", write(QStringLiteral("7tp.csv"), bytes)});
         EXPECT_EQ(r.exit, 0) << r.err.toStdString();

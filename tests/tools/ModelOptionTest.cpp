@@ -38,6 +38,28 @@ TEST(ModelOption, UnknownModelEndsWithStatusTwoAndSaysWhy)
     }
 }
 
+// Qt's own options pass; anything else ends the program before any window, with status 2.
+TEST(ModelOption, UnknownOptionEndsWithStatusTwoAndSaysWhich)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(RK24_PATH),
+            {QStringLiteral("-platform"), QStringLiteral("offscreen"), QStringLiteral("--model"),
+             QStringLiteral("rk40"), QStringLiteral("--bogus")});
+    if (!p.waitForFinished(10000)) {
+        p.kill();
+        p.waitForFinished();
+        FAIL() << "the program started";
+    }
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 2);
+    const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+    EXPECT_TRUE(err.contains(QString::fromUtf8("「--bogus」は使えないオプションです。")))
+        << err.toStdString();
+}
+
 TEST(ModelOption, FirstStartDefaultsHoldEachModelsDigitSets)
 {
     QTemporaryDir dir;

@@ -2,6 +2,9 @@
 
 #include "Diagnostic.h"
 
+#include <array>
+#include <cstdint>
+
 namespace {
 
 // Strict UTF-8: no overlong forms, no surrogates, nothing past U+10FFFF.
@@ -39,6 +42,22 @@ bool isValidUtf8(const char *data, qsizetype size)
     }
     return true;
 }
+
+enum ByteKind : uint8_t
+{
+    Plain = 0,
+    Special = 1, // ends or breaks an unquoted field
+    NonAscii = 2,
+};
+
+constexpr std::array<uint8_t, 256> byteKinds = [] {
+    std::array<uint8_t, 256> kinds{};
+    for (const char c : {',', '\n', '\r', '"'})
+        kinds[uint8_t(c)] = Special;
+    for (int c = 0x80; c < 0x100; ++c)
+        kinds[size_t(c)] = NonAscii;
+    return kinds;
+}();
 
 } // namespace
 
@@ -152,7 +171,9 @@ bool CsvReader::readRecord(std::vector<QByteArrayView> &fields, std::vector<QByt
         }
         const int fieldNo = int(count) + 1;
         QByteArrayView &view = fields[size_t(count)];
+        bool ascii = true; // nothing to check as UTF-8
         if (at(m_pos) == '"') {
+            ascii = false;
             // Only a quoted field can differ from its bytes ("", line ends): it gets a copy.
             QByteArray &field = buffers[size_t(count)];
             field.resize(0);
@@ -199,6 +220,16 @@ bool CsvReader::readRecord(std::vector<QByteArrayView> &fields, std::vector<QByt
         } else {
             const qsizetype start = m_pos;
             while (m_pos < n) {
+                // Most bytes are plain ASCII: one table lookup each, the position in a local
+                // (a store through the text could otherwise change the member).
+                qsizetype pos = m_pos;
+                uint8_t kinds = Plain;
+                while (pos < n && byteKinds[uint8_t(text[pos])] != Special)
+                    kinds |= byteKinds[uint8_t(text[pos++])];
+                m_pos = pos;
+                ascii = ascii && kinds == Plain;
+                if (m_pos >= n)
+                    break;
                 const char c = text[m_pos];
                 if (c == ',' || c == '\n')
                     break;
@@ -215,7 +246,7 @@ bool CsvReader::readRecord(std::vector<QByteArrayView> &fields, std::vector<QByt
             }
             view = QByteArrayView(text + start, m_pos - start);
         }
-        if (!isValidUtf8(view.data(), view.size()))
+        if (!ascii && !isValidUtf8(view.data(), view.size()))
             failAt(
                 m_recordLine, fieldNo,
                 QStringLiteral("UTF-8 として読めません（Shift_JIS など別の文字コードのファイルは "

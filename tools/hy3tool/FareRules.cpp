@@ -3,6 +3,8 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <limits>
+#include <unordered_map>
+#include <vector>
 
 namespace FareRules {
 
@@ -20,26 +22,57 @@ QString codePoint(char32_t c)
     return QStringLiteral("U+%1").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper();
 }
 
-// One converter pair for a whole name: making one per character costs far more than the
-// character itself, seconds for a long hostile field.
+// A character's width in code page 932 (0 when it has no form that converts back), worked out
+// once a run: opening converters, even converting one character, costs far more than a lookup,
+// and an import checks the same few thousand characters in every route.
 class CodePage932
 {
 public:
-    // The character's code page 932 form; empty when it has none that converts back.
+    // One UTF-16 unit (a lone surrogate included) or two (a character beyond U+FFFF).
+    qsizetype width(QStringView ch)
+    {
+        if (ch.isEmpty() || ch.size() > 2)
+            return encode(ch).size();
+        int8_t &known =
+            ch.size() == 1
+                ? m_bmp[ch.front().unicode()]
+                : m_pairs
+                      .try_emplace((uint32_t(ch.front().unicode()) << 16) | ch.back().unicode(),
+                                   int8_t(-1))
+                      .first->second;
+        if (known < 0)
+            known = int8_t(encode(ch).size());
+        return known;
+    }
+
+private:
+    // Resetting keeps an ICU converter's error mark: one that met an error is replaced.
     QByteArray encode(QStringView ch)
     {
         m_encoder.resetState();
         QByteArray bytes = m_encoder.encode(ch);
-        if (m_encoder.hasError())
+        if (m_encoder.hasError()) {
+            m_encoder = QStringEncoder("windows-31j", QStringConverter::Flag::Stateless);
             return {};
+        }
         m_decoder.resetState();
-        return QString(m_decoder.decode(bytes)) == ch ? bytes : QByteArray();
+        const bool same = QString(m_decoder.decode(bytes)) == ch;
+        if (m_decoder.hasError())
+            m_decoder = QStringDecoder("windows-31j", QStringConverter::Flag::Stateless);
+        return same ? bytes : QByteArray();
     }
 
-private:
     QStringEncoder m_encoder{"windows-31j", QStringConverter::Flag::Stateless};
     QStringDecoder m_decoder{"windows-31j", QStringConverter::Flag::Stateless};
+    std::vector<int8_t> m_bmp = std::vector<int8_t>(0x10000, -1);
+    std::unordered_map<uint32_t, int8_t> m_pairs;
 };
+
+CodePage932 &codePage932()
+{
+    thread_local CodePage932 codec;
+    return codec;
+}
 
 } // namespace
 
@@ -70,7 +103,7 @@ std::optional<QString> nameProblem(const QString &name)
         return QStringLiteral("停留所名が空です");
     if (const auto problem = lengthProblem(name))
         return problem;
-    CodePage932 codec;
+    CodePage932 &codec = codePage932();
     qsizetype bytes = 0;
     for (qsizetype i = 0; i < name.size(); ++i) {
         const char32_t c = name.at(i).isHighSurrogate() && i + 1 < name.size()
@@ -79,7 +112,7 @@ std::optional<QString> nameProblem(const QString &name)
         const QString ch = c > 0xFFFF ? name.mid(i, 2) : name.mid(i, 1);
         if (c < 0x20 || c == 0x7F)
             return QStringLiteral("停留所名に制御文字（%1）があります").arg(codePoint(c));
-        const qsizetype width = codec.encode(ch).size();
+        const qsizetype width = codec.width(ch);
         if (width == 0) {
             QString message =
                 QStringLiteral("停留所名「%1」の「%2」（%3）は Shift_JIS で表せません")
@@ -106,10 +139,10 @@ std::optional<QString> lengthProblem(const QString &name)
 
 std::optional<QString> cellProblem(const QString &name)
 {
-    CodePage932 codec;
+    CodePage932 &codec = codePage932();
     qsizetype offset = 0;
     for (qsizetype i = 0; i < name.size(); ++i) {
-        const qsizetype width = codec.encode(QStringView(name).mid(i, 1)).size();
+        const qsizetype width = codec.width(QStringView(name).mid(i, 1));
         if (width == 2 && offset % 2 == 1)
             return QStringLiteral(
                        "停留所名「%1」は「%2」の前の半角文字が奇数個なので、電光表示では"

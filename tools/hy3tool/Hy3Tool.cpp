@@ -174,8 +174,10 @@ QString Hy3Tool::commandHelp(const QString &command)
     if (command == QLatin1String("speak"))
         return QStringLiteral(
             "  hy3tool speak FILE\n"
-            "      放送データファイルか原稿の放送文を、漢字を読めない音声合成エンジン（espeak-ng）に\n"
-            "      渡すかなで1行ずつ表示します（MeCab の読みと、文中の 本町《ほんまち》 の読み）。\n"
+            "      "
+            "放送データファイルか原稿の放送文を、漢字を読めない音声合成エンジン（espeak-ng）に\n"
+            "      渡すかなで1行ずつ表示します（MeCab の読みと、文中の 本町《ほんまち》 "
+            "の読み）。\n"
             "      FILE に - で標準入力。\n");
     return {};
 }

@@ -32,6 +32,8 @@ DigitSettingsDialog::DigitSettingsDialog(int16_t Keta, int16_t ZeroMode, int16_t
     // Loaded settings may hold a mode no button stands for; show it as mode 0.
     const int mode = (ZeroMode >= 0 && ZeroMode <= 3) ? ZeroMode : 0;
     zeroModeButtons[size_t(mode)]->setChecked(true);
+    // The keyboard starts on the mode in use, as Tab would bring it into the group.
+    zeroModeButtons[size_t(mode)]->setFocus();
 
     shiftBox = new QSpinBox(this);
     shiftBox->setRange(0, keta - 1);

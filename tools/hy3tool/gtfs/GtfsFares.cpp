@@ -22,7 +22,8 @@ QString zoneText(const QString &zone)
 
 TripFares::TripFares(const Feed &feed, const QString &routeId,
                      const std::vector<const Stop *> &stops)
-    : m_feed(feed), m_routeId(routeId), m_route(feed.routeIndex(routeId)), m_stops(stops)
+    : m_feed(feed), m_routeId(routeId), m_route(feed.routeIndex(routeId)),
+      m_ownRules(feed.ruleRange(m_route)), m_openRules(feed.ruleRange(-1)), m_stops(stops)
 {
     m_pairs.reserve(qsizetype(stops.size() * stops.size() / 2 + 1));
     for (size_t k = 0; k < stops.size(); ++k) {
@@ -85,7 +86,8 @@ const TripFares::Prices &TripFares::prices(int origin, int destination) const
         if (((wanted & 2) && origin < 0) || ((wanted & 1) && destination < 0))
             continue;
         const auto [first, last] =
-            m_feed.rulesFor(route, wanted & 2 ? origin : -1, wanted & 1 ? destination : -1);
+            m_feed.rulesFor(route, wanted & 2 ? origin : -1, wanted & 1 ? destination : -1,
+                            route < 0 ? m_openRules : m_ownRules);
         for (const int *r = first; r != last; ++r) {
             const FareRule &rule = (*m_feed.fareRules)[size_t(*r)];
             const int16_t yen = m_feed.price(rule.attribute);
@@ -116,7 +118,7 @@ const TripFares::Prices &TripFares::prices(int origin, int destination) const
             }
         }
     }
-    return *m_pairs.insert(key, found);
+    return *m_pairs.emplace(key, std::move(found));
 }
 
 std::optional<int16_t> TripFares::fare(size_t from, size_t to) const

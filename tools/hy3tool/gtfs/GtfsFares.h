@@ -49,6 +49,7 @@ private:
     const Feed &m_feed;
     QString m_routeId;
     int m_route = -1;
+    Feed::RuleRange m_ownRules, m_openRules; // the route's rules, those without route_id
     const std::vector<const Stop *> &m_stops;
     std::vector<size_t> m_runOf;    // place -> the run of one zone it belongs to
     std::vector<size_t> m_runStart; // run -> its first place

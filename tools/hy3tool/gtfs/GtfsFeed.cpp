@@ -284,7 +284,9 @@ Feed Feed::load(const FeedSource &source, const QString &onlyRoute)
                                          int(feed.fareRules->size()));
             feed.fareRules->push_back(std::move(rule));
         }
-        std::sort(feed.m_ruleKeys.begin(), feed.m_ruleKeys.end());
+        // Feeds mostly list rules by route, origin and destination already.
+        if (!std::is_sorted(feed.m_ruleKeys.begin(), feed.m_ruleKeys.end()))
+            std::sort(feed.m_ruleKeys.begin(), feed.m_ruleKeys.end());
         feed.m_ruleOrder.reserve(feed.m_ruleKeys.size());
         for (const auto &key : feed.m_ruleKeys)
             feed.m_ruleOrder.push_back(key.second);
@@ -360,11 +362,29 @@ int Feed::routeIndex(const QString &id) const
 
 std::pair<const int *, const int *> Feed::rulesFor(int route, int origin, int destination) const
 {
+    return rulesFor(route, origin, destination, ruleRange(route));
+}
+
+Feed::RuleRange Feed::ruleRange(int route) const
+{
+    // Route first in the key, then origin and destination: a route's rules are one run.
+    const auto at = [&](int r) {
+        return size_t(std::lower_bound(m_ruleKeys.begin(), m_ruleKeys.end(),
+                                       std::pair<uint64_t, int>(ruleKey(r, -1, -1), INT_MIN)) -
+                      m_ruleKeys.begin());
+    };
+    return {at(route), at(route + 1)};
+}
+
+std::pair<const int *, const int *> Feed::rulesFor(int route, int origin, int destination,
+                                                   RuleRange within) const
+{
     const uint64_t key = ruleKey(route, origin, destination);
-    const auto first = std::lower_bound(m_ruleKeys.begin(), m_ruleKeys.end(),
+    const auto end = m_ruleKeys.begin() + qsizetype(within.second);
+    const auto first = std::lower_bound(m_ruleKeys.begin() + qsizetype(within.first), end,
                                         std::pair<uint64_t, int>(key, INT_MIN));
     auto last = first;
-    while (last != m_ruleKeys.end() && last->first == key)
+    while (last != end && last->first == key)
         ++last;
     const int *base = m_ruleOrder.data();
     return {base + (first - m_ruleKeys.begin()), base + (last - m_ruleKeys.begin())};
@@ -376,12 +396,9 @@ const RuleSummary &Feed::ruleSummary(int route) const
     if (cached != m_summaries.constEnd())
         return *cached;
     RuleSummary summary;
-    // A route's rules are one run of the sorted keys: route first, then origin, destination.
-    const auto first = std::lower_bound(m_ruleKeys.begin(), m_ruleKeys.end(),
-                                        std::pair<uint64_t, int>(ruleKey(route, -1, -1), INT_MIN));
-    const auto last =
-        std::lower_bound(m_ruleKeys.begin(), m_ruleKeys.end(),
-                         std::pair<uint64_t, int>(ruleKey(route + 1, -1, -1), INT_MIN));
+    const RuleRange range = ruleRange(route);
+    const auto first = m_ruleKeys.begin() + qsizetype(range.first);
+    const auto last = m_ruleKeys.begin() + qsizetype(range.second);
     // Rule order, so the first bad row of the file is the one named.
     std::vector<int> rules;
     for (auto it = first; it != last; ++it)
@@ -467,6 +484,12 @@ RoutePatterns Feed::patterns(const QString &routeId) const
     stopByBytes.reserve(size_t(stops.size()));
     for (const Stop &s : stops)
         stopByBytes.emplace(s.id.toStdString(), &s);
+    // A route's trips mostly call at the same stops in the same order: the stop of each row
+    // of the route's last trip is checked first, one comparison instead of a hash lookup.
+    using StopEntry = std::pair<const std::string, const Stop *>;
+    std::vector<std::vector<const StopEntry *>> recentStops(routes.size() + 1);
+    std::vector<const StopEntry *> *recent = nullptr;
+    size_t row = 0;
     QByteArray lastTrip;
     std::vector<Row> *current = nullptr;
     int currentTrip = -1;
@@ -483,6 +506,9 @@ RoutePatterns Feed::patterns(const QString &routeId) const
                 (routeId.isEmpty() || trips[*found].routeId == routeId)) {
                 currentTrip = int(*found);
                 current = &byTrip[currentTrip];
+                const int routeOfTrip = routeIndex(trips[*found].routeId);
+                recent = &recentStops[routeOfTrip < 0 ? routes.size() : size_t(routeOfTrip)];
+                row = 0;
             }
         }
         if (!current)
@@ -496,8 +522,19 @@ RoutePatterns Feed::patterns(const QString &routeId) const
                                          .arg(shown(t.value(sequenceColumn)))));
             continue;
         }
-        const auto stop = stopByBytes.find(view(t.bytes(stopColumn)));
-        if (stop == stopByBytes.end()) {
+        const std::string_view stopBytes = view(t.bytes(stopColumn));
+        const StopEntry *stop = nullptr;
+        if (row < recent->size() && (*recent)[row]->first == stopBytes) {
+            stop = (*recent)[row];
+        } else if (const auto found = stopByBytes.find(stopBytes); found != stopByBytes.end()) {
+            stop = &*found;
+            if (row < recent->size())
+                (*recent)[row] = stop;
+            else if (row == recent->size())
+                recent->push_back(stop);
+        }
+        ++row;
+        if (!stop) {
             breakTrip(currentTrip, Diagnostic::at(t.fileName(), t.line(), QStringLiteral("stop_id"),
                                                   QStringLiteral("「%1」は stops.txt にありません")
                                                       .arg(shown(t.value(stopColumn)))));

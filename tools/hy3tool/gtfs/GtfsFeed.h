@@ -117,6 +117,12 @@ public:
     // The rows of fare_rules.txt naming exactly this route, origin and destination (-1 for a
     // field left open), as indexes into fareRules.
     std::pair<const int *, const int *> rulesFor(int route, int origin, int destination) const;
+    // Where the rules of a route (-1: those without route_id) lie among all rules, so that a
+    // route asking for many pairs searches its own few rules only.
+    using RuleRange = std::pair<size_t, size_t>;
+    RuleRange ruleRange(int route) const;
+    std::pair<const int *, const int *> rulesFor(int route, int origin, int destination,
+                                                 RuleRange within) const;
     // The rules of a route (-1: those without route_id), checked and summed up once.
     const RuleSummary &ruleSummary(int route) const;
     // Whether any rule names the zone as origin or destination.

@@ -50,7 +50,7 @@ TripTimes::TripTimes(const QByteArray &stopTimes, const QSet<QString> &trips)
 }
 
 std::vector<TimetableRow> TripTimes::timetable(const QString &tripId, const ImportedRoute &route,
-                                               QString &why) const
+                                               QString &why, QByteArray *encoded) const
 {
     if (const auto broken = m_broken.constFind(tripId); broken != m_broken.constEnd()) {
         why = *broken;
@@ -91,11 +91,14 @@ std::vector<TimetableRow> TripTimes::timetable(const QString &tripId, const Impo
         rows.push_back(std::move(row));
     }
     // What the program reads is what is written: a timetable it would refuse is not written.
-    const TimetableParse check = Timetable::parse(Timetable::encode(rows));
+    const QByteArray bytes = Timetable::encode(rows);
+    const TimetableParse check = Timetable::parse(bytes);
     if (!check.ok()) {
         why = QStringLiteral("%1 行目: %2").arg(check.errorLine).arg(check.error);
         return {};
     }
+    if (encoded)
+        *encoded = bytes;
     return rows;
 }
 
@@ -115,9 +118,10 @@ void addTimetable(QList<QPair<QString, QByteArray>> &files, const Source &source
 {
     QString why;
     std::vector<TimetableRow> rows;
+    QByteArray encoded; // as the check wrote it
     try {
         if constexpr (std::is_same_v<Source, TripTimes>)
-            rows = source.timetable(tripId, route, why);
+            rows = source.timetable(tripId, route, why, &encoded);
         else
             rows = tripTimetable(source, tripId, route, why);
     } catch (const ToolError &e) {
@@ -132,7 +136,8 @@ void addTimetable(QList<QPair<QString, QByteArray>> &files, const Source &source
     }
     if (rows.empty())
         return;
-    files.append({QStringLiteral("%1tt.csv").arg(number), Timetable::encode(rows)});
+    files.append({QStringLiteral("%1tt.csv").arg(number),
+                  encoded.isNull() ? Timetable::encode(rows) : encoded});
 }
 
 } // namespace

@@ -20,9 +20,10 @@ class TripTimes
 {
 public:
     TripTimes(const QByteArray &stopTimes, const QSet<QString> &trips);
-    // As tripTimetable below, for one of the trips given.
+    // As tripTimetable below, for one of the trips given; encoded, when given, gets the bytes
+    // of the timetable file.
     std::vector<TimetableRow> timetable(const QString &tripId, const ImportedRoute &route,
-                                        QString &why) const;
+                                        QString &why, QByteArray *encoded = nullptr) const;
 
 private:
     struct Time
