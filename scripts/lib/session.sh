@@ -7,7 +7,7 @@
 #                               free one; exports DISPLAY, leaves the server's pid in
 #                               $session_xvfb; its screens are $RK24_SCREENS when set (Xvfb's
 #                               options, e.g. "+xinerama -screen 0 1024x600x24 -screen 1 ...")
-#   session_wm [LOG]            openbox on that display
+#   session_wm [LOG]            openbox on that display, its pid in $session_wm_pid
 #   session_sound [LOG]         a sound server with a null sink: shared when one answers
 #   session_mute_speech SOCKET  a speech server that accepts and never answers
 #   session_track PID           a process of the script's own, ended with the rest
@@ -19,6 +19,7 @@ session_pids=""
 session_exit=""
 session_started_pulse=""
 session_xvfb=""
+session_wm_pid=""
 
 session_track() { session_pids="$1 $session_pids"; } # the newest ends first
 
@@ -97,6 +98,7 @@ session_x() {
 # Not waited for, as the scripts never did; those that want it up pause.
 session_wm() {
     openbox >"${1:-/dev/null}" 2>&1 &
+    session_wm_pid=$!
     session_track $!
 }
 

@@ -398,7 +398,8 @@ void Form1::setMonitorLabels(const QStringList &labels)
 void Form1::GetFormInfo()
 {
     // In full screen the place to come back to is the one before it.
-    const QPoint p = m_fullScreen ? m_normalPos : pos();
+    // Where it was asked to go counts while the window manager has not moved it there yet.
+    const QPoint p = m_fullScreen ? m_normalPos : ScreenPlacement::frameOf(this).topLeft();
     FormInfo.Left = p.x() * UnitsPerPixel;
     FormInfo.Top = p.y() * UnitsPerPixel;
 }

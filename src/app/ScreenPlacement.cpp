@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QGuiApplication>
+#include <QMargins>
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
@@ -259,22 +260,34 @@ namespace {
 const char *const kAskedProperty = "rk24FramePlaceAsked";
 
 // Forgets the place asked for once the window is there, or after a while when the window
-// manager put it elsewhere.
+// manager put it elsewhere. The while counts only once the window manager has framed the window
+// and answers: before that the place asked for is the only one that will hold.
 class AskedWatcher : public QObject
 {
 public:
     explicit AskedWatcher(QWidget *window) : QObject(window), m_window(window)
     {
         window->installEventFilter(this);
-        QTimer::singleShot(3000, this, &AskedWatcher::forget);
+        m_quiet.setSingleShot(true);
+        m_quiet.setInterval(3000);
+        connect(&m_quiet, &QTimer::timeout, this, [this] {
+            if (m_window->frameGeometry() != m_window->geometry())
+                forget();
+        });
+        if (window->frameGeometry() != window->geometry())
+            m_quiet.start();
     }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched == m_window && event->type() == QEvent::Move &&
-            m_window->frameGeometry().topLeft() == m_window->property(kAskedProperty).toPoint())
+        if (watched != m_window ||
+            (event->type() != QEvent::Move && event->type() != QEvent::Resize))
+            return false;
+        if (m_window->frameGeometry().topLeft() == m_window->property(kAskedProperty).toPoint())
             forget();
+        else if (m_window->frameGeometry() != m_window->geometry())
+            m_quiet.start();
         return false;
     }
 
@@ -287,6 +300,7 @@ private:
     }
 
     QWidget *m_window;
+    QTimer m_quiet;
 };
 
 } // namespace
@@ -318,33 +332,54 @@ void fitFrame(QWidget *window)
         placeFrame(window, target);
 }
 
+const char *const kFrameWatcherName = "rk24FrameWatcher";
+
 // Right after a window is shown on X11 the window manager has not framed it yet: its frame is
 // taken for its client area and the title bar it gets later can push it off the screen's
-// bottom. This fits it once more as soon as the frame is known (or gives up after a while).
+// bottom. This fits it once more whenever the frame the window manager gives it changes, however
+// late that comes (the window is framed again after each hide and show).
 class FrameWatcher : public QObject
 {
 public:
     explicit FrameWatcher(QWidget *window) : QObject(window), m_window(window)
     {
+        setObjectName(QLatin1String(kFrameWatcherName));
         window->installEventFilter(this);
-        QTimer::singleShot(3000, this, &QObject::deleteLater);
+        m_margins = margins();
     }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched == m_window &&
-            (event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
-            m_window->frameGeometry() != m_window->geometry()) {
-            m_window->removeEventFilter(this);
+        // A window manager that keeps the client area where it was sends no move or resize
+        // with the frame: its first paint or activation comes after the frame.
+        const QEvent::Type type = event->type();
+        if (watched != m_window ||
+            (type != QEvent::Move && type != QEvent::Resize && type != QEvent::Paint &&
+             type != QEvent::WindowActivate && type != QEvent::Show))
+            return false;
+        const std::optional<QMargins> now = margins();
+        if (now && now != m_margins) {
+            m_margins = now;
             fitFrame(m_window);
-            deleteLater();
         }
         return false;
     }
 
 private:
+    // The frame around the client area, none while the window manager has not framed it.
+    std::optional<QMargins> margins() const
+    {
+        const QRect frame = m_window->frameGeometry();
+        const QRect client = m_window->geometry();
+        if (frame == client)
+            return std::nullopt;
+        return QMargins(client.left() - frame.left(), client.top() - frame.top(),
+                        frame.right() - client.right(), frame.bottom() - client.bottom());
+    }
+
     QWidget *m_window;
+    std::optional<QMargins> m_margins;
 };
 
 } // namespace
@@ -355,11 +390,11 @@ void placeFrame(QWidget *window, QPoint frameTopLeft)
     if (handle && handle->isVisible() && QGuiApplication::platformName() == QLatin1String("xcb")) {
         // Before the window manager has framed it, move() would put the client area there.
         handle->setFramePosition(frameTopLeft);
-        if (window->frameGeometry().topLeft() != frameTopLeft) {
-            if (!window->property(kAskedProperty).isValid())
-                new AskedWatcher(window);
-            window->setProperty(kAskedProperty, frameTopLeft);
-        }
+        // Also where it seems to stand already: before the window manager has framed the
+        // window that is only the client's place, and an earlier request may still move it.
+        if (!window->property(kAskedProperty).isValid())
+            new AskedWatcher(window);
+        window->setProperty(kAskedProperty, frameTopLeft);
         return;
     }
     window->move(frameTopLeft);
@@ -369,8 +404,8 @@ void keepOnScreen(QWidget *window)
 {
     fitFrame(window);
     const bool framed = !(window->windowFlags() & Qt::FramelessWindowHint);
-    if (framed && window->isVisible() && window->frameGeometry() == window->geometry() &&
-        QGuiApplication::platformName() == QLatin1String("xcb"))
+    if (framed && QGuiApplication::platformName() == QLatin1String("xcb") &&
+        !window->findChild<QObject *>(QLatin1String(kFrameWatcherName), Qt::FindDirectChildrenOnly))
         new FrameWatcher(window);
 }
 

@@ -53,6 +53,8 @@ void fitDialogs(QObject *owner);
 
 // Applies onScreen to a top-level window with the screens the application has now. A place
 // asked for with placeFrame and not yet confirmed by the window system counts as the frame's.
+// On X11 it applies it again each time the window manager gives the window another frame (the
+// first one comes after the window is shown, however late).
 void keepOnScreen(QWidget *window);
 
 // The window's outer frame, at the place asked for with placeFrame while that is not confirmed.

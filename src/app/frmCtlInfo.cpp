@@ -33,7 +33,8 @@ void checkRange(int16_t value)
 
 void frmCtl::GetCtrlDataInfo()
 {
-    const QPoint p = pos();
+    // Where the frame is, or where it was asked to go while the window manager has not moved it.
+    const QPoint p = ScreenPlacement::frameOf(this).topLeft();
     CtrlDataInfo.Left = p.x() * Form1::UnitsPerPixel;
     CtrlDataInfo.Top = p.y() * Form1::UnitsPerPixel;
     CtrlDataInfo.ScrollSpeed = HScroll1[0]->value();
