@@ -1,18 +1,16 @@
 #!/bin/sh
-# Two builds of the same commit give byte-identical packages: builds the package a second time
-# in a build folder of its own (another path, the test suite left out) and compares both .deb
-# files with the ones scripts/package-check.sh made in build/. The time stamps come from the
-# last commit (SOURCE_DATE_EPOCH). Shows what differs when they do not match.
+# Two builds of the same commit give byte-identical packages: builds the package twice, in two
+# build folders of its own (other paths, the test suite left out), and compares the .deb files.
+# The time stamps come from the last commit (SOURCE_DATE_EPOCH). Shows what differs when they
+# do not match.
 set -eu
 cd "$(dirname "$0")/.."
 say() { echo "repro-check: $*"; }
 SOURCE_DATE_EPOCH=$(git log -1 --format=%ct)
 export SOURCE_DATE_EPOCH
-ls build/rk24_*.deb >/dev/null 2>&1 || ./scripts/package-check.sh
-# A compiler cache that hands the compiler relative paths (ccache with a base folder) gives
-# other debug paths than a plain compiler: with one in build/, both builds are made here without
-# it. CI builds plainly and compares with build/.
-first=build
+# Both builds are made here, alike but for their folders: build/ was configured with the test
+# suite (which changes what is compiled into the program) and perhaps through a compiler cache
+# that hands the compiler other paths.
 t0=$(date +%s)
 export CCACHE_DISABLE=1
 build_in() {
@@ -22,10 +20,8 @@ build_in() {
     (cd "$1" && cpack -G DEB >/dev/null)
     rm -f "$1.log"
 }
-if grep -q '^CMAKE_CXX_COMPILER_LAUNCHER:.*=.' build/CMakeCache.txt 2>/dev/null; then
-    first=build-repro-1
-    build_in "$first"
-fi
+first=build-repro-1
+build_in "$first"
 second=build-repro
 build_in "$second"
 status=0
@@ -51,6 +47,6 @@ for one in "$first"/rk24_*.deb "$first"/rk24-dbgsym_*.ddeb; do
     fi
 done
 [ $status -eq 0 ] || exit 1
-[ "$first" = build ] || rm -rf "$first"
+rm -rf "$first"
 rm -rf "$second"
 say "second build and comparison in $(($(date +%s) - t0)) s"
