@@ -31,15 +31,6 @@ cp "$build/rk24" "$work/run/rk24"
 printf '[Route]\nLastAtStart=true\n' >"$work/run/rk24.drive.ini"
 
 fail=0
-window_of() { # window id of the first window named exactly $1, within 20 s
-    n=0
-    while [ $n -lt 200 ]; do
-        id=$(xdotool search --name "^$1\$" 2>/dev/null | head -n 1 || true)
-        [ -n "$id" ] && { echo "$id"; return 0; }
-        n=$((n + 1)); sleep 0.1
-    done
-    return 1
-}
 spoken() { grep -c 'Incoming text' "$work/speechd/speech-dispatcher.log" 2>/dev/null || true; }
 press() { # keys to the control panel, as typed
     xdotool windowactivate --sync "$panel" >/dev/null 2>&1 || true

@@ -39,18 +39,6 @@ window_of() { # window id of the first window of process $1 named exactly $2, wi
     return 1
 }
 
-# Outer frame of a window as "x y w h".
-frame_of() {
-    info=$(xwininfo -id "$1")
-    x=$(echo "$info" | sed -n 's/.*Absolute upper-left X: *//p')
-    y=$(echo "$info" | sed -n 's/.*Absolute upper-left Y: *//p')
-    w=$(echo "$info" | sed -n 's/.*Width: *//p')
-    h=$(echo "$info" | sed -n 's/.*Height: *//p')
-    ext=$(xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.*= *//p' | tr -d ' ')
-    l=${ext%%,*}; rest=${ext#*,}; r=${rest%%,*}; rest=${rest#*,}; t=${rest%%,*}; b=${rest#*,}
-    echo "$((x - ${l:-0})) $((y - ${t:-0})) $((w + ${l:-0} + ${r:-0})) $((h + ${t:-0} + ${b:-0}))"
-}
-
 # The control panel's place in the settings file: Left I32, Top I32 before the display's place
 # (8), the custom colours (68) and the digit sets (their count, 6 bytes each).
 panel_place() { # file sets

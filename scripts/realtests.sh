@@ -26,16 +26,6 @@ session_x 97 "$work/xvfb.log"
 session_wm "$work/openbox.log"
 session_sound "$work/pulse.log"
 
-window_of() { # window id of the first window named exactly $1, within 20 s
-    n=0
-    while [ $n -lt 200 ]; do
-        id=$(xdotool search --name "^$1\$" 2>/dev/null | head -n 1 || true)
-        [ -n "$id" ] && { echo "$id"; return 0; }
-        n=$((n + 1)); sleep 0.1
-    done
-    return 1
-}
-
 fail=0
 
 # 1. Quit with a mute speech server.

@@ -64,15 +64,6 @@ stream_from() {
     done
     return 1
 }
-window_of() { # window id of the first window named exactly $1, within 20 s
-    n=0
-    while [ $n -lt 200 ]; do
-        id=$(xdotool search --name "^$1\$" 2>/dev/null | head -n 1 || true)
-        [ -n "$id" ] && { echo "$id"; return 0; }
-        n=$((n + 1)); sleep 0.1
-    done
-    return 1
-}
 panel_key() { # keys to the control panel
     xdotool windowactivate --sync "$panel" >/dev/null 2>&1 || true
     xdotool key --window "$panel" "$@" >/dev/null 2>&1 || true

@@ -26,15 +26,6 @@ session_x 99 "$work/xvfb.log"
 session_wm "$work/openbox.log"
 session_sound "$work/pulse.log"
 
-window_of() { # window id of the first window named exactly $1, within 20 s
-    n=0
-    while [ $n -lt 200 ]; do
-        id=$(xdotool search --name "^$1\$" 2>/dev/null | head -n 1 || true)
-        [ -n "$id" ] && { echo "$id"; return 0; }
-        n=$((n + 1)); sleep 0.1
-    done
-    return 1
-}
 shot() { [ -z "$notes" ] || import -window root -display "$DISPLAY" "$notes/$1"; }
 
 # A speech server of our own (its own runtime folder), on the shared sound server's null sink.

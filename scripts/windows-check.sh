@@ -32,28 +32,6 @@ fail=0
 say() { echo "windows-check: $*"; }
 bad() { say "FAIL $*"; fail=1; }
 
-window_of() { # window id of the first window named exactly $1, within 20 s
-    n=0
-    while [ $n -lt 200 ]; do
-        id=$(xdotool search --name "^$1\$" 2>/dev/null | head -n 1 || true)
-        [ -n "$id" ] && { echo "$id"; return 0; }
-        n=$((n + 1)); sleep 0.1
-    done
-    return 1
-}
-
-# Outer frame of a window as "x y w h" (what the settings file stores is the frame's place).
-frame_of() {
-    info=$(xwininfo -id "$1")
-    x=$(echo "$info" | sed -n 's/.*Absolute upper-left X: *//p')
-    y=$(echo "$info" | sed -n 's/.*Absolute upper-left Y: *//p')
-    w=$(echo "$info" | sed -n 's/.*Width: *//p')
-    h=$(echo "$info" | sed -n 's/.*Height: *//p')
-    ext=$(xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.*= *//p' | tr -d ' ')
-    l=${ext%%,*}; rest=${ext#*,}; r=${rest%%,*}; rest=${rest#*,}; t=${rest%%,*}; b=${rest#*,}
-    echo "$((x - ${l:-0})) $((y - ${t:-0})) $((w + ${l:-0} + ${r:-0})) $((h + ${t:-0} + ${b:-0}))"
-}
-
 shot() { [ -z "$shots" ] || import -window root "$shots/$1.png"; }
 
 app=""
