@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "controls/ChimeiCtl_B.h"
 #include "platform/QtClock.h"
 

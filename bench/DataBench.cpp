@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Costs of the route operations: one stop shown, the route file read, the settings file written
 // and read. The program runs on the real clock, resource library and picture loader; only sound
 // and speech are fakes, so no sound card is needed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The route picker on a folder of 1,000 route files of 40 stops: a bare listing of the folder and
 // reading every file whole (what `cat` does) are the references for the scan and the dialog.
 #include "app/RoutePicker.h"

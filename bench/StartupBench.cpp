@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Start-up to the first painted display window, for scripts/startup-bench.sh: run alone in a
 // fresh process (--benchmark_filter=BM_StartToFirstPaint) so nothing is warm. The empty Qt
 // program of bench/empty_qt measures the same span for a bare QWidget.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Warnings, hardening and reproducible paths for every target.
 
 if(MSVC)

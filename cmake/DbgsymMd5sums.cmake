@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Run by cpack after it has made the packages (CPACK_POST_BUILD_SCRIPTS). CPack writes the
 # -dbgsym package's md5sums with the absolute paths of its staging folder, so dpkg --verify
 # finds none of the files and the package holds the build folder. The list is written again

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Libraries outside Qt, found the way each platform ships them: a CMake package (vcpkg,
 # Homebrew's minizip-ng), else pkg-config (Debian), else the bare header and library.
 # Each ends as one target: rk24::minizip, rk24::mp3lame.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Ticket plug-ins: the parser refuses with RkError or hands back a plug-in that draws inside its
 // declared ticket without fault.
 #include "core/RkError.h"

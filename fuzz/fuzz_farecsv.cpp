@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // `hy3tool import`'s CSV: any bytes give rows the display can use or a clean error naming a
 // line, never a crash; messages stay short whatever a field holds.
 #include "CsvReader.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // GTFS feeds: the bytes as a zip, every table in it read through the CSV reader. Any bytes give
 // a clean error or tables that hold together, never a crash, a hang or a huge allocation.
 #include "CsvReader.h"

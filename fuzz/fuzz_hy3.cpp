@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Route fare files: the in-memory decoder and the file reading that fills the table must agree,
 // and a cut file may only ever be error 62.
 #include "core/DataIo.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Settings files: any bytes decode or fail with 62, and what decodes writes back to bytes that
 // decode to the same record.
 #include "core/OptionInfo.h"

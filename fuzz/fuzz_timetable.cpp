@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Timetable files: any bytes give a result, never a crash, and what is read holds together.
 #include "core/Timetable.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Announcement files: any bytes give a result, never a crash, and the result holds together.
 #include "core/TapeFile.h"
 

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # The program as a screen reader meets it: on an X server of our own with a D-Bus session and
 # its AT-SPI bus, presses リセット and データ送り through their accessible actions and dumps
 # the display window's and the control panel's accessibility trees (scripts/lib/atspi-dump.py).

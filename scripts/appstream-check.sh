@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # The desktop metadata as software centres and menus read it: the AppStream metainfo with
 # appstreamcli (offline) and the desktop entry with desktop-file-validate, each where it is
 # installed. A warning or an error fails.

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Configures and builds into build/ (the executable is build/rk24).
 set -eu
 cd "$(dirname "$0")/.."

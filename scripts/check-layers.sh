@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Fails when a source includes a folder above its own. Folders from the bottom up; a folder may
 # include its own files and those of folders on lower lines, never one on its own line or above.
 set -eu

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Drives a route as a new user would, on the real program with real sound and a speech server of
 # its own: picks sample route 2 from the route list (F2), runs it automatically at 60× (F5) to the
 # terminus, checks that every announcement of the route was spoken in order (speech-dispatcher's

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # A new user's first start, as an installed copy meets it, on a real X server (Xvfb + openbox):
 # from the first-start defaults (the control panel's place past every screen) the control panel
 # comes up in the bottom-right corner of the screen's available area, frame and all, and the

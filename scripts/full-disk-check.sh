@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # The real program and tools on a full disk: a 64 KiB tmpfs, filled to its last block, holds the
 # executable (bind-mounted, so its settings file lives there) and old copies of every output.
 # The quit's save and every writer must fail cleanly: old files byte for byte, no temporary

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Builds the libFuzzer targets with clang (ASan + UBSan) and runs each for N seconds, all at
 # once, into a scratch corpus seeded from fuzz/corpus/<target>/. A crash leaves its input in
 # build-fuzz/findings/<target>/ and makes the script fail.

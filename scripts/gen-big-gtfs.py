@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Writes a large made-up GTFS-JP feed for the import benchmark (never committed).
 
     scripts/gen-big-gtfs.py OUT.zip ROWS [--routes N] [--stops S]

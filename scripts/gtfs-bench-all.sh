@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # hy3tool gtfs --all on a generated feed of 1,000 routes of 46 stops (1,035,000 fare rules,
 # a million stop_times rows) beside `unzip -p` of all its tables in the same run: runs taken
 # in turn, medians of wall and CPU (user + sys) time, and the ratios. The feed and the output

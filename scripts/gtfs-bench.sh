@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # hy3tool gtfs on generated feeds beside `unzip -p` of the same feed: wall time and peak memory
 # (GNU time) for 250k, 500k and 1M stop_times rows. Feeds go to a scratch folder, not the repo.
 #   scripts/gtfs-bench.sh [build dir]

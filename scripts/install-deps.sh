@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Installs every Debian package the build, the tests and the running program need.
 # Does nothing when all of them are already there. Works as root and through sudo.
 set -eu

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # The installed Debian package as a user meets it. Installs build/rk24_*.deb with apt, adds a
 # throw-away user and, as that user (own HOME and XDG_RUNTIME_DIR, own PulseAudio with a null
 # sink) on an X server of its own with openbox, starts each model from /usr/bin:

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Builds the Debian package (cpack) and checks it with lintian: an error or a warning fails.
 # Then the packaged programs' hardening (immediate binding, stack protector, FORTIFY), the one
 # executable with rk40 and rklcd linked to it, and no build folder in them. Installs lintian when

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # What the user feels, measured from outside on the real windows: an X server (Xvfb) with a
 # window manager (openbox), real sound (PulseAudio, a null sink) and real speech. Each figure
 # of ルミカド is taken beside a bare Qt reference in the same run, runs alternating, and printed

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """How well the program reads stop names for an engine that cannot read kanji: the ja-Hrkt
 readings of a GTFS-JP feed's translations.txt against what `hy3tool speak` gives for each name
 inside an announcement (次は、NAMEです。). Long vowels written either way count the same.

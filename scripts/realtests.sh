@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Checks of the built program against the real back ends, as CI runs them: its own X server
 # (Xvfb + openbox), a PulseAudio null sink and the real Qt Multimedia / TextToSpeech paths.
 #   1. quit with a speech server that accepts and never answers: ends within the bound and

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Renders the menu icons at the usual hicolor sizes from data/desktop/rk24.svg into
 # data/desktop/icons/. Run it after changing the SVG and commit the PNGs (needs rsvg-convert,
 # Debian package librsvg2-bin).

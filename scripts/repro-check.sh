@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Two builds of the same commit give byte-identical packages: builds the package twice, in two
 # build folders of its own (other paths, the test suite left out), and compares the .deb files.
 # The time stamps come from the last commit (SOURCE_DATE_EPOCH). Shows what differs when they

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # The program against servers that come and go and targets that are not files, with a PulseAudio
 # and a speech-dispatcher of its own (never the machine's shared ones):
 #   1. an announcement, the speech server killed, 調整 (Alt+J): the program lives; the server

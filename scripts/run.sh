@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Installs what is missing, builds the program (only what it runs) and starts the simulator.
 # On the first start it puts a settings file next to the executable that points at the sample
 # data in data/.

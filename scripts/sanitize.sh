@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Builds everything with AddressSanitizer + UndefinedBehaviorSanitizer into build-asan/ and runs
 # the whole test suite headless; any finding (memory error, undefined behaviour, leak) fails it.
 #   scripts/sanitize.sh [extra ctest arguments]

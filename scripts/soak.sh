@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Builds the soak run into build-bench/ (optimised, as shipped) and runs it twice: 10,000 steps
 # of the real windows on fakes, then 20,000 steps with the real step sounds through Qt
 # Multimedia on a PulseAudio null sink (started when no sound server answers). Each prints

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # What reaches a real speech-dispatcher with espeak-ng when a new user steps the sample route's
 # announcements: a pass-through between the program and the server logs every text sent.
 #   1. after リセット, 送り three times hands the server no kanji, never the reading notation,

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Start-up time to the first painted window and peak memory: ルミカド (rk24bench's
 # BM_StartToFirstPaint, the whole program on the real clock, resource library and pictures,
 # sound and speech faked) beside an empty Qt Widgets program (bench/empty_qt), each in a fresh

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Start-up looks and saves the same as another build: runs two builds of rk24 one after the
 # other on an X server with a window manager, with and without a settings file beside them,
 # and compares, pixel for pixel (ImageMagick `compare -metric AE`), the screen after start-up

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Installs what is missing, builds and runs the whole test suite headless.
 set -eu
 cd "$(dirname "$0")/.."

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # The windows as a new user meets them, on a real X server (Xvfb + openbox):
 #   1. the control panel's saved place survives a restart and a quit byte for byte, with the
 #      ticket preview open and closed;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A bare window the size of the display window: prints the milliseconds from the application
 // being made to its first paint (the span rk24bench's BM_StartToFirstPaint measures) and exits.
 #include <QApplication>

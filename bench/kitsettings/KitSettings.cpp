@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // rk24-kitsettings SETTINGS.in4 DATA_DIR SPEED WAIT [quiet]
 // The first-start settings (sample data, sounds on) with the given scroll speed and pause, for
 // the measurements of scripts/perf-kit.sh; "quiet" leaves the step sound out. Overwrites the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The reference for a click: a bare Qt button that recolours a label as wide as a row of fare
 // cells, so the probe polls a region of the same size.
 #include <QApplication>

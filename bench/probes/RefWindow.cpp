@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The references for the first window and for the scroll: an empty Qt Widgets program showing
 // one window of the display window's size, with the control panel's title so the same probe
 // finds it. With --scroll, a 35 × 192 child moves a striped image up a pixel at every 16 ms

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // perfprobe: measures a program from outside, as its user meets it, on an X server.
 //
 //   perfprobe first-window TITLE -- COMMAND [ARGS...]

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Drives the program through its accessibility tree, as a screen reader would.
 
 atspi-dump.py PROGRAM OUT_DIR

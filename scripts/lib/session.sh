@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The real back ends for the scripts that run the program from outside: an X server of our own
 # (Xvfb), a window manager (openbox), a PulseAudio null sink and a speech server. Whatever a
 # script starts here it stops again when the script ends, however it ends. Sourced from the

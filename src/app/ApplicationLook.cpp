@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/ApplicationLook.h"
 
 #include "app/PanelPicture.h"

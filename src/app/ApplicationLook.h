@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The look every window of the program shares: the classic "Windows" style with its own grey

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/DisplayLayout.h"
 
 #include "controls/LcdLayout.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/DisplaySettings.h"
 
 #include "core/AtomicFile.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Driving a route as a person would: picker, last route, tape lined up, automatic running,
 // volume and the manual. Kept apart from the windows' own code; the windows call in at a few
 // points (their menus, a route set, the quit).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/DriveSettings.h"
 
 #include "core/AtomicFile.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/PanelPicture.h"
 
 #include "app/DisplayLayout.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/ScreenPlacement.h"
 
 #include "controls/DisplayScale.h"

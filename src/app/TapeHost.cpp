@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/TapeHost.h"
 
 #include "app/Program.h"

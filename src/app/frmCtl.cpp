@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/frmCtl.h"
 
 #include "app/Drive.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The backlight: the panel picture and the ticket-number colour of each state.
 #include "app/Form1.h"
 #include "app/Program.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The control panel's state in the settings file.
 #include "app/frmCtl.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Keyboard operation of the control panel: the keys, the access keys, the tooltips and the
 // focus order. Every key presses the button it stands for, so a disabled button stays inert.
 #include "app/frmCtl.h"

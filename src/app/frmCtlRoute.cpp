@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Route entry and setting, the stop display, stepping, display erase and the tape buttons.
 #include "app/Drive.h"
 #include "app/Form1.h"

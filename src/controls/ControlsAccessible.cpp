@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "controls/ControlsAccessible.h"
 
 #include "controls/ChimeiCtl_B.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The display controls draw their values themselves, so Qt sees them as nameless fillers. This

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "controls/LcdFareMonitor.h"
 
 #include "controls/LcdLayout.h"

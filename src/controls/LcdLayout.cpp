@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "controls/LcdLayout.h"
 
 #include "controls/LcdPaging.h"

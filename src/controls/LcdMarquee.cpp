@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "controls/LcdMarquee.h"
 
 #include <algorithm>

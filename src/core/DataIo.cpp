@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/DataIo.h"
 
 #include "core/RkError.h"

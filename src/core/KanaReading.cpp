@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/KanaReading.h"
 
 #include "core/RubyText.h"

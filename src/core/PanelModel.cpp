@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/PanelModel.h"
 
 #include "core/DataIo.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/PathUtil.h"
 
 #include <QDir>

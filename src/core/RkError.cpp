@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/RkError.h"
 
 RkError::RkError(int number, QString description)

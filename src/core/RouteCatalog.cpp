@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/RouteCatalog.h"
 
 #include "core/DataIo.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/RouteModel.h"
 
 #include "core/DataIo.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/StopTape.h"
 
 namespace StopTape {

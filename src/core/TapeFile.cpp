@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/TapeFile.h"
 
 #include "core/RubyText.h"

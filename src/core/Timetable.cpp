@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/Timetable.h"
 
 #include <QDir>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/IResLib.h"
 
 #include "core/ShiftJis.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/QtClock.h"
 
 #include <QCoreApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/QtShellOpen.h"
 
 #include <QCoreApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/TicketPluginHost.h"
 
 #include "core/RkError.h"

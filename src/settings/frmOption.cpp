@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "settings/frmOption.h"
 #include "settings/ISettingsHost.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The options window and the settings file record: one table binds every field to its control.
 #include "settings/ISettingsHost.h"
 #include "settings/frmOption.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The options window's pages: every control at its fixed place, with its design-time state.
 #include "settings/frmOption.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Page 5 of the options window: the ticket plug-in, its capabilities and the fixed ticket date.
 #include "settings/ISettingsHost.h"
 #include "settings/frmOption.h"

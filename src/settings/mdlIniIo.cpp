@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "settings/mdlIniIo.h"
 
 #include "core/AtomicFile.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sound/MidiRenderer.h"
 
 #include <QCoreApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sound/QtMediaDevice.h"
 
 #include "platform/IClock.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sound/QtSpeechEngine.h"
 
 #include "sound/ReadingSpeech.h"

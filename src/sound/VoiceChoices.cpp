@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sound/VoiceChoices.h"
 
 #include "core/AtomicFile.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sound/VoiceSettingsDialog.h"
 
 #include "sound/QtSpeechEngine.h"

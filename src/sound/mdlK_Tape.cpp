@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sound/mdlK_Tape.h"
 
 #include "core/PathUtil.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sound/mdlSndAPI.h"
 
 #include "core/PathUtil.h"

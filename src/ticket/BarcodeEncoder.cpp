@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ticket/BarcodeEncoder.h"
 
 #include <numeric>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ticket/TicketDateTime.h"
 
 #include <QRegularExpression>

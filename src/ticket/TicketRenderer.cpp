@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ticket/TicketRenderer.h"
 
 #include <QFontMetricsF>

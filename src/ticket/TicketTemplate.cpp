@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ticket/TicketTemplate.h"
 
 #include "core/RkError.h"

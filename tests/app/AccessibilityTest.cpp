@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The panel as a screen reader and a keyboard user meet it.
 #include "app/frmCtlTest.h"
 #include "app/widgets/ReversedScrollBar.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The classic look holds on a dark desktop: the style brings its own palette.
 #include "app/ApplicationLook.h"
 

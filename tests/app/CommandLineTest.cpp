@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What main() decides from its command line and environment before Qt starts.
 #include "app/CommandLine.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "common/TestProgram.h"
 #include "common/FreshCopy.h"
 

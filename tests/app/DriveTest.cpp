@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The driving aids on the whole program: picker, last route, tape lined up, automatic running
 // on the fake clock, volume, manual.
 #include "frmCtlTest.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fare monitor (rklcd) in the display window: what the route writes reaches it through the
 // window's one seam, and its theme is kept with the display's settings.
 #include "frmCtlTest.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "common/TestProgram.h"
 
 #include "app/Form1.h"

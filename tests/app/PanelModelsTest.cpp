@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The 40-cell panel and the fare monitor on the one core: their layouts, labels, lists, routes
 // and settings files. The 24-cell panel keeps the tests it always had.
 #include "frmCtlTest.h"

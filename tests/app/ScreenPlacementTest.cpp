@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Windows land on a screen that exists, whatever place was saved.
 #include "common/TestProgram.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The display and the control panel where the user can reach them: zoom within the screen,
 // the panel never covered, always on top giving way to our own dialogs, the panel's saved
 // place kept through the settings file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "frmCtlTest.h"
 
 #include "settings/widgets/ColorButton.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The control panel worked from the keyboard: every key presses the button it stands for.
 #include "frmCtlTest.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "controls/DotGlyph.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "controls/ChimeiScroll.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The display controls as a screen reader meets them: named by what they show. (The change
 // events need a running accessibility bridge: scripts/accessibility-check.sh listens for them.)
 #include "controls/ControlsAccessible.h"

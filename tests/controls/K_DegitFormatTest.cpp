@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "controls/DegitFormat.h"
 #include "controls/DegitValue.h"
 

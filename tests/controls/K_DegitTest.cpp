@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "controls/K_Degit.h"
 #include "common/FakeResLib.h"
 #include "controls/DegitFormat.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "controls/LcdPaging.h"
 #include "controls/LcdMarquee.h"
 

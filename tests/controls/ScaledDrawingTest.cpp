@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "common/FakeClock.h"
 #include "common/FakeResLib.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "controls/SegmentFace.h"
 #include "controls/K_Degit.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Files replaced whole or not at all, against a disk that is really full.
 #include "core/AtomicFile.h"
 #include "common/FullDisk.h"

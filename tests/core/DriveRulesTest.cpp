@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pieces of driving a route that need no window: the route list of a folder, the timetable
 // file and which announcement belongs to a stop.
 #include "core/DataIo.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The settings file record on bytes alone: layout, text counts, the ignored count field and
 // files that end early.
 #include "core/IniIoBytes.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The panel models: which name chooses which, the command line's --model, the label styles'
 // list on each panel, and the settings file of each model.
 #include "core/PanelModel.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/RubyText.h"
 #include "core/KanaReading.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/ShiftJis.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/QtPictureLoader.h"
 #include "core/RkError.h"
 

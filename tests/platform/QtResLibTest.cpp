@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/QtResLib.h"
 #include "ModalDriver.h"
 #include "platform/dialogs/DatePickerDialog.h"

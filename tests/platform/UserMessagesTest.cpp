@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Message boxes show paths and file contents as they are, never as markup.
 #include "platform/UserMessages.h"
 #include "ModalDriver.h"

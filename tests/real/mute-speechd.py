@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """A speech server that has hung: it accepts every connection and never answers.
    mute-speechd.py SOCKET_PATH"""
 import os

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """A pass-through between a speech client and a real speech-dispatcher that logs what the client
    sends: every connection to LISTEN is relayed to SERVER, the client's bytes appended to LOG.
    ssip-proxy.py LISTEN_SOCKET SERVER_SOCKET LOG"""

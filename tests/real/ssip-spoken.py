@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """The texts a client handed to speech-dispatcher, one a line, from what ssip-proxy.py logged.
    ssip-spoken.py LOG"""
 import sys

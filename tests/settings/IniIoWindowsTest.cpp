@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The settings file through the real windows: what start-up loads, what the quit saves.
 #include "common/FullDisk.h"
 #include "common/TestProgram.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the settings file lives: beside a portable copy, in the user's folder for an install.
 #include "common/TestProgram.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Long run of the real windows on fakes: stepping back and forth over a route whose names
 // scroll, with display erases and the options window opened and closed in between. Resident
 // memory must settle once every glyph and window has been made.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // MIDI files become WAV samples in memory, so they play wherever WAV plays.
 #include "sound/MidiRenderer.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real speech engine against a speech server that accepts the connection and never answers.
 #include "sound/QtSpeechEngine.h"
 

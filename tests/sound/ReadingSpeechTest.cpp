@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sound/ReadingSpeech.h"
 
 #include "common/FakeSpeechEngine.h"

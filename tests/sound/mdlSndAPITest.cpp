@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sound/mdlSndAPI.h"
 #include "common/FakeClock.h"
 #include "common/FakeMediaDevice.h"

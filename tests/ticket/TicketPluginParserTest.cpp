@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ticket/TicketPluginParser.h"
 #include "core/RkError.h"
 #include "platform/TicketPluginHost.h"

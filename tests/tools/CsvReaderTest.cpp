@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "CsvReader.h"
 #include "Diagnostic.h"
 #include "core/ShiftJis.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "FareRules.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every tool that writes files, run as a real process against a full disk: the old files stay
 // byte for byte, no temporary file is left, the exit code says it failed and the message names
 // the file and the system's reason.

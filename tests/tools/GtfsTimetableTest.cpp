@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The timetable `hy3tool gtfs` writes beside the route, and `hy3tool check` of it.
 #include "Hy3Tool.h"
 #include "core/DataIo.h"

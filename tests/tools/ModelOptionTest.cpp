@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real executables and the panel models: an unknown --model is refused before any window
 // (a message on stderr and status 2), and the first-start defaults are written for each model.
 #include "core/OptionInfo.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "FareCsv.h"
 #include "Hy3Tool.h"
 #include "MidiWriter.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program as a real process against a speech server that hangs up on every connection, as
 // one that is shutting down just as we connect does. The speech library writes to that socket
 // unguarded: the write must fail, not end the program without a word (SIGPIPE).

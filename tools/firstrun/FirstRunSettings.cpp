@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "FirstRunSettings.h"
 
 #include <QDateTime>

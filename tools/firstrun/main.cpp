@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // rk24-firstrun SETTINGS.in4 DATA_DIR
 // Writes a first settings file pointing at the sample data, unless the file exists already. The
 // file's base name is the panel model it is for (rk40.in4: the 40-cell panel).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "Diagnostic.h"
 
 Diagnostic Diagnostic::at(const QString &file, int line, const QString &column,

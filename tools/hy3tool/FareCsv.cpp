@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "FareCsv.h"
 
 #include "CsvReader.h"

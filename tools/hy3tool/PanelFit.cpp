@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "PanelFit.h"
 
 #include "core/PanelModel.h"

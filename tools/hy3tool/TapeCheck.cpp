@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "TapeCheck.h"
 
 #include "Hy3Check.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "TapeSource.h"
 
 #include "Diagnostic.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "TimetableCheck.h"
 
 #include "core/DataIo.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "Hy3Tool.h"
 
 #include <QCoreApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "MidiWriter.h"
 
 #include <QtEndian>

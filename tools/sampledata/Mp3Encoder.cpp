@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "Mp3Encoder.h"
 
 #include <lame/lame.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "SampleSounds.h"
 
 #include "MidiWriter.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ToneSynth.h"
 
 #include <algorithm>

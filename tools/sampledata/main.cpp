@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes the sample sounds into a folder: rk24sounds OUTDIR
 #include "SampleSounds.h"
 #include "core/AtomicFile.h"

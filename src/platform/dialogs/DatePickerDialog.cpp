@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/dialogs/DatePickerDialog.h"
 
 #include <QCalendarWidget>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/dialogs/DigitSettingsDialog.h"
 
 #include <QDialogButtonBox>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "settings/widgets/ColorButton.h"
 
 #include <QStyleOptionButton>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "settings/widgets/GapCheckBox.h"
 
 #include "settings/widgets/CaptionGaps.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "settings/widgets/WrapPushButton.h"
 
 #include <QStyleOptionButton>

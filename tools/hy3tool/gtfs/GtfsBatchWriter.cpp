@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "gtfs/GtfsBatchWriter.h"
 
 #include "Diagnostic.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "gtfs/GtfsCommand.h"
 
 #include "Diagnostic.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "gtfs/GtfsFares.h"
 
 #include "Diagnostic.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "gtfs/GtfsFeed.h"
 
 #include "CsvReader.h"

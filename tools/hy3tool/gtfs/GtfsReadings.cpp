@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "gtfs/GtfsReadings.h"
 
 #include "CsvReader.h"

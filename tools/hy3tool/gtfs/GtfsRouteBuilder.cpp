@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "gtfs/GtfsRouteBuilder.h"
 
 #include "Diagnostic.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "gtfs/GtfsSource.h"
 
 #include "Diagnostic.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "gtfs/GtfsTimetable.h"
 
 #include "CsvReader.h"
