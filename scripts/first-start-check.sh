@@ -29,7 +29,7 @@ area=$(xprop -root _NET_WORKAREA | sed 's/.*= *//' | awk -F', *' '{ print $1, $2
 
 say() { echo "first-start-check: $*"; }
 
-window_of() { # window id of the first window of process $1 named exactly $2, within 20 s
+window_of_process() { # window id of the first window of process $1 named exactly $2, within 20 s
     n=0
     while [ $n -lt 200 ]; do
         id=$(xdotool search --all --pid "$1" --name "^$2\$" 2>/dev/null | head -n 1 || true)
@@ -65,8 +65,8 @@ start() { # model dir log
         sleep "$late"
         kill -CONT "$session_wm_pid"
     fi
-    panel=$(window_of "$app" "集中操作盤") || { say "FAIL $1: no control panel"; cat "$3"; exit 1; }
-    window_of "$app" "ルミカド - 型番:$1" >/dev/null || { say "FAIL $1: no display window"; exit 1; }
+    panel=$(window_of_process "$app" "集中操作盤") || { say "FAIL $1: no control panel"; cat "$3"; exit 1; }
+    window_of_process "$app" "ルミカド - 型番:$1" >/dev/null || { say "FAIL $1: no display window"; exit 1; }
     # Framed, then a moment for the program to answer the frame.
     n=0
     until xprop -id "$panel" _NET_FRAME_EXTENTS 2>/dev/null | grep -q =; do
@@ -79,7 +79,7 @@ start() { # model dir log
 
 quit() { # model
     wmctrl -c "集中操作盤"
-    ask=$(window_of "$app" "ルミカドの終了確認") || { say "FAIL $1: no quit question"; exit 1; }
+    ask=$(window_of_process "$app" "ルミカドの終了確認") || { say "FAIL $1: no quit question"; exit 1; }
     xdotool windowactivate --sync "$ask" key alt+y
     ( sleep 15; kill -9 "$app" 2>/dev/null ) &
     dog=$!

@@ -32,7 +32,7 @@ fail() {
 }
 
 # Window id of the first visible window of process $1 named exactly $2, within 20 s.
-window_of() {
+window_of_process() { # window of process $1 named exactly $2, within 20 s
     n=0
     while [ $n -lt 200 ]; do
         id=$(xdotool search --all --onlyvisible --pid "$1" --name "^$2\$" 2>/dev/null | head -n 1 || true)
@@ -86,8 +86,8 @@ start_model() {
     /usr/bin/"$1" >"$2" 2>&1 &
     app=$!
     session_track $app
-    win=$(window_of $app "$panel") || { cat "$2" >&2; fail "$1: no control panel ($2)"; }
-    window_of $app "ルミカド - 型番:$1" >/dev/null || fail "$1: no display window"
+    win=$(window_of_process $app "$panel") || { cat "$2" >&2; fail "$1: no control panel ($2)"; }
+    window_of_process $app "ルミカド - 型番:$1" >/dev/null || fail "$1: no display window"
     sleep 1.5
     # A message box at start (a settings file refused, a missing sample) is a third window.
     seen=$(windows_of $app)
@@ -98,7 +98,7 @@ start_model() {
 # Closes the control panel from the keyboard and answers はい; status 0 within 10 s.
 quit_model() {
     xdotool windowactivate --sync "$win" key alt+F4
-    ask=$(window_of $app "$question") || fail "$1: closing the control panel asked nothing"
+    ask=$(window_of_process $app "$question") || fail "$1: closing the control panel asked nothing"
     t=$(date +%s%N)
     xdotool windowactivate --sync "$ask" key alt+y
     rc=0
@@ -149,7 +149,7 @@ if [ "${1:-}" = "--session" ]; then
             /usr/bin/rk24 >"$out/rk24-twice.log" 2>&1 &
             twice=$!
             session_track $twice
-            box=$(window_of $twice "ルミカドVer4") || fail "rk24: a second start showed no message"
+            box=$(window_of_process $twice "ルミカドVer4") || fail "rk24: a second start showed no message"
             sleep 1
             import -window root "$out/rk24-twice.png"
             xdotool windowactivate --sync "$box" key Return
