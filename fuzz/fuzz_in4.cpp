@@ -20,31 +20,31 @@ namespace {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArrayView bytes(reinterpret_cast<const char *>(data), qsizetype(size));
-    SettingsFile::Record record;
+    SettingsCodec::Record record;
     try {
-        record = SettingsFile::decode(bytes);
+        record = SettingsCodec::decode(bytes);
     } catch (const RkError &e) {
         if (e.number() != RkError::InputPastEnd)
             fault("decoding failed with something other than 62");
         return 0;
     }
-    if (size < size_t(SettingsFile::EmptyTextsSize))
+    if (size < size_t(SettingsCodec::EmptyTextsSize))
         fault("a record decoded from fewer bytes than the smallest file");
     // Texts that are not code page 932 come back as substitutes once; after that, a record
     // written and read again must be the same record.
     try {
-        const SettingsFile::Record once = SettingsFile::decode(SettingsFile::encode(record));
-        const SettingsFile::Record twice = SettingsFile::decode(SettingsFile::encode(once));
+        const SettingsCodec::Record once = SettingsCodec::decode(SettingsCodec::encode(record));
+        const SettingsCodec::Record twice = SettingsCodec::decode(SettingsCodec::encode(once));
         if (!(once == twice))
             fault("written and read again, the record changed");
         if (once.DegitCount != 24)
             fault("written count is not 24");
         // The other models' files: 40 digit sets (rk40) and none (the fare monitor).
         for (int cells : {40, 0}) {
-            SettingsFile::Record other = once;
+            SettingsCodec::Record other = once;
             other.DegitInfo.resize(size_t(cells));
-            const SettingsFile::Record back =
-                SettingsFile::decode(SettingsFile::encode(other), cells);
+            const SettingsCodec::Record back =
+                SettingsCodec::decode(SettingsCodec::encode(other), cells);
             other.DegitCount = int16_t(cells);
             if (!(back == other))
                 fault("a model's record did not come back");

@@ -19,13 +19,13 @@ int main(int argc, char **argv)
         return 2;
     }
     const QScreen *screen = QGuiApplication::primaryScreen();
-    SettingsFile::Record record = firstRunSettings(
+    SettingsCodec::Record record = firstRunSettings(
         args[1], screen ? screen->geometry() : QRect(0, 0, 1280, 1024), QDate::currentDate());
     record.CtrlDataInfo.ScrollSpeed = args[2].toInt();
     record.CtrlDataInfo.ScrollWait = args[3].toInt();
     if (args.size() == 5)
         record.OptionInfo.StepSnd.clear();
-    const QByteArray bytes = SettingsFile::encode(record);
+    const QByteArray bytes = SettingsCodec::encode(record);
     QSaveFile file(args[0]);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
         std::fprintf(stderr, "rk24-kitsettings: %s\n", qPrintable(file.errorString()));

@@ -53,7 +53,7 @@ public:
     // Panel pictures of the three backlight states; never drawn themselves.
     std::array<QImage, 3> imgRes;
 
-    SettingsFile::FormPos FormInfo;
+    SettingsCodec::FormPos FormInfo;
 
     // The whole start-up order: builds the other windows, places both and loads the settings.
     void Form_Load();

@@ -96,14 +96,14 @@ std::vector<DegitSet> SettingsHost::degitInfo()
     return cells;
 }
 
-SettingsFile::CtrlData SettingsHost::ctrlDataInfo()
+SettingsCodec::CtrlData SettingsHost::ctrlDataInfo()
 {
     frmCtl &ctl = prog.ctl();
     ctl.GetCtrlDataInfo();
     return ctl.CtrlDataInfo;
 }
 
-SettingsFile::FormPos SettingsHost::formInfo()
+SettingsCodec::FormPos SettingsHost::formInfo()
 {
     Form1 &form = prog.form1();
     form.GetFormInfo();
@@ -134,14 +134,14 @@ void SettingsHost::applyDegitInfo(const std::vector<DegitSet> &cells, const Opti
     form.ChimeiCtl->setForeColor(o.ChimeiFore);
 }
 
-void SettingsHost::applyCtrlDataInfo(const SettingsFile::CtrlData &record)
+void SettingsHost::applyCtrlDataInfo(const SettingsCodec::CtrlData &record)
 {
     frmCtl &ctl = prog.ctl();
     ctl.CtrlDataInfo = record;
     ctl.SetCtrlDataInfo();
 }
 
-void SettingsHost::applyFormInfo(const SettingsFile::FormPos &record)
+void SettingsHost::applyFormInfo(const SettingsCodec::FormPos &record)
 {
     Form1 &form = prog.form1();
     form.FormInfo = record;

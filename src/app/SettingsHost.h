@@ -21,12 +21,12 @@ public:
     PanelModel panelModel() override;
     void applyDisplayLook(const DisplayLook &look) override;
     std::vector<DegitSet> degitInfo() override;
-    SettingsFile::CtrlData ctrlDataInfo() override;
-    SettingsFile::FormPos formInfo() override;
+    SettingsCodec::CtrlData ctrlDataInfo() override;
+    SettingsCodec::FormPos formInfo() override;
     void applyDegitInfo(const std::vector<DegitSet> &cells,
                         const OptionInfoRecord &colours) override;
-    void applyCtrlDataInfo(const SettingsFile::CtrlData &record) override;
-    void applyFormInfo(const SettingsFile::FormPos &record) override;
+    void applyCtrlDataInfo(const SettingsCodec::CtrlData &record) override;
+    void applyFormInfo(const SettingsCodec::FormPos &record) override;
 
 private:
     Program &prog;

@@ -87,7 +87,7 @@ public:
     const RouteModel &route() const { return m_route; }
 
     // Control panel state kept in the settings file.
-    SettingsFile::CtrlData CtrlDataInfo;
+    SettingsCodec::CtrlData CtrlDataInfo;
 
     // Load and quit.
     void Form_Load();

@@ -50,7 +50,7 @@ void frmCtl::GetCtrlDataInfo()
 
 void frmCtl::SetCtrlDataInfo()
 {
-    const SettingsFile::CtrlData &c = CtrlDataInfo;
+    const SettingsCodec::CtrlData &c = CtrlDataInfo;
     // Nearest whole pixel; a position written at another density need not divide by 15.
     const QPoint outer(qRound(c.Left / double(Form1::UnitsPerPixel)),
                        qRound(c.Top / double(Form1::UnitsPerPixel)));

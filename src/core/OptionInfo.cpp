@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <type_traits>
 
-namespace SettingsFile {
+namespace SettingsCodec {
 
 namespace {
 
@@ -187,4 +187,4 @@ Record decode(QByteArrayView bytes, int segmentCells)
     return record;
 }
 
-} // namespace SettingsFile
+} // namespace SettingsCodec

@@ -91,7 +91,7 @@ struct DegitSet
 // header. Texts are a 16-bit byte count and that many code page 932 bytes. The last record holds
 // one digit-settings element per segment cell of the panel model: 24 for rk24, 40 for rk40 and
 // none for the liquid-crystal monitor, which has no segment cells.
-namespace SettingsFile {
+namespace SettingsCodec {
 
 // The control panel's state; window positions in 1/1440 inch (15 per pixel).
 struct CtrlData
@@ -150,4 +150,4 @@ QByteArray encode(const Record &record);
 // elements of digit settings follow the count field.
 Record decode(QByteArrayView bytes, int segmentCells = 24);
 
-} // namespace SettingsFile
+} // namespace SettingsCodec

@@ -55,11 +55,11 @@ public:
     // The records the display window and the control panel keep for the settings file.
     // One element per segment cell of the model.
     virtual std::vector<DegitSet> degitInfo() = 0;
-    virtual SettingsFile::CtrlData ctrlDataInfo() = 0;
-    virtual SettingsFile::FormPos formInfo() = 0;
+    virtual SettingsCodec::CtrlData ctrlDataInfo() = 0;
+    virtual SettingsCodec::FormPos formInfo() = 0;
     // Each throws what the controls throw; the settings load stops there.
     virtual void applyDegitInfo(const std::vector<DegitSet> &cells,
                                 const OptionInfoRecord &colours) = 0;
-    virtual void applyCtrlDataInfo(const SettingsFile::CtrlData &record) = 0;
-    virtual void applyFormInfo(const SettingsFile::FormPos &record) = 0;
+    virtual void applyCtrlDataInfo(const SettingsCodec::CtrlData &record) = 0;
+    virtual void applyFormInfo(const SettingsCodec::FormPos &record) = 0;
 };

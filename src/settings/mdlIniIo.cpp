@@ -47,9 +47,9 @@ void mdlIniIo::showMessage(const QString &text)
     messages({text, QStringLiteral("ルミカドVer4")});
 }
 
-SettingsFile::Record mdlIniIo::collect()
+SettingsCodec::Record mdlIniIo::collect()
 {
-    SettingsFile::Record record;
+    SettingsCodec::Record record;
     record.DegitInfo = host.degitInfo();
 
     frmOption &option = host.options();
@@ -62,7 +62,7 @@ SettingsFile::Record mdlIniIo::collect()
     return record;
 }
 
-void mdlIniIo::apply(const SettingsFile::Record &record)
+void mdlIniIo::apply(const SettingsCodec::Record &record)
 {
     const OptionInfoRecord &o = record.OptionInfo;
     frmOption &option = host.options();
@@ -83,7 +83,7 @@ void mdlIniIo::SaveIni()
 {
     const QString path = settingsPath();
     try {
-        const QByteArray bytes = SettingsFile::encode(collect());
+        const QByteArray bytes = SettingsCodec::encode(collect());
         // Written beside the old file and renamed over it: a failure keeps the old one whole.
         QString reason;
         // The user's configuration folder may not exist before the first quit.
@@ -97,10 +97,10 @@ void mdlIniIo::SaveIni()
     }
 }
 
-void mdlIniIo::keepStartPositions(SettingsFile::Record &record)
+void mdlIniIo::keepStartPositions(SettingsCodec::Record &record)
 {
     record.FormInfo = host.formInfo();
-    const SettingsFile::CtrlData panel = host.ctrlDataInfo();
+    const SettingsCodec::CtrlData panel = host.ctrlDataInfo();
     record.CtrlDataInfo.Left = panel.Left;
     record.CtrlDataInfo.Top = panel.Top;
 }
@@ -124,13 +124,13 @@ void mdlIniIo::LoadIni()
         if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
             throw RkError(RkError::PathFileAccess, cannotRead);
         // Whatever lies past the largest record is never read, so a huge file costs nothing.
-        const QByteArray bytes = file.read(SettingsFile::MaxSize);
+        const QByteArray bytes = file.read(SettingsCodec::MaxSize);
         if (file.error() != QFileDevice::NoError)
             throw RkError(RkError::DeviceIO, cannotRead);
         file.close();
 
         // The whole file is decoded first: a cut file changes nothing.
-        SettingsFile::Record record = SettingsFile::decode(bytes, host.panelModel().segmentCells());
+        SettingsCodec::Record record = SettingsCodec::decode(bytes, host.panelModel().segmentCells());
         if (firstStart)
             keepStartPositions(record);
         apply(record);

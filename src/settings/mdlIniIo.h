@@ -29,15 +29,15 @@ public:
 
     // The settings as the windows hold them now, and applying a record to them (the load's
     // steps after reading). Both throw what the controls throw.
-    SettingsFile::Record collect();
-    void apply(const SettingsFile::Record &record);
+    SettingsCodec::Record collect();
+    void apply(const SettingsCodec::Record &record);
 
     static QString errorText(int number, const QString &description);
 
 private:
     void showMessage(const QString &text);
     // Gives the record the windows' present places: defaults do not know this screen.
-    void keepStartPositions(SettingsFile::Record &record);
+    void keepStartPositions(SettingsCodec::Record &record);
 
     ISettingsHost &host;
     UserMessages &messages;

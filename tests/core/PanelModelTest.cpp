@@ -118,12 +118,12 @@ TEST(PanelModelTest, SettingsFileHoldsOneDigitSetPerSegmentCell)
         qsizetype size; // all texts empty but the ten-character date
     };
     for (const Case &c : {Case{24, 392}, Case{40, 392 + 16 * 6}, Case{0, 392 - 24 * 6}}) {
-        SettingsFile::Record r;
+        SettingsCodec::Record r;
         r.OptionInfo.FixedDate = QStringLiteral("2009/12/31");
         r.DegitInfo.resize(size_t(c.cells));
         for (int i = 0; i < c.cells; ++i)
             r.DegitInfo[size_t(i)] = {int16_t(i % 3), int16_t(i % 4), int16_t(100 + i)};
-        const QByteArray file = SettingsFile::encode(r);
+        const QByteArray file = SettingsCodec::encode(r);
         ASSERT_EQ(file.size(), c.size) << c.cells;
         const qsizetype countAt = file.size() - 2 - c.cells * 6;
         EXPECT_EQ(qFromLittleEndian<int16_t>(file.constData() + countAt), c.cells);
@@ -133,26 +133,26 @@ TEST(PanelModelTest, SettingsFileHoldsOneDigitSetPerSegmentCell)
                       100 + c.cells - 1);
         }
 
-        const SettingsFile::Record read = SettingsFile::decode(file, c.cells);
+        const SettingsCodec::Record read = SettingsCodec::decode(file, c.cells);
         EXPECT_EQ(read.DegitCount, c.cells);
         EXPECT_EQ(read.DegitInfo, r.DegitInfo) << c.cells;
-        EXPECT_EQ(SettingsFile::encode(read), file) << c.cells;
+        EXPECT_EQ(SettingsCodec::encode(read), file) << c.cells;
     }
 }
 
 TEST(PanelModelTest, FortyCellReaderTakesFortySetsWhateverTheCount)
 {
-    SettingsFile::Record r;
+    SettingsCodec::Record r;
     r.DegitInfo.assign(40, DegitSet{1, 2, 0});
     r.DegitInfo[39] = {0, 1, 1};
-    QByteArray file = SettingsFile::encode(r);
+    QByteArray file = SettingsCodec::encode(r);
     qToLittleEndian(int16_t(24), file.data() + file.size() - 2 - 40 * 6);
-    const SettingsFile::Record read = SettingsFile::decode(file, 40);
+    const SettingsCodec::Record read = SettingsCodec::decode(file, 40);
     EXPECT_EQ(read.DegitCount, 24);
     EXPECT_EQ(read.DegitInfo, r.DegitInfo);
     // A 24-cell file is too short for forty sets: refused whole, as any cut file.
-    SettingsFile::Record small;
-    EXPECT_THROW(SettingsFile::decode(SettingsFile::encode(small), 40), std::exception);
+    SettingsCodec::Record small;
+    EXPECT_THROW(SettingsCodec::decode(SettingsCodec::encode(small), 40), std::exception);
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 // The settings file through the real windows: what start-up loads, what the quit saves.
 #include "common/FullDisk.h"
 #include "common/TestProgram.h"
-#include "core/IniIoBytes.h"
+#include "core/SettingsBytes.h"
 
 #include "app/Form1.h"
 #include "app/frmCtl.h"
@@ -261,7 +261,7 @@ TEST(IniIoWindows, EverySettingComesBackAfterARestart)
 // again byte for byte. Each field differs from its default and from its neighbours.
 TEST(IniIoWindows, FileLoadedAndSavedAgainIsTheSameByteForByte)
 {
-    SettingsFile::Record r;
+    SettingsCodec::Record r;
     OptionInfoRecord &o = r.OptionInfo;
     o.FareDir = QStringLiteral("/運賃");
     o.TapeDir = QStringLiteral("/tape");
@@ -320,14 +320,14 @@ TEST(IniIoWindows, FileLoadedAndSavedAgainIsTheSameByteForByte)
     o.DateKeep = 0;
     o.DateFixed = -1;
     o.FixedDate = QStringLiteral("2011/02/03");
-    const QByteArray bytes = SettingsFile::encode(r);
+    const QByteArray bytes = SettingsCodec::encode(r);
 
     IniRun run;
     writeFile(run.tp.settingsPath(), bytes);
     run.start();
     run.tp->ini().SaveIni();
     EXPECT_TRUE(run.messages.isEmpty());
-    EXPECT_EQ(SettingsFile::decode(readFile(run.tp.settingsPath())).OptionInfo, o);
+    EXPECT_EQ(SettingsCodec::decode(readFile(run.tp.settingsPath())).OptionInfo, o);
     EXPECT_EQ(readFile(run.tp.settingsPath()), bytes);
 }
 
@@ -335,7 +335,7 @@ TEST(IniIoWindows, FileLoadedAndSavedAgainIsTheSameByteForByte)
 struct RefusalCase
 {
     const char *name;
-    std::function<void(SettingsFile::Record &)> spoil;
+    std::function<void(SettingsCodec::Record &)> spoil;
     int code;
     bool laterOptionsApplied; // Check2 comes right after the style list
     bool panelMoved;          // the control panel moves first in its own step
@@ -347,7 +347,7 @@ class IniIoRefusal : public ::testing::TestWithParam<RefusalCase>
 
 TEST_P(IniIoRefusal, LoadStopsAtTheRefusedValueKeepingWhatCameBefore)
 {
-    SettingsFile::Record r;
+    SettingsCodec::Record r;
     r.OptionInfo.FareDir = QStringLiteral("/fare");
     r.OptionInfo.UseSeiriNum = 0;
     r.OptionInfo.SeiriNumZero = 1;
@@ -359,7 +359,7 @@ TEST_P(IniIoRefusal, LoadStopsAtTheRefusedValueKeepingWhatCameBefore)
     GetParam().spoil(r);
 
     IniRun run;
-    writeFile(run.tp.settingsPath(), SettingsFile::encode(r));
+    writeFile(run.tp.settingsPath(), SettingsCodec::encode(r));
     run.start();
 
     ASSERT_EQ(run.messages.size(), 1);
@@ -396,10 +396,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(IniIoWindows, FileThatDoesNotReadWholeChangesNothing)
 {
-    SettingsFile::Record r;
+    SettingsCodec::Record r;
     r.OptionInfo.FareDir = QStringLiteral("/fare");
     r.CtrlDataInfo.Left = 15 * 70;
-    const QByteArray whole = SettingsFile::encode(r);
+    const QByteArray whole = SettingsCodec::encode(r);
     QByteArray countPastEnd = whole;
     // The second text, after "/fare", announces 65535 bytes.
     countPastEnd[7] = char(0xFF);
@@ -453,10 +453,10 @@ TEST(IniIoWindows, QuitOnAFullDiskKeepsTheOldFileAndSaysSo)
     IniRun run;
     FullDisk disk;
     const QString exe = disk.path(QStringLiteral("rk24"));
-    SettingsFile::Record last;
+    SettingsCodec::Record last;
     last.OptionInfo.FareDir = QStringLiteral("/srv/routes");
     last.OptionInfo.FixedDate = QStringLiteral("2009/12/31");
-    const QByteArray old = SettingsFile::encode(last);
+    const QByteArray old = SettingsCodec::encode(last);
     disk.put(QStringLiteral("rk24.in4"), old);
     Program prog(Services{run.tp.resLib, run.tp.clock, run.tp.pictures, run.tp.shell, run.tp.media,
                           run.tp.speech, exe});
@@ -498,13 +498,13 @@ TEST(IniIoWindows, SaveThatCannotEncodeLeavesTheOldFileWhole)
 
 TEST(IniIoWindows, RadioButtonLoadedAsZeroIsCleared)
 {
-    SettingsFile::Record r;
+    SettingsCodec::Record r;
     r.OptionInfo.PanelAuto = 0;
     r.OptionInfo.PanelEach = 0;
     r.OptionInfo.StepSndSync = 0;
     r.OptionInfo.StepSndAsync = 0;
     IniRun run;
-    writeFile(run.tp.settingsPath(), SettingsFile::encode(r));
+    writeFile(run.tp.settingsPath(), SettingsCodec::encode(r));
     run.start();
 
     EXPECT_TRUE(run.messages.isEmpty());

@@ -114,12 +114,12 @@ TEST(SettingsLocation, InstalledRoundTripThroughTheUserFolder)
 
     QByteArray defaultBytes;
     {
-        SettingsFile::Record record;
+        SettingsCodec::Record record;
         record.OptionInfo.FareDir = QStringLiteral("/usr/share/rk24/routes");
         // Written without a screen: a place no screen of this run has.
         record.CtrlDataInfo.Left = 90000 * 15;
         record.CtrlDataInfo.Top = 90000 * 15;
-        defaultBytes = SettingsFile::encode(record);
+        defaultBytes = SettingsCodec::encode(record);
     }
 
     QPoint startPlace;
@@ -162,7 +162,7 @@ TEST(SettingsLocation, QuitMessageNamesTheUserFile)
 
     TestProgram tp(nullptr, QStringLiteral("usr/bin/rk24"));
     writeFile(tp.dir.filePath(QStringLiteral("usr/share/rk24/rk24.in4")),
-              SettingsFile::encode(SettingsFile::Record{}));
+              SettingsCodec::encode(SettingsCodec::Record{}));
     QStringList messages;
     tp->messages().ask = [&](const MessageRequest &request) {
         messages << request.text;

@@ -33,11 +33,11 @@ TEST(FirstRun, SettingsPointAtTheSamplesAndRouteOneRuns)
     QtResLib resLib; // the real plug-in host reads the sample plug-in
     TestProgram tp(&resLib);
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    const SettingsFile::Record record = firstRunSettings(SampleData, screen, QDate(2026, 12, 20));
+    const SettingsCodec::Record record = firstRunSettings(SampleData, screen, QDate(2026, 12, 20));
     {
         QFile file(tp.settingsPath());
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(SettingsFile::encode(record));
+        file.write(SettingsCodec::encode(record));
     }
     tp.start();
 

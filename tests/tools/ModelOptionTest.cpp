@@ -69,7 +69,7 @@ TEST(ModelOption, FirstStartDefaultsHoldEachModelsDigitSets)
         ASSERT_EQ(QProcess::execute(QStringLiteral(RK24_FIRSTRUN_PATH), {target, dir.path()}), 0);
         QFile file(target);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        const SettingsFile::Record r = SettingsFile::decode(file.readAll(), cells);
+        const SettingsCodec::Record r = SettingsCodec::decode(file.readAll(), cells);
         EXPECT_EQ(r.DegitCount, cells) << model;
         ASSERT_EQ(r.DegitInfo.size(), size_t(cells)) << model;
         for (const DegitSet &d : r.DegitInfo)
@@ -144,7 +144,7 @@ TEST(ModelOption, FirstStartDefaultsCarryTheBuildDay)
         }
         QFile file(target);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        EXPECT_EQ(SettingsFile::decode(file.readAll(), 24).OptionInfo.FixedDate,
+        EXPECT_EQ(SettingsCodec::decode(file.readAll(), 24).OptionInfo.FixedDate,
                   QString::fromLatin1(c.day))
             << c.epoch;
     }

@@ -15,7 +15,7 @@ constexpr int UnitsPerPixel = 15;
 
 } // namespace
 
-SettingsFile::Record firstRunSettings(const QString &dataDir, const QRect &screen, QDate today,
+SettingsCodec::Record firstRunSettings(const QString &dataDir, const QRect &screen, QDate today,
                                       int segmentCells)
 {
     const QDir data(dataDir);
@@ -23,7 +23,7 @@ SettingsFile::Record firstRunSettings(const QString &dataDir, const QRect &scree
         return QDir::toNativeSeparators(data.absoluteFilePath(QString::fromUtf8(relative)));
     };
 
-    SettingsFile::Record r;
+    SettingsCodec::Record r;
     r.DegitInfo.resize(size_t(std::max(segmentCells, 0)));
     OptionInfoRecord &o = r.OptionInfo;
     o.FareDir = path("routes");

@@ -11,7 +11,7 @@
 // sounds and the ticket plug-in pointing at the sample data, and both windows where the
 // program itself would put them on this screen. segmentCells is the panel model's (24 for
 // rk24, 40 for rk40, none for the fare monitor).
-SettingsFile::Record firstRunSettings(const QString &dataDir, const QRect &screen, QDate today,
+SettingsCodec::Record firstRunSettings(const QString &dataDir, const QRect &screen, QDate today,
                                       int segmentCells = 24);
 
 // The day the defaults carry: the UTC day of SOURCE_DATE_EPOCH (seconds since 1970) when it is

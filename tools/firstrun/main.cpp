@@ -46,7 +46,7 @@ int main(int argc, char **argv)
     try {
         const QByteArray bytes =
             // The file is the model's: rk40.in4 holds forty digit sets.
-            SettingsFile::encode(firstRunSettings(
+            SettingsCodec::encode(firstRunSettings(
                 args[1], geometry, day,
                 PanelModel::forExecutable(QFileInfo(target).completeBaseName()).segmentCells()));
         QString reason;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The settings file record on bytes alone: layout, text counts, the ignored count field and
 // files that end early.
-#include "core/IniIoBytes.h"
+#include "core/SettingsBytes.h"
 
 #include "core/OptionInfo.h"
 #include "core/RkError.h"
@@ -45,10 +45,10 @@ QByteArray distinctFile()
     return out.b;
 }
 
-TEST(IniIoRecord, EveryFieldLandsInItsPlaceAndWritesBackTheSameBytes)
+TEST(SettingsCodec, EveryFieldLandsInItsPlaceAndWritesBackTheSameBytes)
 {
     const QByteArray file = distinctFile();
-    const SettingsFile::Record r = SettingsFile::decode(file);
+    const SettingsCodec::Record r = SettingsCodec::decode(file);
     const OptionInfoRecord &o = r.OptionInfo;
 
     EXPECT_EQ(o.FareDir, QStringLiteral("ト1"));
@@ -79,17 +79,17 @@ TEST(IniIoRecord, EveryFieldLandsInItsPlaceAndWritesBackTheSameBytes)
     EXPECT_EQ(o.FixedDate, QStringLiteral("ト61"));
 
     EXPECT_EQ(r.CtrlDataInfo,
-              (SettingsFile::CtrlData{162, 100063, 100064, 165, 166, 100067, 100068}));
-    EXPECT_EQ(r.FormInfo, (SettingsFile::FormPos{100069, 100070}));
+              (SettingsCodec::CtrlData{162, 100063, 100064, 165, 166, 100067, 100068}));
+    EXPECT_EQ(r.FormInfo, (SettingsCodec::FormPos{100069, 100070}));
     EXPECT_EQ(r.custColors[0], 0x00A00047u);
     EXPECT_EQ(r.custColors[16], 0x00A00057u);
     EXPECT_EQ(r.DegitCount, 24);
     EXPECT_EQ(r.DegitInfo[0], (DegitSet{189, 190, 191}));
     EXPECT_EQ(r.DegitInfo[23], (DegitSet{258, 259, 260}));
 
-    EXPECT_EQ(SettingsFile::encode(r), file);
+    EXPECT_EQ(SettingsCodec::encode(r), file);
     // Nothing follows the last record; anything that does is not looked at.
-    EXPECT_EQ(SettingsFile::decode(file + QByteArray("tail")), r);
+    EXPECT_EQ(SettingsCodec::decode(file + QByteArray("tail")), r);
 }
 
 struct TextCase
@@ -112,13 +112,13 @@ class IniIoTexts : public ::testing::TestWithParam<TextCase>
 
 TEST_P(IniIoTexts, CountIsTheCodePageByteLength)
 {
-    SettingsFile::Record r;
+    SettingsCodec::Record r;
     r.OptionInfo.FareDir = GetParam().fareDir;
     r.OptionInfo.FixedDate = QStringLiteral("2009/12/31");
-    const QByteArray file = SettingsFile::encode(r);
+    const QByteArray file = SettingsCodec::encode(r);
     EXPECT_EQ(file.size(), GetParam().size);
     EXPECT_EQ(file.left(GetParam().head.size()).toHex(' '), GetParam().head.toHex(' '));
-    EXPECT_EQ(SettingsFile::decode(file), r);
+    EXPECT_EQ(SettingsCodec::decode(file), r);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -139,34 +139,34 @@ INSTANTIATE_TEST_SUITE_P(
                                405}),
     [](const auto &info) { return std::string(info.param.name); });
 
-TEST(IniIoRecord, CountFieldIsReadAndIgnored)
+TEST(SettingsCodec, CountFieldIsReadAndIgnored)
 {
-    SettingsFile::Record r;
+    SettingsCodec::Record r;
     for (int i = 0; i < 24; ++i)
         r.DegitInfo[i] = {int16_t(i % 3), int16_t(i % 4), int16_t(i)};
-    const QByteArray file = SettingsFile::encode(r);
+    const QByteArray file = SettingsCodec::encode(r);
     const qsizetype countAt = file.size() - 2 - 24 * 6;
 
     for (int16_t count : {int16_t(0), int16_t(-1), int16_t(25), int16_t(1000)}) {
         QByteArray changed = file;
         qToLittleEndian(count, changed.data() + countAt);
-        const SettingsFile::Record read = SettingsFile::decode(changed);
+        const SettingsCodec::Record read = SettingsCodec::decode(changed);
         EXPECT_EQ(read.DegitCount, count);
         EXPECT_EQ(read.DegitInfo, r.DegitInfo) << count;
         // Written again, the count is 24 whatever was read.
-        EXPECT_EQ(SettingsFile::encode(read), file) << count;
+        EXPECT_EQ(SettingsCodec::encode(read), file) << count;
     }
 }
 
-TEST(IniIoRecord, FileEndingAnywhereEarlyIsErrorSixtyTwo)
+TEST(SettingsCodec, FileEndingAnywhereEarlyIsErrorSixtyTwo)
 {
-    SettingsFile::Record r;
+    SettingsCodec::Record r;
     r.OptionInfo.TapeDir = QStringLiteral("放送");
     r.OptionInfo.FixedDate = QStringLiteral("2009/12/31");
-    const QByteArray file = SettingsFile::encode(r);
+    const QByteArray file = SettingsCodec::encode(r);
     for (qsizetype n = 0; n < file.size(); ++n) {
         try {
-            SettingsFile::decode(QByteArrayView(file).first(n));
+            SettingsCodec::decode(QByteArrayView(file).first(n));
             ADD_FAILURE() << "accepted " << n << " of " << file.size() << " bytes";
         } catch (const RkError &e) {
             EXPECT_EQ(e.number(), RkError::InputPastEnd) << n;
@@ -174,14 +174,14 @@ TEST(IniIoRecord, FileEndingAnywhereEarlyIsErrorSixtyTwo)
     }
 }
 
-TEST(IniIoRecord, TextCountPastTheEndIsErrorSixtyTwo)
+TEST(SettingsCodec, TextCountPastTheEndIsErrorSixtyTwo)
 {
-    QByteArray file = SettingsFile::encode({});
+    QByteArray file = SettingsCodec::encode({});
     // The first text announces 65535 bytes, far more than the file holds.
     file[0] = char(0xFF);
     file[1] = char(0xFF);
     try {
-        SettingsFile::decode(file);
+        SettingsCodec::decode(file);
         FAIL() << "accepted";
     } catch (const RkError &e) {
         EXPECT_EQ(e.number(), RkError::InputPastEnd);
@@ -190,15 +190,15 @@ TEST(IniIoRecord, TextCountPastTheEndIsErrorSixtyTwo)
     }
 }
 
-TEST(IniIoRecord, TextTooLongForItsCountIsRefusedOnWriting)
+TEST(SettingsCodec, TextTooLongForItsCountIsRefusedOnWriting)
 {
-    SettingsFile::Record r;
-    r.OptionInfo.SeiriPlgFile = QString(int(SettingsFile::MaxTextBytes), QLatin1Char('a'));
-    EXPECT_EQ(SettingsFile::decode(SettingsFile::encode(r)), r);
+    SettingsCodec::Record r;
+    r.OptionInfo.SeiriPlgFile = QString(int(SettingsCodec::MaxTextBytes), QLatin1Char('a'));
+    EXPECT_EQ(SettingsCodec::decode(SettingsCodec::encode(r)), r);
 
     r.OptionInfo.SeiriPlgFile += QLatin1Char('a');
     try {
-        SettingsFile::encode(r);
+        SettingsCodec::encode(r);
         FAIL() << "written";
     } catch (const RkError &e) {
         EXPECT_EQ(e.number(), RkError::Overflow);
