@@ -16,7 +16,7 @@
 #include "platform/QtResLib.h"
 #include "platform/QtShellOpen.h"
 #include "settings/frmOption.h"
-#include "settings/mdlIniIo.h"
+#include "settings/SettingsFile.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -15,7 +15,7 @@
 #include "core/StopTape.h"
 #include "platform/IClock.h"
 #include "settings/frmOption.h"
-#include "settings/mdlIniIo.h"
+#include "settings/SettingsFile.h"
 #include "sound/IMediaDevice.h"
 #include "sound/ISpeechEngine.h"
 #include "sound/mdlK_Tape.h"

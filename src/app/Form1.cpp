@@ -15,7 +15,7 @@
 #include "core/AtomicFile.h"
 #include "platform/Fonts.h"
 #include "platform/IClock.h"
-#include "settings/mdlIniIo.h"
+#include "settings/SettingsFile.h"
 #include "sound/mdlSndAPI.h"
 
 #include <QActionGroup>

@@ -9,7 +9,7 @@
 #include "app/mdlPanelModel.h"
 #include "core/DataIo.h"
 #include "settings/frmOption.h"
-#include "settings/mdlIniIo.h"
+#include "settings/SettingsFile.h"
 #include "sound/mdlK_Tape.h"
 #include "sound/mdlSndAPI.h"
 
@@ -29,7 +29,7 @@ Program::Program(Services services, QString modelName)
     m_tapeHost = std::make_unique<TapeHost>(*this);
     m_tape = std::make_unique<mdlK_Tape>(m_services.resLib, m_services.speech, *m_snd, *m_tapeHost);
     m_settingsHost = std::make_unique<SettingsHost>(*this);
-    m_ini = std::make_unique<mdlIniIo>(*m_settingsHost, m_messages, exeFolder(), baseName());
+    m_ini = std::make_unique<SettingsFile>(*m_settingsHost, m_messages, exeFolder(), baseName());
     m_panelModel = std::make_unique<mdlPanelModel>(*this);
 }
 
@@ -118,7 +118,7 @@ mdlK_Tape &Program::tape()
     return *m_tape;
 }
 
-mdlIniIo &Program::ini()
+SettingsFile &Program::ini()
 {
     return *m_ini;
 }

@@ -18,7 +18,7 @@ class ISpeechEngine;
 class DataIo;
 class mdlSndAPI;
 class mdlK_Tape;
-class mdlIniIo;
+class SettingsFile;
 class mdlPanelModel;
 class TapeHost;
 class SettingsHost;
@@ -74,7 +74,7 @@ public:
     DataIo &dataIo();
     mdlSndAPI &snd();
     mdlK_Tape &tape();
-    mdlIniIo &ini();
+    SettingsFile &ini();
     // Every message to the user goes through here; tests answer it.
     UserMessages &messages() { return m_messages; }
     mdlPanelModel &panelModel();
@@ -103,7 +103,7 @@ private:
     std::unique_ptr<TapeHost> m_tapeHost; // before the tape, which keeps a reference to it
     std::unique_ptr<mdlK_Tape> m_tape;
     std::unique_ptr<SettingsHost> m_settingsHost; // before the modules and windows that use it
-    std::unique_ptr<mdlIniIo> m_ini;
+    std::unique_ptr<SettingsFile> m_ini;
     std::unique_ptr<mdlPanelModel> m_panelModel;
     std::unique_ptr<Form1> m_form1;
     std::unique_ptr<frmCtl> m_ctl;

@@ -14,7 +14,7 @@
 #include "platform/IClock.h"
 #include "platform/IResLib.h"
 #include "settings/frmOption.h"
-#include "settings/mdlIniIo.h"
+#include "settings/SettingsFile.h"
 #include "sound/ISpeechEngine.h"
 #include "sound/VoiceChoices.h"
 #include "sound/mdlK_Tape.h"

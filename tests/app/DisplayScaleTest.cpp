@@ -9,7 +9,7 @@
 #include "controls/ChimeiCtl_B.h"
 #include "controls/DisplayScale.h"
 #include "controls/K_Degit.h"
-#include "settings/mdlIniIo.h"
+#include "settings/SettingsFile.h"
 
 #include <QAction>
 #include <QClipboard>

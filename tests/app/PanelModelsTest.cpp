@@ -7,7 +7,7 @@
 #include "app/PanelPicture.h"
 #include "app/mdlPanelModel.h"
 #include "controls/ChimeiCtl_B.h"
-#include "settings/mdlIniIo.h"
+#include "settings/SettingsFile.h"
 #include "settings/widgets/ColorButton.h"
 
 #include <QtEndian>

@@ -9,7 +9,7 @@
 #include "app/ScreenPlacement.h"
 #include "app/frmCtl.h"
 #include "settings/frmOption.h"
-#include "settings/mdlIniIo.h"
+#include "settings/SettingsFile.h"
 
 #include <QApplication>
 #include <QDialog>

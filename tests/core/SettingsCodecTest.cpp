@@ -106,11 +106,11 @@ void PrintTo(const TextCase &c, std::ostream *os)
     *os << c.name;
 }
 
-class IniIoTexts : public ::testing::TestWithParam<TextCase>
+class SettingsFileTexts : public ::testing::TestWithParam<TextCase>
 {
 };
 
-TEST_P(IniIoTexts, CountIsTheCodePageByteLength)
+TEST_P(SettingsFileTexts, CountIsTheCodePageByteLength)
 {
     SettingsCodec::Record r;
     r.OptionInfo.FareDir = GetParam().fareDir;
@@ -122,7 +122,7 @@ TEST_P(IniIoTexts, CountIsTheCodePageByteLength)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    , IniIoTexts,
+    , SettingsFileTexts,
     ::testing::Values(TextCase{"Empty", QString(),
                                QByteArray::fromHex("00000000"
                                                    "0100"

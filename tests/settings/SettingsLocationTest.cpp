@@ -7,7 +7,7 @@
 #include "core/OptionInfo.h"
 #include "settings/SettingsLocation.h"
 #include "settings/frmOption.h"
-#include "settings/mdlIniIo.h"
+#include "settings/SettingsFile.h"
 
 #include <QDir>
 #include <QFile>

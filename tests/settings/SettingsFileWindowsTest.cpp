@@ -12,7 +12,7 @@
 #include "controls/K_Degit.h"
 #include "core/OptionInfo.h"
 #include "settings/frmOption.h"
-#include "settings/mdlIniIo.h"
+#include "settings/SettingsFile.h"
 #include "settings/widgets/ColorButton.h"
 
 #include <QCheckBox>
@@ -92,7 +92,7 @@ QPoint bottomRightPlace(frmCtl &ctl)
            QPoint(ctl.frameGeometry().width(), ctl.frameGeometry().height()) + QPoint(1, 1);
 }
 
-TEST(IniIoWindows, FirstStartLoadsNothingAndWritesNothing)
+TEST(SettingsFileWindows, FirstStartLoadsNothingAndWritesNothing)
 {
     IniRun run;
     run.start();
@@ -107,7 +107,7 @@ TEST(IniIoWindows, FirstStartLoadsNothingAndWritesNothing)
     EXPECT_EQ(run.form().Degit[1]->Value(), DegitValue(int16_t(0)));
 }
 
-TEST(IniIoWindows, QuitWithTheDefaultsWritesTheseBytes)
+TEST(SettingsFileWindows, QuitWithTheDefaultsWritesTheseBytes)
 {
     IniRun run;
     run.start();
@@ -205,7 +205,7 @@ void changeEverything(IniRun &run)
     }
 }
 
-TEST(IniIoWindows, EverySettingComesBackAfterARestart)
+TEST(SettingsFileWindows, EverySettingComesBackAfterARestart)
 {
     IniRun first;
     first.start();
@@ -259,7 +259,7 @@ TEST(IniIoWindows, EverySettingComesBackAfterARestart)
 
 // Every field goes into its control and comes back out unchanged: a file read is written
 // again byte for byte. Each field differs from its default and from its neighbours.
-TEST(IniIoWindows, FileLoadedAndSavedAgainIsTheSameByteForByte)
+TEST(SettingsFileWindows, FileLoadedAndSavedAgainIsTheSameByteForByte)
 {
     SettingsCodec::Record r;
     OptionInfoRecord &o = r.OptionInfo;
@@ -341,11 +341,11 @@ struct RefusalCase
     bool panelMoved;          // the control panel moves first in its own step
 };
 
-class IniIoRefusal : public ::testing::TestWithParam<RefusalCase>
+class SettingsFileRefusal : public ::testing::TestWithParam<RefusalCase>
 {
 };
 
-TEST_P(IniIoRefusal, LoadStopsAtTheRefusedValueKeepingWhatCameBefore)
+TEST_P(SettingsFileRefusal, LoadStopsAtTheRefusedValueKeepingWhatCameBefore)
 {
     SettingsCodec::Record r;
     r.OptionInfo.FareDir = QStringLiteral("/fare");
@@ -381,7 +381,7 @@ TEST_P(IniIoRefusal, LoadStopsAtTheRefusedValueKeepingWhatCameBefore)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    , IniIoRefusal,
+    , SettingsFileRefusal,
     ::testing::Values(
         RefusalCase{"StyleTwenty", [](auto &r) { r.OptionInfo.SeiriNumStyle = 20; }, 380, false,
                     false},
@@ -394,7 +394,7 @@ INSTANTIATE_TEST_SUITE_P(
                     6, true, true}),
     [](const auto &info) { return std::string(info.param.name); });
 
-TEST(IniIoWindows, FileThatDoesNotReadWholeChangesNothing)
+TEST(SettingsFileWindows, FileThatDoesNotReadWholeChangesNothing)
 {
     SettingsCodec::Record r;
     r.OptionInfo.FareDir = QStringLiteral("/fare");
@@ -418,7 +418,7 @@ TEST(IniIoWindows, FileThatDoesNotReadWholeChangesNothing)
     }
 }
 
-TEST(IniIoWindows, SaveIntoAFolderThatCannotBeMadeShowsTheMessageAndTheQuitGoesOn)
+TEST(SettingsFileWindows, SaveIntoAFolderThatCannotBeMadeShowsTheMessageAndTheQuitGoesOn)
 {
     // The executable's "folder" is a file, so nothing can be written beside it, and the user's
     // settings folder is under that file too.
@@ -448,7 +448,7 @@ TEST(IniIoWindows, SaveIntoAFolderThatCannotBeMadeShowsTheMessageAndTheQuitGoesO
 
 // The quit's save on a full disk: the settings file of the last run survives byte for byte,
 // no temporary file is left, the message names the file and the quit goes on.
-TEST(IniIoWindows, QuitOnAFullDiskKeepsTheOldFileAndSaysSo)
+TEST(SettingsFileWindows, QuitOnAFullDiskKeepsTheOldFileAndSaysSo)
 {
     IniRun run;
     FullDisk disk;
@@ -481,7 +481,7 @@ TEST(IniIoWindows, QuitOnAFullDiskKeepsTheOldFileAndSaysSo)
     clearPendingExit();
 }
 
-TEST(IniIoWindows, SaveThatCannotEncodeLeavesTheOldFileWhole)
+TEST(SettingsFileWindows, SaveThatCannotEncodeLeavesTheOldFileWhole)
 {
     IniRun run;
     run.start();
@@ -496,7 +496,7 @@ TEST(IniIoWindows, SaveThatCannotEncodeLeavesTheOldFileWhole)
     EXPECT_EQ(readFile(run.tp.settingsPath()), old);
 }
 
-TEST(IniIoWindows, RadioButtonLoadedAsZeroIsCleared)
+TEST(SettingsFileWindows, RadioButtonLoadedAsZeroIsCleared)
 {
     SettingsCodec::Record r;
     r.OptionInfo.PanelAuto = 0;
@@ -516,7 +516,7 @@ TEST(IniIoWindows, RadioButtonLoadedAsZeroIsCleared)
     EXPECT_FALSE(run.opt().Frame6[1]->isHidden());
 }
 
-TEST(IniIoWindows, FailedSaveLeavesTheOldFileWhole)
+TEST(SettingsFileWindows, FailedSaveLeavesTheOldFileWhole)
 {
     if (geteuid() == 0)
         GTEST_SKIP() << "folder permissions do not bind root";

@@ -11,11 +11,11 @@ class UserMessages;
 
 // The settings file (see settingsPath): read once at the end of start-up, written once at
 // quit. Between the two the windows' controls hold the settings.
-class mdlIniIo
+class SettingsFile
 {
 public:
     // The settings file is found from the executable's folder and base name.
-    mdlIniIo(ISettingsHost &host, UserMessages &messages, QString exeFolder, QString exeBaseName);
+    SettingsFile(ISettingsHost &host, UserMessages &messages, QString exeFolder, QString exeBaseName);
 
     // Writes every setting. A failure shows its message and leaves the previous file whole.
     void SaveIni();

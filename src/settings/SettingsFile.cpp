@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "settings/mdlIniIo.h"
+#include "settings/SettingsFile.h"
 
 #include "core/AtomicFile.h"
 #include "core/RkError.h"
@@ -24,30 +24,30 @@ bool meansNoFile(int number)
 
 } // namespace
 
-mdlIniIo::mdlIniIo(ISettingsHost &host, UserMessages &messages, QString exeFolder,
+SettingsFile::SettingsFile(ISettingsHost &host, UserMessages &messages, QString exeFolder,
                    QString exeBaseName)
     : host(host), messages(messages), m_exeFolder(std::move(exeFolder)),
       m_exeBaseName(std::move(exeBaseName))
 {
 }
 
-QString mdlIniIo::settingsPath() const
+QString SettingsFile::settingsPath() const
 {
     return SettingsLocation::locate(m_exeFolder, m_exeBaseName).settings;
 }
 
-QString mdlIniIo::errorText(int number, const QString &description)
+QString SettingsFile::errorText(int number, const QString &description)
 {
     return QStringLiteral("エラー Code:") + QString::number(number) + crlf +
            QStringLiteral("内容:") + description;
 }
 
-void mdlIniIo::showMessage(const QString &text)
+void SettingsFile::showMessage(const QString &text)
 {
     messages({text, QStringLiteral("ルミカドVer4")});
 }
 
-SettingsCodec::Record mdlIniIo::collect()
+SettingsCodec::Record SettingsFile::collect()
 {
     SettingsCodec::Record record;
     record.DegitInfo = host.degitInfo();
@@ -62,7 +62,7 @@ SettingsCodec::Record mdlIniIo::collect()
     return record;
 }
 
-void mdlIniIo::apply(const SettingsCodec::Record &record)
+void SettingsFile::apply(const SettingsCodec::Record &record)
 {
     const OptionInfoRecord &o = record.OptionInfo;
     frmOption &option = host.options();
@@ -79,7 +79,7 @@ void mdlIniIo::apply(const SettingsCodec::Record &record)
     option.SetProp();
 }
 
-void mdlIniIo::SaveIni()
+void SettingsFile::SaveIni()
 {
     const QString path = settingsPath();
     try {
@@ -97,7 +97,7 @@ void mdlIniIo::SaveIni()
     }
 }
 
-void mdlIniIo::keepStartPositions(SettingsCodec::Record &record)
+void SettingsFile::keepStartPositions(SettingsCodec::Record &record)
 {
     record.FormInfo = host.formInfo();
     const SettingsCodec::CtrlData panel = host.ctrlDataInfo();
@@ -105,7 +105,7 @@ void mdlIniIo::keepStartPositions(SettingsCodec::Record &record)
     record.CtrlDataInfo.Top = panel.Top;
 }
 
-void mdlIniIo::LoadIni()
+void SettingsFile::LoadIni()
 {
     const SettingsLocation::Paths paths = SettingsLocation::locate(m_exeFolder, m_exeBaseName);
     QString path = paths.settings;
