@@ -16,7 +16,7 @@
 #include "platform/Fonts.h"
 #include "platform/IClock.h"
 #include "settings/SettingsFile.h"
-#include "sound/mdlSndAPI.h"
+#include "sound/SoundPlayer.h"
 
 #include <QActionGroup>
 #include <QBuffer>

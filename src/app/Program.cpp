@@ -11,7 +11,7 @@
 #include "settings/frmOption.h"
 #include "settings/SettingsFile.h"
 #include "sound/mdlK_Tape.h"
-#include "sound/mdlSndAPI.h"
+#include "sound/SoundPlayer.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -25,7 +25,7 @@ Program::Program(Services services, QString modelName)
     m_model = m_modelName.isEmpty() ? PanelModel::forExecutable(exeBaseName())
                                     : PanelModel::named(m_modelName).value_or(PanelModel());
     m_dataIo = std::make_unique<DataIo>();
-    m_snd = std::make_unique<mdlSndAPI>(m_services.media, m_services.clock, exeBaseName());
+    m_snd = std::make_unique<SoundPlayer>(m_services.media, m_services.clock, exeBaseName());
     m_tapeHost = std::make_unique<TapeHost>(*this);
     m_tape = std::make_unique<mdlK_Tape>(m_services.resLib, m_services.speech, *m_snd, *m_tapeHost);
     m_settingsHost = std::make_unique<SettingsHost>(*this);
@@ -108,7 +108,7 @@ DataIo &Program::dataIo()
     return *m_dataIo;
 }
 
-mdlSndAPI &Program::snd()
+SoundPlayer &Program::snd()
 {
     return *m_snd;
 }

@@ -16,7 +16,7 @@ class IMediaDevice;
 class ISpeechEngine;
 
 class DataIo;
-class mdlSndAPI;
+class SoundPlayer;
 class mdlK_Tape;
 class SettingsFile;
 class mdlPanelModel;
@@ -72,7 +72,7 @@ public:
     QString baseName() const;
 
     DataIo &dataIo();
-    mdlSndAPI &snd();
+    SoundPlayer &snd();
     mdlK_Tape &tape();
     SettingsFile &ini();
     // Every message to the user goes through here; tests answer it.
@@ -99,7 +99,7 @@ private:
     PanelModel m_model;
     UserMessages m_messages;
     std::unique_ptr<DataIo> m_dataIo;
-    std::unique_ptr<mdlSndAPI> m_snd;
+    std::unique_ptr<SoundPlayer> m_snd;
     std::unique_ptr<TapeHost> m_tapeHost; // before the tape, which keeps a reference to it
     std::unique_ptr<mdlK_Tape> m_tape;
     std::unique_ptr<SettingsHost> m_settingsHost; // before the modules and windows that use it

@@ -18,7 +18,7 @@
 #include "sound/ISpeechEngine.h"
 #include "sound/VoiceChoices.h"
 #include "sound/mdlK_Tape.h"
-#include "sound/mdlSndAPI.h"
+#include "sound/SoundPlayer.h"
 
 #include <QAction>
 #include <QApplication>

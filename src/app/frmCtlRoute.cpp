@@ -15,7 +15,7 @@
 #include "platform/IResLib.h"
 #include "settings/frmOption.h"
 #include "sound/mdlK_Tape.h"
-#include "sound/mdlSndAPI.h"
+#include "sound/SoundPlayer.h"
 
 #include <QCheckBox>
 #include <QComboBox>

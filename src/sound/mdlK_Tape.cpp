@@ -5,7 +5,7 @@
 #include "platform/IResLib.h"
 #include "sound/ISpeechEngine.h"
 #include "sound/ITapeHost.h"
-#include "sound/mdlSndAPI.h"
+#include "sound/SoundPlayer.h"
 
 #include <QDir>
 #include <QStringList>
@@ -24,7 +24,7 @@ const QString engineUnreachable = QStringLiteral(
 
 } // namespace
 
-mdlK_Tape::mdlK_Tape(IResLib &resLib, ISpeechEngine &speech, mdlSndAPI &snd, ITapeHost &host)
+mdlK_Tape::mdlK_Tape(IResLib &resLib, ISpeechEngine &speech, SoundPlayer &snd, ITapeHost &host)
     : m_resLib(resLib), m_speech(speech), m_snd(snd), m_host(host)
 {
 }

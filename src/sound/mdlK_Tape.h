@@ -10,14 +10,14 @@
 class IResLib;
 class ISpeechEngine;
 class ITapeHost;
-class mdlSndAPI;
+class SoundPlayer;
 
 // The announcement tape: the lines of the route's announcement file, spoken one by one with a
 // chime first, moved by the tape buttons of the control panel.
 class mdlK_Tape
 {
 public:
-    mdlK_Tape(IResLib &resLib, ISpeechEngine &speech, mdlSndAPI &snd, ITapeHost &host);
+    mdlK_Tape(IResLib &resLib, ISpeechEngine &speech, SoundPlayer &snd, ITapeHost &host);
 
     void TapeInit();
     void TapeLoad(const QString &Folder, const QString &Route);
@@ -54,7 +54,7 @@ private:
 
     IResLib &m_resLib;
     ISpeechEngine &m_speech;
-    mdlSndAPI &m_snd;
+    SoundPlayer &m_snd;
     ITapeHost &m_host;
 
     std::vector<TapeLine> TapeData; // rows 1..TapeCount at 0..TapeCount-1

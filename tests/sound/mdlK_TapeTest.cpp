@@ -6,7 +6,7 @@
 #include "common/FakeSpeechEngine.h"
 #include "core/ShiftJis.h"
 #include "sound/ITapeHost.h"
-#include "sound/mdlSndAPI.h"
+#include "sound/SoundPlayer.h"
 
 #include <QDir>
 #include <QFile>
@@ -98,7 +98,7 @@ protected:
     FakeSpeechEngine speech;
     FakeMediaDevice media;
     FakeClock clock;
-    mdlSndAPI snd{media, clock, QStringLiteral("rk24")};
+    SoundPlayer snd{media, clock, QStringLiteral("rk24")};
     FakeTapeHost host;
     mdlK_Tape tape{res, speech, snd, host};
 };

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "sound/mdlSndAPI.h"
+#include "sound/SoundPlayer.h"
 #include "common/FakeClock.h"
 #include "common/FakeMediaDevice.h"
 
@@ -40,7 +40,7 @@ protected:
     QTemporaryDir tmp;
     FakeMediaDevice media;
     FakeClock clock;
-    mdlSndAPI snd{media, clock, QStringLiteral("rk24")};
+    SoundPlayer snd{media, clock, QStringLiteral("rk24")};
 };
 
 TEST_F(SndTest, CommandsSentForEachKindOfPath)

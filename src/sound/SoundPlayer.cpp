@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "sound/mdlSndAPI.h"
+#include "sound/SoundPlayer.h"
 
 #include "core/PathUtil.h"
 #include "platform/IClock.h"
@@ -23,17 +23,17 @@ const QString channels[] = {QStringLiteral("S1"), QStringLiteral("S2"), QStringL
 
 } // namespace
 
-mdlSndAPI::mdlSndAPI(IMediaDevice &media, IClock &clock, QString exeBaseName)
+SoundPlayer::SoundPlayer(IMediaDevice &media, IClock &clock, QString exeBaseName)
     : m_media(media), m_clock(clock), m_exeBaseName(std::move(exeBaseName))
 {
 }
 
-QString mdlSndAPI::alias(const QString &Channel) const
+QString SoundPlayer::alias(const QString &Channel) const
 {
     return m_exeBaseName + Channel;
 }
 
-std::optional<IMediaDevice::MediaType> mdlSndAPI::mediaTypeOf(const QString &FileName)
+std::optional<IMediaDevice::MediaType> SoundPlayer::mediaTypeOf(const QString &FileName)
 {
     // Only the last three characters count: no dot needed, ".wave" is not a wave file.
     const QString key = trimSpaces(FileName.right(3).toUpper());
@@ -46,7 +46,7 @@ std::optional<IMediaDevice::MediaType> mdlSndAPI::mediaTypeOf(const QString &Fil
     return std::nullopt;
 }
 
-void mdlSndAPI::PlaySnd(const QString &FileName, const QString &Channel, int16_t Sync,
+void SoundPlayer::PlaySnd(const QString &FileName, const QString &Channel, int16_t Sync,
                         int16_t WaitMs)
 {
     // A missing file leaves whatever plays on the channel alone.
@@ -73,7 +73,7 @@ void mdlSndAPI::PlaySnd(const QString &FileName, const QString &Channel, int16_t
     }
 }
 
-void mdlSndAPI::CloseAllSnd()
+void SoundPlayer::CloseAllSnd()
 {
     for (const QString &channel : channels)
         m_media.close(alias(channel));

@@ -12,10 +12,10 @@ class IClock;
 // Plays short sound files on the four channels "S1".."S4". A channel is a device alias named
 // after the executable, so each channel holds one sound and different channels overlap. Fails
 // silently: a missing, unknown or broken file just plays nothing.
-class mdlSndAPI
+class SoundPlayer
 {
 public:
-    mdlSndAPI(IMediaDevice &media, IClock &clock, QString exeBaseName);
+    SoundPlayer(IMediaDevice &media, IClock &clock, QString exeBaseName);
 
     // Sync != 0 returns when the sound has ended, then sleeps WaitMs.
     void PlaySnd(const QString &FileName, const QString &Channel, int16_t Sync, int16_t WaitMs);
