@@ -18,7 +18,7 @@
 #include "settings/SettingsFile.h"
 #include "sound/IMediaDevice.h"
 #include "sound/ISpeechEngine.h"
-#include "sound/mdlK_Tape.h"
+#include "sound/AnnouncementTape.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -246,14 +246,14 @@ void Drive::restoreLastRoute()
 bool Drive::tapeInUse() const
 {
     frmCtl &ctl = prog.ctl();
-    const mdlK_Tape &tape = prog.tape();
+    const AnnouncementTape &tape = prog.tape();
     return tape.VoiceEnabled() && ctl.grpK_Tape->isEnabled() && ctl.cmdTapeNext->isEnabled() &&
            tape.GetTapeCount() > 0;
 }
 
 void Drive::alignTape()
 {
-    mdlK_Tape &tape = prog.tape();
+    AnnouncementTape &tape = prog.tape();
     tape.setTapePos(
         StopTape::positionForStop(tape.lines(), tape.GetTapeCount(), prog.ctl().route().stop()));
 }
@@ -322,7 +322,7 @@ void Drive::tick()
     // A step may wait for its sound, and timers run meanwhile.
     const QScopedValueRollback busy(m_busy, true);
     frmCtl &ctl = prog.ctl();
-    mdlK_Tape &tape = prog.tape();
+    AnnouncementTape &tape = prog.tape();
     if (ctl.Check1->isChecked() || !ctl.Command2[1]->isEnabled()) {
         stopRunning();
         return;

@@ -10,7 +10,7 @@
 #include "core/DataIo.h"
 #include "settings/frmOption.h"
 #include "settings/SettingsFile.h"
-#include "sound/mdlK_Tape.h"
+#include "sound/AnnouncementTape.h"
 #include "sound/SoundPlayer.h"
 
 #include <QCoreApplication>
@@ -27,7 +27,7 @@ Program::Program(Services services, QString modelName)
     m_dataIo = std::make_unique<DataIo>();
     m_snd = std::make_unique<SoundPlayer>(m_services.media, m_services.clock, exeBaseName());
     m_tapeHost = std::make_unique<TapeHost>(*this);
-    m_tape = std::make_unique<mdlK_Tape>(m_services.resLib, m_services.speech, *m_snd, *m_tapeHost);
+    m_tape = std::make_unique<AnnouncementTape>(m_services.resLib, m_services.speech, *m_snd, *m_tapeHost);
     m_settingsHost = std::make_unique<SettingsHost>(*this);
     m_ini = std::make_unique<SettingsFile>(*m_settingsHost, m_messages, exeFolder(), baseName());
     m_panelModel = std::make_unique<mdlPanelModel>(*this);
@@ -113,7 +113,7 @@ SoundPlayer &Program::snd()
     return *m_snd;
 }
 
-mdlK_Tape &Program::tape()
+AnnouncementTape &Program::tape()
 {
     return *m_tape;
 }

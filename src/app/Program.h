@@ -17,7 +17,7 @@ class ISpeechEngine;
 
 class DataIo;
 class SoundPlayer;
-class mdlK_Tape;
+class AnnouncementTape;
 class SettingsFile;
 class mdlPanelModel;
 class TapeHost;
@@ -73,7 +73,7 @@ public:
 
     DataIo &dataIo();
     SoundPlayer &snd();
-    mdlK_Tape &tape();
+    AnnouncementTape &tape();
     SettingsFile &ini();
     // Every message to the user goes through here; tests answer it.
     UserMessages &messages() { return m_messages; }
@@ -101,7 +101,7 @@ private:
     std::unique_ptr<DataIo> m_dataIo;
     std::unique_ptr<SoundPlayer> m_snd;
     std::unique_ptr<TapeHost> m_tapeHost; // before the tape, which keeps a reference to it
-    std::unique_ptr<mdlK_Tape> m_tape;
+    std::unique_ptr<AnnouncementTape> m_tape;
     std::unique_ptr<SettingsHost> m_settingsHost; // before the modules and windows that use it
     std::unique_ptr<SettingsFile> m_ini;
     std::unique_ptr<mdlPanelModel> m_panelModel;

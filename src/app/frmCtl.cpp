@@ -17,7 +17,7 @@
 #include "settings/SettingsFile.h"
 #include "sound/ISpeechEngine.h"
 #include "sound/VoiceChoices.h"
-#include "sound/mdlK_Tape.h"
+#include "sound/AnnouncementTape.h"
 #include "sound/SoundPlayer.h"
 
 #include <QAction>

@@ -7,7 +7,7 @@
 #include "platform/IPictureLoader.h"
 #include "settings/frmOption.h"
 #include "settings/widgets/ColorButton.h"
-#include "sound/mdlK_Tape.h"
+#include "sound/AnnouncementTape.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -52,7 +52,7 @@ void frmCtl::Option4_Click(int Index)
     try {
         if (opt.userPanelChosen(Index)) {
             const QString path = opt.userPanelFile(Index);
-            if (mdlK_Tape::FileExists(path))
+            if (AnnouncementTape::FileExists(path))
                 form.setPicture(prog.services().pictures.load(path));
         } else {
             form.setPicture(form.imgRes[Index]);

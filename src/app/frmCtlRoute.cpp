@@ -14,7 +14,7 @@
 #include "platform/IClock.h"
 #include "platform/IResLib.h"
 #include "settings/frmOption.h"
-#include "sound/mdlK_Tape.h"
+#include "sound/AnnouncementTape.h"
 #include "sound/SoundPlayer.h"
 
 #include <QCheckBox>
@@ -265,7 +265,7 @@ void frmCtl::Check1_Click()
 
 void frmCtl::cmdTapeNext_Click()
 {
-    mdlK_Tape &tape = prog.tape();
+    AnnouncementTape &tape = prog.tape();
     tape.TapeNext();
     if (tape.GetTapeStepFlag(tape.GetTapePos()) == 1)
         Command2_Click(1);
@@ -273,7 +273,7 @@ void frmCtl::cmdTapeNext_Click()
 
 void frmCtl::cmdTapeBack_Click()
 {
-    mdlK_Tape &tape = prog.tape();
+    AnnouncementTape &tape = prog.tape();
     tape.TapeBack();
     if (tape.GetTapeStepFlag(tape.GetTapePos()) == 1)
         Command2_Click(0);

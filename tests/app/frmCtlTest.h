@@ -11,7 +11,7 @@
 #include "core/DataIo.h"
 #include "core/ShiftJis.h"
 #include "settings/frmOption.h"
-#include "sound/mdlK_Tape.h"
+#include "sound/AnnouncementTape.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -14,10 +14,10 @@ class SoundPlayer;
 
 // The announcement tape: the lines of the route's announcement file, spoken one by one with a
 // chime first, moved by the tape buttons of the control panel.
-class mdlK_Tape
+class AnnouncementTape
 {
 public:
-    mdlK_Tape(IResLib &resLib, ISpeechEngine &speech, SoundPlayer &snd, ITapeHost &host);
+    AnnouncementTape(IResLib &resLib, ISpeechEngine &speech, SoundPlayer &snd, ITapeHost &host);
 
     void TapeInit();
     void TapeLoad(const QString &Folder, const QString &Route);

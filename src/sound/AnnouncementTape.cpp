@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "sound/mdlK_Tape.h"
+#include "sound/AnnouncementTape.h"
 
 #include "core/PathUtil.h"
 #include "platform/IResLib.h"
@@ -24,17 +24,17 @@ const QString engineUnreachable = QStringLiteral(
 
 } // namespace
 
-mdlK_Tape::mdlK_Tape(IResLib &resLib, ISpeechEngine &speech, SoundPlayer &snd, ITapeHost &host)
+AnnouncementTape::AnnouncementTape(IResLib &resLib, ISpeechEngine &speech, SoundPlayer &snd, ITapeHost &host)
     : m_resLib(resLib), m_speech(speech), m_snd(snd), m_host(host)
 {
 }
 
-bool mdlK_Tape::isVista()
+bool AnnouncementTape::isVista()
 {
     return m_resLib.GetOsInfo() == vistaName;
 }
 
-void mdlK_Tape::TapeInit()
+void AnnouncementTape::TapeInit()
 {
     m_speech.setUnavailableHandler([this] { engineLost(); });
     m_speech.setAvailableAgainHandler([this] { engineBack(); });
@@ -56,7 +56,7 @@ void mdlK_Tape::TapeInit()
 // An engine that cannot be reached is the engine that could not be made: the group goes dark
 // with its caption saying so, without a message; the tooltip says why. So it stays until the
 // engine reaches a server again.
-void mdlK_Tape::engineLost()
+void AnnouncementTape::engineLost()
 {
     if (!m_voiceEnabled)
         return;
@@ -66,7 +66,7 @@ void mdlK_Tape::engineLost()
     showProblems();
 }
 
-void mdlK_Tape::showProblems()
+void AnnouncementTape::showProblems()
 {
     QStringList parts;
     if (!m_engineProblem.isEmpty())
@@ -76,7 +76,7 @@ void mdlK_Tape::showProblems()
     m_host.setTapeGroupToolTip(parts.join(QLatin1Char('\n')));
 }
 
-QString mdlK_Tape::fileProblem(const QString &path, const TapeProblem &problem)
+QString AnnouncementTape::fileProblem(const QString &path, const TapeProblem &problem)
 {
     QString where;
     if (problem.line > 0)
@@ -88,7 +88,7 @@ QString mdlK_Tape::fileProblem(const QString &path, const TapeProblem &problem)
 }
 
 // The group comes back as the tape left it, unless the display is erased meanwhile.
-void mdlK_Tape::engineBack()
+void AnnouncementTape::engineBack()
 {
     if (m_voiceEnabled || !m_engineCreated)
         return;
@@ -98,7 +98,7 @@ void mdlK_Tape::engineBack()
     showProblems();
 }
 
-void mdlK_Tape::TapeLoad(const QString &Folder, const QString &Route)
+void AnnouncementTape::TapeLoad(const QString &Folder, const QString &Route)
 {
     if (isVista())
         return;
@@ -131,7 +131,7 @@ void mdlK_Tape::TapeLoad(const QString &Folder, const QString &Route)
     }
 }
 
-const TapeLine *mdlK_Tape::line(int32_t Pos) const
+const TapeLine *AnnouncementTape::line(int32_t Pos) const
 {
     if (Pos < 1 || Pos > TapeCount)
         return nullptr;
@@ -140,19 +140,19 @@ const TapeLine *mdlK_Tape::line(int32_t Pos) const
     return size_t(Pos) <= TapeData.size() ? &TapeData[size_t(Pos) - 1] : &emptyLine;
 }
 
-int16_t mdlK_Tape::GetTapeSndFlag(int32_t Pos) const
+int16_t AnnouncementTape::GetTapeSndFlag(int32_t Pos) const
 {
     const TapeLine *l = line(Pos);
     return l ? l->SndFlag : 0;
 }
 
-int16_t mdlK_Tape::GetTapeStepFlag(int32_t Pos) const
+int16_t AnnouncementTape::GetTapeStepFlag(int32_t Pos) const
 {
     const TapeLine *l = line(Pos);
     return l ? l->StepFlag : 0;
 }
 
-QString mdlK_Tape::flagSound(int32_t Pos)
+QString AnnouncementTape::flagSound(int32_t Pos)
 {
     const int16_t flag = GetTapeSndFlag(Pos);
     if (flag >= 1 && flag <= 3)
@@ -160,7 +160,7 @@ QString mdlK_Tape::flagSound(int32_t Pos)
     return {};
 }
 
-void mdlK_Tape::TapeNext()
+void AnnouncementTape::TapeNext()
 {
     ++TapePos;
     if (TapePos > TapeCount) {
@@ -173,7 +173,7 @@ void mdlK_Tape::TapeNext()
     TapeSpeak(TapePos);
 }
 
-void mdlK_Tape::TapeBack()
+void AnnouncementTape::TapeBack()
 {
     --TapePos;
     if (TapePos < 1) {
@@ -186,12 +186,12 @@ void mdlK_Tape::TapeBack()
     TapeSpeak(TapePos);
 }
 
-void mdlK_Tape::setTapePos(int32_t Pos)
+void AnnouncementTape::setTapePos(int32_t Pos)
 {
     TapePos = std::clamp<int32_t>(Pos, 0, TapeCount);
 }
 
-void mdlK_Tape::TapeSpeak(int32_t Pos)
+void AnnouncementTape::TapeSpeak(int32_t Pos)
 {
     const TapeLine *l = line(Pos);
     if (!m_engineCreated || !l)
@@ -202,26 +202,26 @@ void mdlK_Tape::TapeSpeak(int32_t Pos)
         m_speech.stop();
 }
 
-void mdlK_Tape::TapeStop()
+void AnnouncementTape::TapeStop()
 {
     if (m_engineCreated)
         m_speech.stop();
 }
 
-void mdlK_Tape::TapeAdjust()
+void AnnouncementTape::TapeAdjust()
 {
     if (m_engineCreated)
         m_speech.settingsDialog(m_host.dialogOwner(), QStringLiteral("音声の調節"));
 }
 
-void mdlK_Tape::TapeClose()
+void AnnouncementTape::TapeClose()
 {
     if (m_engineCreated)
         m_speech.release();
     m_engineCreated = false;
 }
 
-bool mdlK_Tape::FileExists(const QString &FilePath)
+bool AnnouncementTape::FileExists(const QString &FilePath)
 {
     return !FilePath.isEmpty() && PathUtil::isOrdinaryFile(FilePath);
 }

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "sound/mdlK_Tape.h"
+#include "sound/AnnouncementTape.h"
 #include "common/FakeClock.h"
 #include "common/FakeMediaDevice.h"
 #include "common/FakeResLib.h"
@@ -100,7 +100,7 @@ protected:
     FakeClock clock;
     SoundPlayer snd{media, clock, QStringLiteral("rk24")};
     FakeTapeHost host;
-    mdlK_Tape tape{res, speech, snd, host};
+    AnnouncementTape tape{res, speech, snd, host};
 };
 
 TEST_F(TapeTest, InitSetsTheGroupByEngine)
@@ -124,7 +124,7 @@ TEST_F(TapeTest, InitSetsTheGroupByEngine)
         engine.createResult = c.engine;
         res.osName = c.os;
         FakeTapeHost h;
-        mdlK_Tape t(res, engine, snd, h);
+        AnnouncementTape t(res, engine, snd, h);
         t.TapeInit();
         EXPECT_EQ(t.VoiceEnabled(), c.enabled) << c.os.toStdString();
         EXPECT_EQ(h.groupEnabled, c.enabled) << c.os.toStdString();
@@ -293,7 +293,7 @@ TEST_F(TapeTest, NoVoiceOrVistaLeavesTheGroupAlone)
 
     res.osName = "Windows Vista";
     FakeTapeHost h;
-    mdlK_Tape vista(res, speech, snd, h);
+    AnnouncementTape vista(res, speech, snd, h);
     vista.TapeLoad(folder(), "1");
     EXPECT_EQ(vista.GetTapeCount(), 0);
 }
@@ -306,7 +306,7 @@ TEST_F(TapeTest, UnreachableEngineDisablesTheGroupWithAToolTip)
     for (const bool lostBeforeLoad : {true, false}) {
         FakeSpeechEngine engine;
         FakeTapeHost h;
-        mdlK_Tape t(res, engine, snd, h);
+        AnnouncementTape t(res, engine, snd, h);
         t.TapeInit();
         if (lostBeforeLoad)
             engine.becomeUnavailable();
@@ -341,7 +341,7 @@ TEST_F(TapeTest, EngineBackRestoresTheGroupAsItWent)
         SCOPED_TRACE(std::string(c.route) + (c.erased ? " erased" : ""));
         FakeSpeechEngine engine;
         FakeTapeHost h;
-        mdlK_Tape t(res, engine, snd, h);
+        AnnouncementTape t(res, engine, snd, h);
         t.TapeInit();
         t.TapeLoad(folder(), "1");
         t.TapeLoad(folder(), c.route);
@@ -382,11 +382,11 @@ TEST_F(TapeTest, FileExistsSeesOrdinaryFilesOnly)
 {
     QFile hidden(tmp.filePath(".hidden.bmp"));
     ASSERT_TRUE(hidden.open(QIODevice::WriteOnly));
-    EXPECT_TRUE(mdlK_Tape::FileExists(host.sounds[3]));
-    EXPECT_FALSE(mdlK_Tape::FileExists(QString()));
-    EXPECT_FALSE(mdlK_Tape::FileExists(tmp.path()));
-    EXPECT_FALSE(mdlK_Tape::FileExists(hidden.fileName()));
-    EXPECT_FALSE(mdlK_Tape::FileExists(tmp.filePath("none.bmp")));
+    EXPECT_TRUE(AnnouncementTape::FileExists(host.sounds[3]));
+    EXPECT_FALSE(AnnouncementTape::FileExists(QString()));
+    EXPECT_FALSE(AnnouncementTape::FileExists(tmp.path()));
+    EXPECT_FALSE(AnnouncementTape::FileExists(hidden.fileName()));
+    EXPECT_FALSE(AnnouncementTape::FileExists(tmp.filePath("none.bmp")));
 }
 
 } // namespace
