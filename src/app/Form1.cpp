@@ -10,7 +10,7 @@
 #include "app/frmCtl.h"
 #include "app/mdlPanelModel.h"
 #include "controls/ChimeiCtl_B.h"
-#include "controls/K_Degit.h"
+#include "controls/SegmentCell.h"
 #include "controls/LcdFareMonitor.h"
 #include "core/AtomicFile.h"
 #include "platform/Fonts.h"
@@ -165,7 +165,7 @@ void Form1::buildLayout()
     if (!m_model.hasSegmentCells())
         m_monitorCells.assign(size_t(m_model.columns()) + 1, DegitValue());
     for (int i = 0; i <= cells; ++i) {
-        auto *cell = new K_Degit(resLib, this);
+        auto *cell = new SegmentCell(resLib, this);
         cell->setObjectName(indexedName("Degit", i));
         Degit[i] = cell;
         auto *label = new SeiriNumLabel(this);
@@ -184,7 +184,7 @@ void Form1::buildLayout()
         cell->setAccessibleName(QStringLiteral("整理券 %1").arg(i));
         cell->setSpokenUnit(QStringLiteral("円"));
         cell->move(DisplayLayout::cell(i, m_model).topLeft());
-        connect(cell, &K_Degit::DblClick, this, [this, i] { Degit_DblClick(i); });
+        connect(cell, &SegmentCell::DblClick, this, [this, i] { Degit_DblClick(i); });
 
         label->setGeometry(DisplayLayout::label(i, m_model));
         label->setFont(numberFont);
@@ -195,12 +195,12 @@ void Form1::buildLayout()
     // The information cell and its label: placed as designed, never shown by this model.
     Degit[0]->move(DisplayLayout::cell(0).topLeft());
     Degit[0]->hide();
-    connect(Degit[0], &K_Degit::DblClick, this, [this] { Degit_DblClick(0); });
+    connect(Degit[0], &SegmentCell::DblClick, this, [this] { Degit_DblClick(0); });
     lblSeiriNum[0]->setGeometry(DisplayLayout::label(0));
     lblSeiriNum[0]->setFont(Fonts::font(QStringLiteral("K_NumC2"), 12.75, true));
 
     for (int i = 0; i < 2; ++i) {
-        auto *cell = new K_Degit(resLib, this);
+        auto *cell = new SegmentCell(resLib, this);
         cell->setObjectName(indexedName("TimeDegit", i));
         cell->setKeta(2);
         cell->move(DisplayLayout::timeCell(i).topLeft());
@@ -297,7 +297,7 @@ void Form1::Degit_DblClick(int Index)
         const int16_t shift = Degit[Index]->Shift();
         const int16_t fillZero = Degit[Index]->FillZero();
         for (size_t i = 1; i < Degit.size(); ++i) {
-            K_Degit *cell = Degit[i];
+            SegmentCell *cell = Degit[i];
             const DegitValue value = cell->Value();
             cell->setShift(shift);
             cell->setFillZero(fillZero);

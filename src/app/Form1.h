@@ -18,7 +18,7 @@
 #include <vector>
 
 class Program;
-class K_Degit;
+class SegmentCell;
 class ChimeiCtl_B;
 class LcdFareMonitor;
 class QLabel;
@@ -46,8 +46,8 @@ public:
     LcdFareMonitor *Monitor = nullptr;
     // Degit(0) is the hidden information cell, Degit(1..n) the model's segment cells (none but
     // Degit(0) on the fare monitor); the labels likewise.
-    std::vector<K_Degit *> Degit;
-    std::array<K_Degit *, 2> TimeDegit{}; // hours, minutes
+    std::vector<SegmentCell *> Degit;
+    std::array<SegmentCell *, 2> TimeDegit{}; // hours, minutes
     std::vector<QLabel *> lblSeiriNum;    // SeiriNumLabel, so they draw at the scale
     QTimer *Timer1 = nullptr;
     // Panel pictures of the three backlight states; never drawn themselves.

@@ -8,7 +8,7 @@
 #include "app/mdlPanelModel.h"
 #include "app/widgets/BackColorButton.h"
 #include "controls/ChimeiCtl_B.h"
-#include "controls/K_Degit.h"
+#include "controls/SegmentCell.h"
 #include "settings/frmOption.h"
 #include "settings/widgets/ColorButton.h"
 
@@ -68,14 +68,14 @@ void SettingsHost::applyDisplayLook(const DisplayLook &look)
     const int state = backlightState();
     form.setSeiriNumColor(ColorRef::toQColor(look.seiriNumColors[state]));
 
-    const auto colourCell = [&](K_Degit *cell) {
+    const auto colourCell = [&](SegmentCell *cell) {
         cell->setBackColor(look.degitBack);
         cell->setBaseForeColor(look.degitBase);
         cell->setDegitForeColor(look.degitFore);
     };
     for (size_t i = 1; i < form.Degit.size(); ++i)
         colourCell(form.Degit[i]);
-    for (K_Degit *cell : form.TimeDegit)
+    for (SegmentCell *cell : form.TimeDegit)
         colourCell(cell);
 
     ChimeiCtl_B *chimei = form.ChimeiCtl;
@@ -90,7 +90,7 @@ std::vector<DegitSet> SettingsHost::degitInfo()
     Form1 &form = prog.form1();
     std::vector<DegitSet> cells(form.Degit.size() - 1);
     for (size_t i = 1; i < form.Degit.size(); ++i) {
-        const K_Degit *cell = form.Degit[i];
+        const SegmentCell *cell = form.Degit[i];
         cells[i - 1] = {cell->Shift(), cell->ZeroMode(), cell->FillZero()};
     }
     return cells;
@@ -113,14 +113,14 @@ SettingsCodec::FormPos SettingsHost::formInfo()
 void SettingsHost::applyDegitInfo(const std::vector<DegitSet> &cells, const OptionInfoRecord &o)
 {
     Form1 &form = prog.form1();
-    const auto colourCell = [&](K_Degit *cell) {
+    const auto colourCell = [&](SegmentCell *cell) {
         cell->setBackColor(o.DegitBack);
         cell->setBaseForeColor(o.DegitBase);
         cell->setDegitForeColor(o.DegitFore);
     };
     // The record was read for this model: one element per cell.
     for (size_t i = 1; i < form.Degit.size() && i <= cells.size(); ++i) {
-        K_Degit *cell = form.Degit[i];
+        SegmentCell *cell = form.Degit[i];
         const DegitSet &d = cells[i - 1];
         cell->setZeroMode(d.ZeroMode);
         cell->setShift(d.Shift);
@@ -128,7 +128,7 @@ void SettingsHost::applyDegitInfo(const std::vector<DegitSet> &cells, const Opti
         colourCell(cell);
     }
     form.setAllCells(DegitValue(QStringLiteral(" "))); // blank until a route is set
-    for (K_Degit *cell : form.TimeDegit)
+    for (SegmentCell *cell : form.TimeDegit)
         colourCell(cell);
     form.ChimeiCtl->setBackColor(o.ChimeiBack);
     form.ChimeiCtl->setForeColor(o.ChimeiFore);

@@ -7,7 +7,7 @@
 #include "app/frmCtl.h"
 #include "app/widgets/BackColorButton.h"
 #include "controls/ChimeiCtl_B.h"
-#include "controls/K_Degit.h"
+#include "controls/SegmentCell.h"
 #include "core/DataIo.h"
 #include "core/PathUtil.h"
 #include "core/RkError.h"
@@ -245,7 +245,7 @@ void frmCtl::Check1_Click()
         form.showStopName(QString());
         form.eraseCells();
         form.Timer1->stop();
-        for (K_Degit *clockCell : form.TimeDegit)
+        for (SegmentCell *clockCell : form.TimeDegit)
             clockCell->setValue(DegitValue(QString()));
         for (QWidget *w : {static_cast<QWidget *>(Frame1[0]), static_cast<QWidget *>(Frame1[1]),
                            static_cast<QWidget *>(Command2[0]), static_cast<QWidget *>(Command2[1]),

@@ -3,7 +3,7 @@
 
 #include "app/Form1.h"
 #include "app/Program.h"
-#include "controls/K_Degit.h"
+#include "controls/SegmentCell.h"
 #include "core/PanelModel.h"
 #include "core/RkError.h"
 #include "platform/Fonts.h"

@@ -2,7 +2,7 @@
 #include "controls/ControlsAccessible.h"
 
 #include "controls/ChimeiCtl_B.h"
-#include "controls/K_Degit.h"
+#include "controls/SegmentCell.h"
 #include "controls/LcdFareMonitor.h"
 
 #include <QAccessibleWidget>
@@ -34,7 +34,7 @@ protected:
     Control *control() const { return static_cast<Control *>(widget()); }
 };
 
-class DegitAccessible : public ShownAccessible<K_Degit>
+class DegitAccessible : public ShownAccessible<SegmentCell>
 {
 public:
     using ShownAccessible::ShownAccessible;
@@ -49,7 +49,7 @@ public:
 
 QAccessibleInterface *factory(const QString &, QObject *object)
 {
-    if (auto *cell = qobject_cast<K_Degit *>(object))
+    if (auto *cell = qobject_cast<SegmentCell *>(object))
         return new DegitAccessible(cell);
     if (auto *name = qobject_cast<ChimeiCtl_B *>(object))
         return new ShownAccessible<ChimeiCtl_B>(name);

@@ -3,7 +3,7 @@
 #include "settings/ISettingsHost.h"
 
 #include "controls/ChimeiCtl_B.h"
-#include "controls/K_Degit.h"
+#include "controls/SegmentCell.h"
 #include "platform/IClock.h"
 #include "platform/IShellOpen.h"
 #include "platform/UserMessages.h"

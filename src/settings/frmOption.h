@@ -19,7 +19,7 @@ class IClock;
 class ISettingsHost;
 class IShellOpen;
 class UserMessages;
-class K_Degit;
+class SegmentCell;
 class ColorButton;
 class QButtonGroup;
 class QCheckBox;
@@ -148,7 +148,7 @@ public:
 
     // Page 2: digit colours and information cells.
     std::array<ColorButton *, 3> Command8{};
-    K_Degit *K_Degit1 = nullptr;
+    SegmentCell *K_Degit1 = nullptr;
     std::array<QCheckBox *, 5> Check3{};
     std::array<QComboBox *, 5> Combo4{};
 

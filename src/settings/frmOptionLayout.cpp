@@ -2,7 +2,7 @@
 // The options window's pages: every control at its fixed place, with its design-time state.
 #include "settings/frmOption.h"
 
-#include "controls/K_Degit.h"
+#include "controls/SegmentCell.h"
 #include "platform/Fonts.h"
 #include "settings/widgets/ColorButton.h"
 #include "settings/widgets/GapCheckBox.h"
@@ -342,7 +342,7 @@ void frmOption::buildPage2(QGroupBox *page)
     Label6[2] = label(f, indexed("Label6", 2), QStringLiteral("発光時の文字色："), 289, 31);
     Command8[2] = colorButton(f, indexed("Command8", 2), 0x0072D2F8, 380, 27, 65, 19);
     Label6[3] = label(f, indexed("Label6", 3), QStringLiteral("プレビュー"), 452, 11);
-    K_Degit1 = new K_Degit(resLib, f);
+    K_Degit1 = new SegmentCell(resLib, f);
     K_Degit1->setObjectName(QStringLiteral("K_Degit1"));
     K_Degit1->move(453, 26);
     K_Degit1->setUserSet(false);

@@ -8,7 +8,7 @@
 #include "app/frmCtl.h"
 #include "controls/ChimeiCtl_B.h"
 #include "controls/DisplayScale.h"
-#include "controls/K_Degit.h"
+#include "controls/SegmentCell.h"
 #include "settings/SettingsFile.h"
 
 #include <QAction>

@@ -3,7 +3,7 @@
 
 #include "app/Form1.h"
 #include "app/mdlPanelModel.h"
-#include "controls/K_Degit.h"
+#include "controls/SegmentCell.h"
 #include "platform/Fonts.h"
 
 #include <QLabel>

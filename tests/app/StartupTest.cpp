@@ -4,7 +4,7 @@
 #include "app/Form1.h"
 #include "app/frmCtl.h"
 #include "controls/ChimeiCtl_B.h"
-#include "controls/K_Degit.h"
+#include "controls/SegmentCell.h"
 #include "settings/frmOption.h"
 #include "settings/widgets/ColorButton.h"
 

@@ -7,7 +7,7 @@
 #include "app/PictureBox.h"
 #include "app/frmCtl.h"
 #include "app/widgets/BackColorButton.h"
-#include "controls/K_Degit.h"
+#include "controls/SegmentCell.h"
 #include "core/DataIo.h"
 #include "core/ShiftJis.h"
 #include "settings/frmOption.h"

@@ -5,7 +5,7 @@
 #include "common/FakeClock.h"
 #include "common/FakeResLib.h"
 #include "controls/ChimeiCtl_B.h"
-#include "controls/K_Degit.h"
+#include "controls/SegmentCell.h"
 #include "controls/LcdFareMonitor.h"
 
 #include <QAccessible>
@@ -41,14 +41,14 @@ TEST(ControlsSpokenText, SaysTheLitNumberWithItsUnitAndDarkAsSuch)
         {"AbC", false, "AbC"},   {"888", true, "全点灯"},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(K_Degit::spokenText(QString::fromUtf8(c.shown), QStringLiteral("円"), c.lampTest),
+        EXPECT_EQ(SegmentCell::spokenText(QString::fromUtf8(c.shown), QStringLiteral("円"), c.lampTest),
                   QString::fromUtf8(c.spoken))
             << c.shown;
 }
 
 TEST_F(ControlsAccessibleTest, FareCellIsALabelNamedByItsTicketAndFare)
 {
-    K_Degit cell(res);
+    SegmentCell cell(res);
     cell.setKeta(3);
     cell.setAccessibleName(QStringLiteral("整理券 3"));
     cell.setSpokenUnit(QStringLiteral("円"));

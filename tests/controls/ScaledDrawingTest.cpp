@@ -3,7 +3,7 @@
 #include "common/FakeResLib.h"
 
 #include "controls/ChimeiCtl_B.h"
-#include "controls/K_Degit.h"
+#include "controls/SegmentCell.h"
 #include "controls/LampMatrix.h"
 
 #include <QApplication>
@@ -143,7 +143,7 @@ TEST(ScaledDegit, CellsKeepTheirPlacesAtTheScale)
 {
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Windows")));
     FakeResLib res;
-    K_Degit cell(res);
+    SegmentCell cell(res);
     cell.setKeta(3);
     cell.setDegitSize(2);
     cell.setDegitStyle(1);
@@ -154,8 +154,8 @@ TEST(ScaledDegit, CellsKeepTheirPlacesAtTheScale)
 
     // The lit 5 only in the last of the three cells, the unlit 8s in all of them.
     const QImage shot = cell.grab().toImage();
-    const QColor lit = K_Degit::toQColor(K_Degit::DefaultDegitForeColor);
-    const QColor base = K_Degit::toQColor(K_Degit::DefaultBaseForeColor);
+    const QColor lit = SegmentCell::toQColor(SegmentCell::DefaultDegitForeColor);
+    const QColor base = SegmentCell::toQColor(SegmentCell::DefaultBaseForeColor);
     int litPerCell[3] = {}, basePerCell[3] = {};
     for (int y = 0; y < shot.height(); ++y)
         for (int x = 0; x < shot.width(); ++x) {

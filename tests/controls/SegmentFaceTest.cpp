@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "controls/SegmentFace.h"
-#include "controls/K_Degit.h"
+#include "controls/SegmentCell.h"
 
 #include <QImage>
 #include <QPainter>
@@ -46,7 +46,7 @@ TEST(SegmentFace, GlyphsStayInsideTheirCell)
 {
     // Neighbouring cells must never overlap, in any face and cell size.
     for (int16_t size : {0, 1, 2, 3}) {
-        const auto cell = K_Degit::cellSize(size);
+        const auto cell = SegmentCell::cellSize(size);
         const QRectF box(0, -1, cell.width, cell.height + 1);
         for (SegmentFace::Style style : allStyles) {
             const QRectF bounds = SegmentFace(style)
@@ -66,7 +66,7 @@ TEST(SegmentFace, GlyphsStayInsideTheirCell)
 TEST(SegmentFace, SegmentsAreSeparatedByGaps)
 {
     // A lit 8 is seven pieces, not one blob: the corners between segments stay dark.
-    const auto cell = K_Degit::cellSize(2);
+    const auto cell = SegmentCell::cellSize(2);
     for (SegmentFace::Style style : allStyles) {
         const QPainterPath a =
             SegmentFace(style).glyphPath(QRectF(0, 0, cell.width, cell.height), SegmentFace::SegA);

@@ -9,7 +9,7 @@
 #include "app/widgets/BackColorButton.h"
 #include "app/widgets/ReversedScrollBar.h"
 #include "controls/ChimeiCtl_B.h"
-#include "controls/K_Degit.h"
+#include "controls/SegmentCell.h"
 #include "core/OptionInfo.h"
 #include "settings/frmOption.h"
 #include "settings/SettingsFile.h"

@@ -6,7 +6,7 @@
 #include "app/frmCtl.h"
 #include "app/widgets/BackColorButton.h"
 #include "controls/ChimeiCtl_B.h"
-#include "controls/K_Degit.h"
+#include "controls/SegmentCell.h"
 #include "settings/frmOption.h"
 #include "settings/widgets/ColorButton.h"
 

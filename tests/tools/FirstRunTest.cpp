@@ -6,7 +6,7 @@
 #include "app/frmCtl.h"
 #include "app/widgets/BackColorButton.h"
 #include "common/TestProgram.h"
-#include "controls/K_Degit.h"
+#include "controls/SegmentCell.h"
 #include "core/DataIo.h"
 #include "platform/QtResLib.h"
 #include "settings/frmOption.h"

@@ -18,7 +18,7 @@ class IResLib;
 // display does: every cell shows an unlit "8", the value is lit over it, right-aligned.
 // The picture is retained: it changes only when a redrawing setter runs, so setting FillZero,
 // ZeroMode or Shift alone leaves it as it is until the next redraw.
-class K_Degit : public QWidget
+class SegmentCell : public QWidget
 {
     Q_OBJECT
 
@@ -38,7 +38,7 @@ public:
     static constexpr uint32_t DefaultBackColor = 0x00808080;
     static constexpr int16_t DefaultKeta = 4;
 
-    explicit K_Degit(IResLib &resLib, QWidget *parent = nullptr);
+    explicit SegmentCell(IResLib &resLib, QWidget *parent = nullptr);
 
     // Digit settings dialog of the resource library; stores what it leaves behind as it is,
     // redraws and returns its result (1 = accepted).

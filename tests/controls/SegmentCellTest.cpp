@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "controls/K_Degit.h"
+#include "controls/SegmentCell.h"
 #include "common/FakeResLib.h"
 #include "controls/DegitFormat.h"
 
@@ -13,17 +13,17 @@
 
 namespace {
 
-QString cellsOf(const K_Degit &d)
+QString cellsOf(const SegmentCell &d)
 {
     return DegitFormat::cells(d.shownText(), d.Keta()).replace(u' ', u'·');
 }
 
 // Pixels of exactly this colour in each cell of the control's picture.
-std::vector<int> colourPerCell(K_Degit &d, uint32_t bgr)
+std::vector<int> colourPerCell(SegmentCell &d, uint32_t bgr)
 {
     const QImage img = d.grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const QRgb want = K_Degit::toQColor(bgr).rgb();
-    const int cellWidth = K_Degit::cellSize(d.DegitSize()).width;
+    const QRgb want = SegmentCell::toQColor(bgr).rgb();
+    const int cellWidth = SegmentCell::cellSize(d.DegitSize()).width;
     std::vector<int> counts(size_t(d.Keta()), 0);
     for (int y = 0; y < img.height(); ++y)
         for (int x = 0; x < img.width(); ++x)
@@ -39,7 +39,7 @@ constexpr uint32_t Unlit = 0x0000FF00; // green
 struct FareCell : ::testing::Test
 {
     FakeResLib res;
-    K_Degit d{res};
+    SegmentCell d{res};
     void SetUp() override
     {
         d.setKeta(3);
@@ -52,10 +52,10 @@ struct FareCell : ::testing::Test
 
 } // namespace
 
-TEST(K_Degit, DefaultsOfANewControl)
+TEST(SegmentCell, DefaultsOfANewControl)
 {
     FakeResLib res;
-    K_Degit d(res);
+    SegmentCell d(res);
     EXPECT_EQ(d.BaseForeColor(), 0x00969696u);
     EXPECT_EQ(d.DegitForeColor(), 0x0072D2F8u);
     EXPECT_EQ(d.BackColor(), 0x00808080u);
@@ -73,51 +73,51 @@ TEST(K_Degit, DefaultsOfANewControl)
     EXPECT_EQ(colourPerCell(d, 0x00969696), std::vector<int>(4, 0));
 }
 
-TEST(K_Degit, SettersLimitTheirValues)
+TEST(SegmentCell, SettersLimitTheirValues)
 {
     struct Case
     {
         const char *name;
-        std::function<void(K_Degit &, int16_t)> set;
-        std::function<int16_t(const K_Degit &)> get;
+        std::function<void(SegmentCell &, int16_t)> set;
+        std::function<int16_t(const SegmentCell &)> get;
         int16_t in, out;
     };
-    auto keta = [](K_Degit &d, int16_t v) { d.setKeta(v); };
-    auto fill = [](K_Degit &d, int16_t v) { d.setFillZero(v); };
-    auto shift = [](K_Degit &d, int16_t v) { d.setShift(v); };
-    auto mode = [](K_Degit &d, int16_t v) { d.setZeroMode(v); };
-    auto size = [](K_Degit &d, int16_t v) { d.setDegitSize(v); };
-    auto style = [](K_Degit &d, int16_t v) { d.setDegitStyle(v); };
+    auto keta = [](SegmentCell &d, int16_t v) { d.setKeta(v); };
+    auto fill = [](SegmentCell &d, int16_t v) { d.setFillZero(v); };
+    auto shift = [](SegmentCell &d, int16_t v) { d.setShift(v); };
+    auto mode = [](SegmentCell &d, int16_t v) { d.setZeroMode(v); };
+    auto size = [](SegmentCell &d, int16_t v) { d.setDegitSize(v); };
+    auto style = [](SegmentCell &d, int16_t v) { d.setDegitStyle(v); };
     const std::vector<Case> cases{
-        {"Keta", keta, &K_Degit::Keta, 0, 4},
-        {"Keta", keta, &K_Degit::Keta, -3, 4},
-        {"Keta", keta, &K_Degit::Keta, 16, 4},
-        {"Keta", keta, &K_Degit::Keta, 15, 15},
-        {"Keta", keta, &K_Degit::Keta, 1, 1},
-        {"FillZero", fill, &K_Degit::FillZero, 9, 3},
-        {"FillZero", fill, &K_Degit::FillZero, 2, 2},
-        {"FillZero", fill, &K_Degit::FillZero, -2, -2}, // limited from above only
-        {"Shift", shift, &K_Degit::Shift, 5, 2},
-        {"Shift", shift, &K_Degit::Shift, -2, 0},
-        {"Shift", shift, &K_Degit::Shift, 1, 1},
-        {"ZeroMode", mode, &K_Degit::ZeroMode, 4, 0},
-        {"ZeroMode", mode, &K_Degit::ZeroMode, 3, 3},
-        {"ZeroMode", mode, &K_Degit::ZeroMode, -1, -1},
-        {"DegitSize", size, &K_Degit::DegitSize, 3, 3},
-        {"DegitSize", size, &K_Degit::DegitSize, 4, 0},
-        {"DegitSize", size, &K_Degit::DegitSize, -1, 0},
-        {"DegitStyle", style, &K_Degit::DegitStyle, 7, 7},
+        {"Keta", keta, &SegmentCell::Keta, 0, 4},
+        {"Keta", keta, &SegmentCell::Keta, -3, 4},
+        {"Keta", keta, &SegmentCell::Keta, 16, 4},
+        {"Keta", keta, &SegmentCell::Keta, 15, 15},
+        {"Keta", keta, &SegmentCell::Keta, 1, 1},
+        {"FillZero", fill, &SegmentCell::FillZero, 9, 3},
+        {"FillZero", fill, &SegmentCell::FillZero, 2, 2},
+        {"FillZero", fill, &SegmentCell::FillZero, -2, -2}, // limited from above only
+        {"Shift", shift, &SegmentCell::Shift, 5, 2},
+        {"Shift", shift, &SegmentCell::Shift, -2, 0},
+        {"Shift", shift, &SegmentCell::Shift, 1, 1},
+        {"ZeroMode", mode, &SegmentCell::ZeroMode, 4, 0},
+        {"ZeroMode", mode, &SegmentCell::ZeroMode, 3, 3},
+        {"ZeroMode", mode, &SegmentCell::ZeroMode, -1, -1},
+        {"DegitSize", size, &SegmentCell::DegitSize, 3, 3},
+        {"DegitSize", size, &SegmentCell::DegitSize, 4, 0},
+        {"DegitSize", size, &SegmentCell::DegitSize, -1, 0},
+        {"DegitStyle", style, &SegmentCell::DegitStyle, 7, 7},
     };
     for (const Case &c : cases) {
         FakeResLib res;
-        K_Degit d(res);
+        SegmentCell d(res);
         d.setKeta(3);
         c.set(d, c.in);
         EXPECT_EQ(c.get(d), c.out) << c.name << " set to " << c.in;
     }
 }
 
-TEST(K_Degit, SizeFollowsCellTable)
+TEST(SegmentCell, SizeFollowsCellTable)
 {
     struct Case
     {
@@ -130,7 +130,7 @@ TEST(K_Degit, SizeFollowsCellTable)
     };
     for (const Case &c : cases) {
         FakeResLib res;
-        K_Degit d(res);
+        SegmentCell d(res);
         d.setDegitSize(c.DegitSize);
         d.setKeta(c.Keta);
         EXPECT_EQ(d.size(), c.size) << c.DegitSize << " x " << c.Keta;
@@ -250,19 +250,19 @@ TEST_F(FareCell, BackColorPaintsTheBackground)
     EXPECT_EQ(cellsOf(d), "··1");
 }
 
-TEST(K_Degit, DoubleClickRaisesDblClick)
+TEST(SegmentCell, DoubleClickRaisesDblClick)
 {
     FakeResLib res;
-    K_Degit d(res);
-    QSignalSpy spy(&d, &K_Degit::DblClick);
+    SegmentCell d(res);
+    QSignalSpy spy(&d, &SegmentCell::DblClick);
     QTest::mouseDClick(&d, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
     EXPECT_EQ(spy.count(), 1);
 }
 
-TEST(K_Degit, PersistedPropertiesLoadAsStored)
+TEST(SegmentCell, PersistedPropertiesLoadAsStored)
 {
     FakeResLib res;
-    K_Degit d(res);
+    SegmentCell d(res);
     EXPECT_TRUE(d.WriteProperties().isEmpty());
 
     d.ReadProperties({{"Keta", 20},
@@ -282,7 +282,7 @@ TEST(K_Degit, PersistedPropertiesLoadAsStored)
     const QVariantMap bag = d.WriteProperties();
     EXPECT_EQ(bag.keys(),
               QStringList({"BackColor", "DegitSize", "FillZero", "Keta", "UserSet", "Value"}));
-    K_Degit copy(res);
+    SegmentCell copy(res);
     copy.ReadProperties(bag);
     EXPECT_EQ(copy.WriteProperties(), bag);
     EXPECT_EQ(copy.Value(), DegitValue("12"));

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "controls/K_Degit.h"
+#include "controls/SegmentCell.h"
 
 #include "controls/DegitFormat.h"
 #include "controls/SegmentFace.h"
@@ -11,7 +11,7 @@
 #include <QPainter>
 #include <algorithm>
 
-K_Degit::CellSize K_Degit::cellSize(int16_t DegitSize)
+SegmentCell::CellSize SegmentCell::cellSize(int16_t DegitSize)
 {
     switch (DegitSize) {
     case 1:
@@ -25,12 +25,12 @@ K_Degit::CellSize K_Degit::cellSize(int16_t DegitSize)
     }
 }
 
-QColor K_Degit::toQColor(uint32_t bgr)
+QColor SegmentCell::toQColor(uint32_t bgr)
 {
     return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
 }
 
-K_Degit::K_Degit(IResLib &resLib, QWidget *parent) : QWidget(parent), m_resLib(resLib)
+SegmentCell::SegmentCell(IResLib &resLib, QWidget *parent) : QWidget(parent), m_resLib(resLib)
 {
     // The background fills every pixel; nothing behind needs painting.
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -39,7 +39,7 @@ K_Degit::K_Degit(IResLib &resLib, QWidget *parent) : QWidget(parent), m_resLib(r
     resizeToCells();
 }
 
-int32_t K_Degit::ShowSetDlg()
+int32_t SegmentCell::ShowSetDlg()
 {
     int16_t zeroMode = m_ZeroMode, shift = m_Shift, fillZero = m_FillZero;
     const int32_t result = m_resLib.Call_dlg100(hwnd(), m_Keta, zeroMode, shift, fillZero);
@@ -51,66 +51,66 @@ int32_t K_Degit::ShowSetDlg()
     return result;
 }
 
-void K_Degit::setBaseForeColor(uint32_t v)
+void SegmentCell::setBaseForeColor(uint32_t v)
 {
     m_BaseForeColor = v;
     DrawDegit();
 }
 
-void K_Degit::setDegitForeColor(uint32_t v)
+void SegmentCell::setDegitForeColor(uint32_t v)
 {
     m_DegitForeColor = v;
     DrawDegit();
 }
 
-void K_Degit::setFillZero(int16_t v)
+void SegmentCell::setFillZero(int16_t v)
 {
     m_FillZero = std::min(v, m_Keta);
 }
 
-void K_Degit::setZeroMode(int16_t v)
+void SegmentCell::setZeroMode(int16_t v)
 {
     m_ZeroMode = v < 4 ? v : 0;
 }
 
-void K_Degit::setShift(int16_t v)
+void SegmentCell::setShift(int16_t v)
 {
     m_Shift = std::max<int16_t>(std::min<int16_t>(v, int16_t(m_Keta - 1)), 0);
 }
 
-void K_Degit::setKeta(int16_t v)
+void SegmentCell::setKeta(int16_t v)
 {
     m_Keta = v >= 1 && v <= 15 ? v : DefaultKeta;
     resizeToCells();
     DrawDegit();
 }
 
-void K_Degit::setDegitSize(int16_t v)
+void SegmentCell::setDegitSize(int16_t v)
 {
     m_DegitSize = v >= 1 && v <= 3 ? v : 0;
     resizeToCells();
     DrawDegit();
 }
 
-void K_Degit::setDegitStyle(int16_t v)
+void SegmentCell::setDegitStyle(int16_t v)
 {
     m_DegitStyle = v;
     DrawDegit();
 }
 
-void K_Degit::setValue(const DegitValue &v)
+void SegmentCell::setValue(const DegitValue &v)
 {
     assignValue(v, false);
 }
 
-void K_Degit::assignValue(const DegitValue &v, bool lampTest)
+void SegmentCell::assignValue(const DegitValue &v, bool lampTest)
 {
     m_Value = v;
     m_lampTest = lampTest;
     DrawDegit();
 }
 
-void K_Degit::setBackColor(uint32_t v)
+void SegmentCell::setBackColor(uint32_t v)
 {
     m_BackColor = v;
     m_picture.drawn = false;
@@ -118,7 +118,7 @@ void K_Degit::setBackColor(uint32_t v)
     DrawDegit();
 }
 
-void K_Degit::ResetDegit(bool lampTest)
+void SegmentCell::ResetDegit(bool lampTest)
 {
     const int16_t shift = m_Shift, zeroMode = m_ZeroMode, fillZero = m_FillZero;
     setShift(0);
@@ -131,7 +131,7 @@ void K_Degit::ResetDegit(bool lampTest)
     setFillZero(fillZero);
 }
 
-void K_Degit::ReadProperties(const QVariantMap &bag)
+void SegmentCell::ReadProperties(const QVariantMap &bag)
 {
     auto color = [&](const char *name, uint32_t def) {
         return uint32_t(bag.value(QLatin1String(name), QVariant::fromValue(def)).toLongLong());
@@ -158,7 +158,7 @@ void K_Degit::ReadProperties(const QVariantMap &bag)
     update();
 }
 
-QVariantMap K_Degit::WriteProperties() const
+QVariantMap SegmentCell::WriteProperties() const
 {
     QVariantMap bag;
     auto put = [&](const char *name, auto value, auto def) {
@@ -182,7 +182,7 @@ QVariantMap K_Degit::WriteProperties() const
     return bag;
 }
 
-void K_Degit::DrawDegit()
+void SegmentCell::DrawDegit()
 {
     const QString spokenBefore = QAccessible::isActive() ? spokenValue() : QString();
     m_picture.drawn = true;
@@ -207,7 +207,7 @@ void K_Degit::DrawDegit()
     }
 }
 
-QString K_Degit::spokenText(const QString &shown, const QString &unit, bool lampTest)
+QString SegmentCell::spokenText(const QString &shown, const QString &unit, bool lampTest)
 {
     if (lampTest)
         return QStringLiteral("全点灯");
@@ -225,31 +225,31 @@ QString K_Degit::spokenText(const QString &shown, const QString &unit, bool lamp
     return text + unit;
 }
 
-QString K_Degit::spokenValue() const
+QString SegmentCell::spokenValue() const
 {
     if (!m_picture.drawn)
         return spokenText(QString(), m_spokenUnit, false);
     return spokenText(m_picture.text, m_spokenUnit, m_picture.lampTest);
 }
 
-QString K_Degit::spokenName() const
+QString SegmentCell::spokenName() const
 {
     const QString label = accessibleName();
     return label.isEmpty() ? spokenValue() : label + u' ' + spokenValue();
 }
 
-QSize K_Degit::logicalSize() const
+QSize SegmentCell::logicalSize() const
 {
     const CellSize cell = cellSize(m_DegitSize);
     return {cell.width * std::max<int>(m_Keta, 0), cell.height};
 }
 
-void K_Degit::resizeToCells()
+void SegmentCell::resizeToCells()
 {
     setFixedSize(m_scale.size(logicalSize()));
 }
 
-void K_Degit::setScale(double factor)
+void SegmentCell::setScale(double factor)
 {
     const DisplayScale scale(factor);
     if (scale == m_scale)
@@ -259,7 +259,7 @@ void K_Degit::setScale(double factor)
     update();
 }
 
-void K_Degit::paintEvent(QPaintEvent *event)
+void SegmentCell::paintEvent(QPaintEvent *event)
 {
     QPainter p(this);
     p.fillRect(event->rect(), toQColor(m_picture.back));
@@ -292,7 +292,7 @@ void K_Degit::paintEvent(QPaintEvent *event)
     }
 }
 
-void K_Degit::paintScaled(QPainter &p)
+void SegmentCell::paintScaled(QPainter &p)
 {
     // The same cells as unscaled, each face drawn as vectors at the scale and placed on whole
     // pixels of the scale, so every cell is as sharp as the others.
@@ -311,7 +311,7 @@ void K_Degit::paintScaled(QPainter &p)
                          glyph(text[i], m_picture.lit));
 }
 
-const QPixmap &K_Degit::glyph(QChar c, uint32_t color)
+const QPixmap &SegmentCell::glyph(QChar c, uint32_t color)
 {
     const CellSize &cell = m_picture.cell;
     const QSize size(cell.width, cell.height + 1);
@@ -345,7 +345,7 @@ const QPixmap &K_Degit::glyph(QChar c, uint32_t color)
     return *m_glyphs.insert(key, pixmap);
 }
 
-void K_Degit::mouseDoubleClickEvent(QMouseEvent *event)
+void SegmentCell::mouseDoubleClickEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton)
         emit DblClick();
