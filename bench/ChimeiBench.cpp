@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "controls/ChimeiCtl_B.h"
+#include "controls/StopNameMatrix.h"
 #include "platform/QtClock.h"
 
 #include <QEventLoop>
@@ -16,13 +16,13 @@ const QString kForty = QStringLiteral("市立中央病院・市民会館・県�
 void BM_SetChimei(benchmark::State &state, const QString &name)
 {
     QtClock clock;
-    ChimeiCtl_B ctl(clock);
+    StopNameMatrix ctl(clock);
     ctl.SetChimei(name); // glyphs rendered once; a repaint reuses them
     for (auto _ : state) {
         ctl.SetChimei(name);
         benchmark::DoNotOptimize(ctl.canvas().constBits());
     }
-    state.counters["cells"] = double(ctl.canvasHeight() / ChimeiCtl_B::kCellPitch);
+    state.counters["cells"] = double(ctl.canvasHeight() / StopNameMatrix::kCellPitch);
 }
 BENCHMARK_CAPTURE(BM_SetChimei, six, kSix)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_SetChimei, forty, kForty.left(40))->Unit(benchmark::kMicrosecond);
@@ -32,7 +32,7 @@ void BM_SetChimeiCold(benchmark::State &state)
 {
     QtClock clock;
     for (auto _ : state) {
-        ChimeiCtl_B ctl(clock);
+        StopNameMatrix ctl(clock);
         ctl.SetChimei(kForty.left(40));
         benchmark::DoNotOptimize(ctl.canvas().constBits());
     }
@@ -55,8 +55,8 @@ void BM_ScrollCpu(benchmark::State &state)
     const int seconds = int(state.range(1));
     QtClock clock;
     QWidget window;
-    window.resize(ChimeiCtl_B::kWidth, ChimeiCtl_B::kHeight);
-    auto *ctl = new ChimeiCtl_B(clock, &window);
+    window.resize(StopNameMatrix::kWidth, StopNameMatrix::kHeight);
+    auto *ctl = new StopNameMatrix(clock, &window);
     ctl->setSpeed(speed);
     window.show();
     double cpuShare = 0;

@@ -9,7 +9,7 @@
 #include "app/Form1.h"
 #include "app/Program.h"
 #include "app/frmCtl.h"
-#include "controls/ChimeiCtl_B.h"
+#include "controls/StopNameMatrix.h"
 #include "core/DataIo.h"
 #include "platform/QtClock.h"
 #include "platform/QtPictureLoader.h"

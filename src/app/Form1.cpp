@@ -9,7 +9,7 @@
 #include "app/SeiriNumLabel.h"
 #include "app/frmCtl.h"
 #include "app/mdlPanelModel.h"
-#include "controls/ChimeiCtl_B.h"
+#include "controls/StopNameMatrix.h"
 #include "controls/SegmentCell.h"
 #include "controls/LcdFareMonitor.h"
 #include "core/AtomicFile.h"
@@ -135,7 +135,7 @@ void Form1::buildLayout()
 {
     IResLib &resLib = prog.services().resLib;
 
-    ChimeiCtl = new ChimeiCtl_B(prog.services().clock, this);
+    ChimeiCtl = new StopNameMatrix(prog.services().clock, this);
     ChimeiCtl->setObjectName(QStringLiteral("ChimeiCtl"));
     ChimeiCtl->setAccessibleDescription(QStringLiteral("停留所名"));
     ChimeiCtl->ReadProperties(

@@ -19,7 +19,7 @@
 
 class Program;
 class SegmentCell;
-class ChimeiCtl_B;
+class StopNameMatrix;
 class LcdFareMonitor;
 class QLabel;
 class QMenu;
@@ -40,7 +40,7 @@ public:
     // Settings file positions are in 1/1440 inch: 15 units per pixel at 96 dpi.
     static constexpr int UnitsPerPixel = 15;
 
-    ChimeiCtl_B *ChimeiCtl = nullptr; // hidden on the fare monitor, which draws the name itself
+    StopNameMatrix *ChimeiCtl = nullptr; // hidden on the fare monitor, which draws the name itself
     // The fare monitor's screen (rklcd): the fares, the stop name and the pages; null on the LED
     // panels.
     LcdFareMonitor *Monitor = nullptr;

@@ -7,7 +7,7 @@
 #include "app/frmCtl.h"
 #include "app/mdlPanelModel.h"
 #include "app/widgets/BackColorButton.h"
-#include "controls/ChimeiCtl_B.h"
+#include "controls/StopNameMatrix.h"
 #include "controls/SegmentCell.h"
 #include "settings/frmOption.h"
 #include "settings/widgets/ColorButton.h"
@@ -78,7 +78,7 @@ void SettingsHost::applyDisplayLook(const DisplayLook &look)
     for (SegmentCell *cell : form.TimeDegit)
         colourCell(cell);
 
-    ChimeiCtl_B *chimei = form.ChimeiCtl;
+    StopNameMatrix *chimei = form.ChimeiCtl;
     chimei->setBackColor(look.chimeiBack);
     chimei->setForeColor(look.chimeiFore);
     chimei->setFontMode(look.chimeiFontMode);

@@ -8,7 +8,7 @@
 #include "app/ScreenPlacement.h"
 #include "app/widgets/BackColorButton.h"
 #include "app/widgets/ReversedScrollBar.h"
-#include "controls/ChimeiCtl_B.h"
+#include "controls/StopNameMatrix.h"
 #include "core/DataIo.h"
 #include "platform/Fonts.h"
 #include "platform/IClock.h"

@@ -6,7 +6,7 @@
 #include "app/Program.h"
 #include "app/frmCtl.h"
 #include "app/widgets/BackColorButton.h"
-#include "controls/ChimeiCtl_B.h"
+#include "controls/StopNameMatrix.h"
 #include "controls/SegmentCell.h"
 #include "core/DataIo.h"
 #include "core/PathUtil.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "controls/ControlsAccessible.h"
 
-#include "controls/ChimeiCtl_B.h"
+#include "controls/StopNameMatrix.h"
 #include "controls/SegmentCell.h"
 #include "controls/LcdFareMonitor.h"
 
@@ -51,8 +51,8 @@ QAccessibleInterface *factory(const QString &, QObject *object)
 {
     if (auto *cell = qobject_cast<SegmentCell *>(object))
         return new DegitAccessible(cell);
-    if (auto *name = qobject_cast<ChimeiCtl_B *>(object))
-        return new ShownAccessible<ChimeiCtl_B>(name);
+    if (auto *name = qobject_cast<StopNameMatrix *>(object))
+        return new ShownAccessible<StopNameMatrix>(name);
     if (auto *monitor = qobject_cast<LcdFareMonitor *>(object))
         return new ShownAccessible<LcdFareMonitor>(monitor);
     return nullptr;

@@ -2,7 +2,7 @@
 #include "settings/frmOption.h"
 #include "settings/ISettingsHost.h"
 
-#include "controls/ChimeiCtl_B.h"
+#include "controls/StopNameMatrix.h"
 #include "controls/SegmentCell.h"
 #include "platform/IClock.h"
 #include "platform/IShellOpen.h"

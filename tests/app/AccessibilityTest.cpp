@@ -2,7 +2,7 @@
 // The panel as a screen reader and a keyboard user meet it.
 #include "app/frmCtlTest.h"
 #include "app/widgets/ReversedScrollBar.h"
-#include "controls/ChimeiCtl_B.h"
+#include "controls/StopNameMatrix.h"
 
 #include <QAccessible>
 #include <QScrollBar>

@@ -6,7 +6,7 @@
 #include "app/DisplaySettings.h"
 #include "app/Form1.h"
 #include "app/frmCtl.h"
-#include "controls/ChimeiCtl_B.h"
+#include "controls/StopNameMatrix.h"
 #include "controls/DisplayScale.h"
 #include "controls/SegmentCell.h"
 #include "settings/SettingsFile.h"

@@ -5,7 +5,7 @@
 #include "common/FreshCopy.h"
 
 #include "app/DisplayLayout.h"
-#include "controls/ChimeiCtl_B.h"
+#include "controls/StopNameMatrix.h"
 #include "controls/LcdFareMonitor.h"
 
 #include <QAction>

@@ -3,7 +3,7 @@
 
 #include "app/Form1.h"
 #include "app/frmCtl.h"
-#include "controls/ChimeiCtl_B.h"
+#include "controls/StopNameMatrix.h"
 #include "controls/SegmentCell.h"
 
 #include <QLabel>

@@ -6,7 +6,7 @@
 #include "app/DisplayLayout.h"
 #include "app/PanelPicture.h"
 #include "app/mdlPanelModel.h"
-#include "controls/ChimeiCtl_B.h"
+#include "controls/StopNameMatrix.h"
 #include "settings/SettingsFile.h"
 #include "settings/widgets/ColorButton.h"
 

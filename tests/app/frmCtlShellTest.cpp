@@ -4,7 +4,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-#include "controls/ChimeiCtl_B.h"
+#include "controls/StopNameMatrix.h"
 
 #include <QClipboard>
 #include <QMenu>
@@ -76,7 +76,7 @@ TEST_F(CtlShellTest, QuitAnsweredYesClosesTheSoundsReleasesTheVoiceAndEnds)
 
 TEST_F(CtlShellTest, ScrollBarsRunTheirHandlerOnlyOnAChange)
 {
-    ChimeiCtl_B *chimei = form().ChimeiCtl;
+    StopNameMatrix *chimei = form().ChimeiCtl;
     EXPECT_EQ(ctl().Label1[0]->text(), QStringLiteral("1"));
     EXPECT_EQ(ctl().Label1[1]->text(), QStringLiteral("0"));
     EXPECT_EQ(chimei->Speed(), 5);

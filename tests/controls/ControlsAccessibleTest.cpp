@@ -4,7 +4,7 @@
 #include "controls/ControlsAccessible.h"
 #include "common/FakeClock.h"
 #include "common/FakeResLib.h"
-#include "controls/ChimeiCtl_B.h"
+#include "controls/StopNameMatrix.h"
 #include "controls/SegmentCell.h"
 #include "controls/LcdFareMonitor.h"
 
@@ -71,7 +71,7 @@ TEST_F(ControlsAccessibleTest, FareCellIsALabelNamedByItsTicketAndFare)
 
 TEST_F(ControlsAccessibleTest, StopNameIsTheNameShownWithoutItsDrawingSurface)
 {
-    ChimeiCtl_B chimei(clock);
+    StopNameMatrix chimei(clock);
     QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(&chimei);
     ASSERT_NE(iface, nullptr);
     EXPECT_EQ(iface->role(), QAccessible::StaticText);

@@ -2,7 +2,7 @@
 #include "common/FakeClock.h"
 #include "common/FakeResLib.h"
 
-#include "controls/ChimeiCtl_B.h"
+#include "controls/StopNameMatrix.h"
 #include "controls/SegmentCell.h"
 #include "controls/LampMatrix.h"
 
@@ -87,7 +87,7 @@ protected:
         ctl.setForeColor(0x0080C0FF);
     }
     FakeClock clock;
-    ChimeiCtl_B ctl{clock};
+    StopNameMatrix ctl{clock};
     const QColor back{0x40, 0x40, 0x40};
     const QColor fore{0xFF, 0xC0, 0x80};
 };
@@ -99,7 +99,7 @@ TEST_F(ScaledChimei, EveryDotIsARoundLampAndTheUnlitOnesShowFaintly)
     EXPECT_EQ(ctl.viewport()->size(), QSize(108, 576));
     ctl.SetChimei(QStringLiteral("中"));
     // The canvas stays one pixel a dot.
-    ASSERT_EQ(ctl.canvas().size(), QSize(ChimeiCtl_B::kCanvasWidth, 192));
+    ASSERT_EQ(ctl.canvas().size(), QSize(StopNameMatrix::kCanvasWidth, 192));
 
     const QImage shot = ctl.viewport()->grab().toImage();
     ASSERT_EQ(shot.size(), QSize(108, 576));
@@ -128,7 +128,7 @@ TEST_F(ScaledChimei, TheScrollKeepsItsOwnPixelsAndShowsWholeDots)
     ASSERT_EQ(ctl.canvasTop(), 167);
     const QImage odd = ctl.viewport()->grab().toImage();
 
-    ChimeiCtl_B even{clock};
+    StopNameMatrix even{clock};
     even.setBackColor(0x00404040);
     even.setForeColor(0x0080C0FF);
     even.setScale(3);

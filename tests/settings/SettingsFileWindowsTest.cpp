@@ -8,7 +8,7 @@
 #include "app/frmCtl.h"
 #include "app/widgets/BackColorButton.h"
 #include "app/widgets/ReversedScrollBar.h"
-#include "controls/ChimeiCtl_B.h"
+#include "controls/StopNameMatrix.h"
 #include "controls/SegmentCell.h"
 #include "core/OptionInfo.h"
 #include "settings/frmOption.h"

@@ -5,7 +5,7 @@
 #include "app/PictureBox.h"
 #include "app/frmCtl.h"
 #include "app/widgets/BackColorButton.h"
-#include "controls/ChimeiCtl_B.h"
+#include "controls/StopNameMatrix.h"
 #include "controls/SegmentCell.h"
 #include "settings/frmOption.h"
 #include "settings/widgets/ColorButton.h"

@@ -12,7 +12,7 @@
 #include "app/Form1.h"
 #include "app/frmCtl.h"
 #include "app/widgets/BackColorButton.h"
-#include "controls/ChimeiCtl_B.h"
+#include "controls/StopNameMatrix.h"
 #include "core/DataIo.h"
 #include "settings/frmOption.h"
 
@@ -114,7 +114,7 @@ TEST(Soak, SteppingErasingAndOptionsKeepMemorySteady)
 
         // Let the name run on for a while in fake time; every frame is drawn.
         for (int frame = 0; frame < 4; ++frame) {
-            tp.clock.advance(ChimeiCtl_B::kFrameMs * 25);
+            tp.clock.advance(StopNameMatrix::kFrameMs * 25);
             form.ChimeiCtl->advanceScroll();
             QCoreApplication::processEvents();
         }

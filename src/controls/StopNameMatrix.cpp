@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "controls/ChimeiCtl_B.h"
+#include "controls/StopNameMatrix.h"
 
 #include "core/ShiftJis.h"
 #include "platform/IClock.h"
@@ -48,10 +48,10 @@ constexpr int kScrollCells = 7;
 } // namespace
 
 // Clips the canvas: paints the visible part of the retained canvas image over BackColor.
-class ChimeiCtl_B::Viewport : public QWidget
+class StopNameMatrix::Viewport : public QWidget
 {
 public:
-    explicit Viewport(ChimeiCtl_B &owner) : QWidget(&owner), m_owner(owner)
+    explicit Viewport(StopNameMatrix &owner) : QWidget(&owner), m_owner(owner)
     {
         setObjectName(QStringLiteral("Picture1"));
         setAttribute(Qt::WA_OpaquePaintEvent);
@@ -101,14 +101,14 @@ private:
         painter.restore();
     }
 
-    ChimeiCtl_B &m_owner;
+    StopNameMatrix &m_owner;
     QImage m_dots; // the canvas in device pixels
     qint64 m_dotsKey = 0;
     qreal m_dotsRatio = 0;
     QRgb m_dotsBack = 0;
 };
 
-ChimeiCtl_B::ChimeiCtl_B(IClock &clock, QWidget *parent)
+StopNameMatrix::StopNameMatrix(IClock &clock, QWidget *parent)
     : QWidget(parent), m_clock(clock), m_scroll(*this)
 {
     setObjectName(QStringLiteral("ChimeiCtl"));
@@ -120,12 +120,12 @@ ChimeiCtl_B::ChimeiCtl_B(IClock &clock, QWidget *parent)
     m_timer = new QTimer(this);
     // The pause ends on time; the scroll would otherwise jump to catch up.
     m_timer->setTimerType(Qt::PreciseTimer);
-    connect(m_timer, &QTimer::timeout, this, &ChimeiCtl_B::advanceScroll);
+    connect(m_timer, &QTimer::timeout, this, &StopNameMatrix::advanceScroll);
 }
 
-ChimeiCtl_B::~ChimeiCtl_B() = default;
+StopNameMatrix::~StopNameMatrix() = default;
 
-void ChimeiCtl_B::setBackColor(uint32_t color)
+void StopNameMatrix::setBackColor(uint32_t color)
 {
     m_backColor = color;
     clearCanvas();
@@ -133,12 +133,12 @@ void ChimeiCtl_B::setBackColor(uint32_t color)
     setShownName(QString());
 }
 
-void ChimeiCtl_B::setForeColor(uint32_t color)
+void StopNameMatrix::setForeColor(uint32_t color)
 {
     m_foreColor = color;
 }
 
-void ChimeiCtl_B::setSpeed(int16_t value)
+void StopNameMatrix::setSpeed(int16_t value)
 {
     // The steps already due are taken at the old speed; the new one counts from now on.
     if (isScrolling())
@@ -150,12 +150,12 @@ void ChimeiCtl_B::setSpeed(int16_t value)
     }
 }
 
-void ChimeiCtl_B::Refresh()
+void StopNameMatrix::Refresh()
 {
     m_viewport->update();
 }
 
-void ChimeiCtl_B::setAppearance(int16_t value)
+void StopNameMatrix::setAppearance(int16_t value)
 {
     m_appearance = value;
     clearCanvas();
@@ -165,12 +165,12 @@ void ChimeiCtl_B::setAppearance(int16_t value)
     m_viewport->update();
 }
 
-QString ChimeiCtl_B::spokenName() const
+QString StopNameMatrix::spokenName() const
 {
     return m_shownName.isEmpty() ? QStringLiteral("消灯") : m_shownName;
 }
 
-void ChimeiCtl_B::setShownName(const QString &name)
+void StopNameMatrix::setShownName(const QString &name)
 {
     if (name == m_shownName)
         return;
@@ -181,7 +181,7 @@ void ChimeiCtl_B::setShownName(const QString &name)
     }
 }
 
-void ChimeiCtl_B::DrawDot16(int32_t X, int32_t Y, const QString &Cell)
+void StopNameMatrix::DrawDot16(int32_t X, int32_t Y, const QString &Cell)
 {
     if (Cell.isEmpty())
         return;
@@ -205,7 +205,7 @@ void ChimeiCtl_B::DrawDot16(int32_t X, int32_t Y, const QString &Cell)
     m_viewport->update();
 }
 
-void ChimeiCtl_B::SetChimei(const QString &Text)
+void StopNameMatrix::SetChimei(const QString &Text)
 {
     m_clock.yieldPaint();
     clearCanvas();
@@ -243,7 +243,7 @@ void ChimeiCtl_B::SetChimei(const QString &Text)
     Refresh();
 }
 
-void ChimeiCtl_B::ReadProperties(const QVariantMap &PropBag)
+void StopNameMatrix::ReadProperties(const QVariantMap &PropBag)
 {
     m_backColor = PropBag.value(QStringLiteral("BackColor"), 0x00808080u).toUInt();
     m_foreColor = PropBag.value(QStringLiteral("ForeColor"), 0x0000BEFFu).toUInt();
@@ -257,7 +257,7 @@ void ChimeiCtl_B::ReadProperties(const QVariantMap &PropBag)
     m_viewport->update();
 }
 
-QVariantMap ChimeiCtl_B::WriteProperties() const
+QVariantMap StopNameMatrix::WriteProperties() const
 {
     QVariantMap bag;
     const auto put = [&bag](const char *name, auto value, auto fallback) {
@@ -275,7 +275,7 @@ QVariantMap ChimeiCtl_B::WriteProperties() const
     return bag;
 }
 
-void ChimeiCtl_B::advanceScroll()
+void StopNameMatrix::advanceScroll()
 {
     if (!isScrolling()) {
         m_timer->stop();
@@ -286,12 +286,12 @@ void ChimeiCtl_B::advanceScroll()
     scheduleTimer();
 }
 
-int ChimeiCtl_B::viewportHeight() const
+int StopNameMatrix::viewportHeight() const
 {
     return m_viewportSize.height();
 }
 
-void ChimeiCtl_B::setScale(double factor)
+void StopNameMatrix::setScale(double factor)
 {
     const DisplayScale scale(factor);
     if (scale == m_scale)
@@ -302,18 +302,18 @@ void ChimeiCtl_B::setScale(double factor)
     m_viewport->update();
 }
 
-void ChimeiCtl_B::raiseZeroSpeed()
+void StopNameMatrix::raiseZeroSpeed()
 {
     if (m_speed == 0)
         setSpeed(1);
 }
 
-void ChimeiCtl_B::clearCanvas()
+void StopNameMatrix::clearCanvas()
 {
     m_canvas.fill(toQColor(m_backColor));
 }
 
-void ChimeiCtl_B::resizeCanvas(int height)
+void StopNameMatrix::resizeCanvas(int height)
 {
     if (m_canvas.height() == height)
         return;
@@ -321,7 +321,7 @@ void ChimeiCtl_B::resizeCanvas(int height)
     clearCanvas();
 }
 
-void ChimeiCtl_B::setCanvasTop(int top)
+void StopNameMatrix::setCanvasTop(int top)
 {
     // Repaint only when what is shown changes: the name moved a pixel and some of it is, or
     // was, in view.
@@ -334,12 +334,12 @@ void ChimeiCtl_B::setCanvasTop(int top)
         m_viewport->update();
 }
 
-bool ChimeiCtl_B::inView(int top) const
+bool StopNameMatrix::inView(int top) const
 {
     return top < viewportHeight() && top + m_canvas.height() > 0;
 }
 
-int ChimeiCtl_B::shownTop(int top) const
+int StopNameMatrix::shownTop(int top) const
 {
     // Larger, the name moves lamp by lamp: nothing new shows until it reaches the next one.
     return m_scale.isUnit() ? top : LampMatrix::dotTop(top);
@@ -348,7 +348,7 @@ int ChimeiCtl_B::shownTop(int top) const
 // While the name moves: whole frames until the first one that shows something new, found by
 // running a copy of the scroll ahead at the present speed; at most a second ahead, and never
 // past the start of a pause, which the timer sleeps through on its own.
-qint64 ChimeiCtl_B::msUntilShownChanges() const
+qint64 StopNameMatrix::msUntilShownChanges() const
 {
     constexpr qint64 kHorizonMs = 1000;
     ChimeiScroll ahead = m_scroll;
@@ -365,7 +365,7 @@ qint64 ChimeiCtl_B::msUntilShownChanges() const
     return wait;
 }
 
-void ChimeiCtl_B::scheduleTimer()
+void StopNameMatrix::scheduleTimer()
 {
     switch (m_scroll.phase()) {
     case ChimeiScroll::Phase::Stopped:
@@ -385,7 +385,7 @@ void ChimeiCtl_B::scheduleTimer()
     }
 }
 
-void ChimeiCtl_B::stopScroll()
+void StopNameMatrix::stopScroll()
 {
     m_scroll.stop();
     m_timer->stop();

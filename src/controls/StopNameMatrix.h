@@ -25,13 +25,13 @@ class QTimer;
 // A freshly made control has the designed canvas colours (#404040 background, #FFC080 dots).
 // The display window's instance is stored with ForeColor #FFC080 and Appearance 0, so it is made
 // with ReadProperties({{"ForeColor", 0x0080C0FF}, {"Appearance", 0}}).
-class ChimeiCtl_B : public QWidget, private ChimeiScroll::Host
+class StopNameMatrix : public QWidget, private ChimeiScroll::Host
 {
     Q_OBJECT
 
 public:
-    explicit ChimeiCtl_B(IClock &clock, QWidget *parent = nullptr);
-    ~ChimeiCtl_B() override;
+    explicit StopNameMatrix(IClock &clock, QWidget *parent = nullptr);
+    ~StopNameMatrix() override;
 
     // Colours are 0x00BBGGRR.
     uint32_t BackColor() const { return m_backColor; }

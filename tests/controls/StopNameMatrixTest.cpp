@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "common/FakeClock.h"
-#include "controls/ChimeiCtl_B.h"
+#include "controls/StopNameMatrix.h"
 #include "controls/DotGlyph.h"
 
 #include <QApplication>
@@ -16,7 +16,7 @@ namespace {
 constexpr QRgb kBack = 0xFF404040;
 constexpr QRgb kDot = 0xFFFFC080;
 
-class ChimeiCtlTest : public ::testing::Test
+class StopNameMatrixTest : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -27,7 +27,7 @@ protected:
     // The canvas a name should leave: each cell's dots at (2 + 2i, top + 2j).
     static QImage expectedCanvas(int height, const std::vector<std::pair<int, QString>> &cells)
     {
-        QImage image(ChimeiCtl_B::kCanvasWidth, height, QImage::Format_RGB32);
+        QImage image(StopNameMatrix::kCanvasWidth, height, QImage::Format_RGB32);
         image.fill(kBack);
         for (const auto &[top, cell] : cells) {
             const DotGlyph::Mask mask = DotGlyph::cellMask(cell, 0, false);
@@ -49,10 +49,10 @@ protected:
     }
 
     FakeClock clock;
-    ChimeiCtl_B ctl{clock};
+    StopNameMatrix ctl{clock};
 };
 
-TEST_F(ChimeiCtlTest, LaysOutCellsByCount)
+TEST_F(StopNameMatrixTest, LaysOutCellsByCount)
 {
     struct Case
     {
@@ -81,7 +81,7 @@ TEST_F(ChimeiCtlTest, LaysOutCellsByCount)
     }
 }
 
-TEST_F(ChimeiCtlTest, HalfWidthCharactersShareCells)
+TEST_F(StopNameMatrixTest, HalfWidthCharactersShareCells)
 {
     ctl.SetChimei(QStringLiteral("ABC"));
     EXPECT_EQ(ctl.canvas(),
@@ -90,7 +90,7 @@ TEST_F(ChimeiCtlTest, HalfWidthCharactersShareCells)
     EXPECT_EQ(ctl.canvas(), expectedCanvas(192, {{80, QStringLiteral("7")}}));
 }
 
-TEST_F(ChimeiCtlTest, DotsSitOnTwoPixelPitchInForeColor)
+TEST_F(StopNameMatrixTest, DotsSitOnTwoPixelPitchInForeColor)
 {
     ctl.SetChimei(QStringLiteral("駅"));
     int dots = 0;
@@ -109,7 +109,7 @@ TEST_F(ChimeiCtlTest, DotsSitOnTwoPixelPitchInForeColor)
     EXPECT_GT(dots, 40);
 }
 
-TEST_F(ChimeiCtlTest, SevenCellsScrollFromBelowAndShortNameStopsAtTopZero)
+TEST_F(StopNameMatrixTest, SevenCellsScrollFromBelowAndShortNameStopsAtTopZero)
 {
     const QString longName = QStringLiteral("中央病院前駅東");
     ctl.SetChimei(longName);
@@ -132,7 +132,7 @@ TEST_F(ChimeiCtlTest, SevenCellsScrollFromBelowAndShortNameStopsAtTopZero)
     EXPECT_EQ(ctl.canvasTop(), 0);
 }
 
-TEST_F(ChimeiCtlTest, TimerSleepsThroughThePauseAndTicksPerFrameWhileMoving)
+TEST_F(StopNameMatrixTest, TimerSleepsThroughThePauseAndTicksPerFrameWhileMoving)
 {
     ctl.setScrollStartWait(1200);
     ctl.SetChimei(QStringLiteral("中央病院前駅東"));
@@ -140,10 +140,10 @@ TEST_F(ChimeiCtlTest, TimerSleepsThroughThePauseAndTicksPerFrameWhileMoving)
     EXPECT_EQ(ctl.scrollTimer()->interval(), 1200);
     clock.advance(1200);
     ctl.advanceScroll();
-    EXPECT_EQ(ctl.scrollTimer()->interval(), ChimeiCtl_B::kFrameMs);
+    EXPECT_EQ(ctl.scrollTimer()->interval(), StopNameMatrix::kFrameMs);
 }
 
-TEST_F(ChimeiCtlTest, TimerWakesAtTheFirstFrameThatShowsSomethingNew)
+TEST_F(StopNameMatrixTest, TimerWakesAtTheFirstFrameThatShowsSomethingNew)
 {
     ctl.setScrollStartWait(1200);
     // Speed 1: the first pixel of movement falls in the second frame.
@@ -151,21 +151,21 @@ TEST_F(ChimeiCtlTest, TimerWakesAtTheFirstFrameThatShowsSomethingNew)
     ctl.SetChimei(QStringLiteral("中央病院前駅東"));
     clock.advance(1200);
     ctl.advanceScroll();
-    EXPECT_EQ(ctl.scrollTimer()->interval(), 2 * ChimeiCtl_B::kFrameMs);
+    EXPECT_EQ(ctl.scrollTimer()->interval(), 2 * StopNameMatrix::kFrameMs);
 
     // A pixel a step: once the name has left the top, nothing shown changes until the wrap.
     ctl.setSpeed(200);
     ctl.SetChimei(QStringLiteral("中央病院前駅西"));
     clock.advance(1200);
     ctl.advanceScroll();
-    EXPECT_EQ(ctl.scrollTimer()->interval(), ChimeiCtl_B::kFrameMs);
-    clock.advance(6 * ChimeiCtl_B::kFrameMs);
+    EXPECT_EQ(ctl.scrollTimer()->interval(), StopNameMatrix::kFrameMs);
+    clock.advance(6 * StopNameMatrix::kFrameMs);
     ctl.advanceScroll();
     EXPECT_EQ(ctl.canvasTop(), 192 - 6 * 80);
-    EXPECT_EQ(ctl.scrollTimer()->interval(), 2 * ChimeiCtl_B::kFrameMs);
+    EXPECT_EQ(ctl.scrollTimer()->interval(), 2 * StopNameMatrix::kFrameMs);
 }
 
-TEST_F(ChimeiCtlTest, SpeedChangeCountsFromNowOn)
+TEST_F(StopNameMatrixTest, SpeedChangeCountsFromNowOn)
 {
     ctl.SetChimei(QStringLiteral("中央病院前駅東"));
     clock.advance(1500 + 200);
@@ -179,7 +179,7 @@ TEST_F(ChimeiCtlTest, SpeedChangeCountsFromNowOn)
     EXPECT_EQ(ctl.canvasTop(), 132);
 }
 
-TEST_F(ChimeiCtlTest, ZeroSpeedIsRaisedThroughTheSetterWhenScrollStarts)
+TEST_F(StopNameMatrixTest, ZeroSpeedIsRaisedThroughTheSetterWhenScrollStarts)
 {
     ctl.setSpeed(0);
     ctl.SetChimei(QStringLiteral("中央病院前駅東"));
@@ -189,7 +189,7 @@ TEST_F(ChimeiCtlTest, ZeroSpeedIsRaisedThroughTheSetterWhenScrollStarts)
     EXPECT_EQ(ctl.Speed(), 1);
 }
 
-TEST_F(ChimeiCtlTest, EmptyTextBlanksButLeavesTheScrollRunning)
+TEST_F(StopNameMatrixTest, EmptyTextBlanksButLeavesTheScrollRunning)
 {
     ctl.SetChimei(QStringLiteral("中央病院前駅東"));
     clock.advance(1600);
@@ -206,7 +206,7 @@ TEST_F(ChimeiCtlTest, EmptyTextBlanksButLeavesTheScrollRunning)
     EXPECT_EQ(ctl.canvasTop(), 0);
 }
 
-TEST_F(ChimeiCtlTest, LongNamesInARowReplaceOneAnother)
+TEST_F(StopNameMatrixTest, LongNamesInARowReplaceOneAnother)
 {
     const int timers = int(ctl.findChildren<QTimer *>().size());
     const int children = int(ctl.findChildren<QObject *>().size());
@@ -226,7 +226,7 @@ TEST_F(ChimeiCtlTest, LongNamesInARowReplaceOneAnother)
     EXPECT_EQ(ctl.findChildren<QObject *>().size(), children);
 }
 
-TEST_F(ChimeiCtlTest, ViewportShowsTheCanvasAtItsTop)
+TEST_F(StopNameMatrixTest, ViewportShowsTheCanvasAtItsTop)
 {
     ctl.SetChimei(QStringLiteral("中央病院前駅東"));
     clock.advance(1500 + 2000); // 250 pixels up: top -58
@@ -241,7 +241,7 @@ TEST_F(ChimeiCtlTest, ViewportShowsTheCanvasAtItsTop)
                 << x << "," << y;
 }
 
-TEST_F(ChimeiCtlTest, BackColorErasesAndForeColorKeepsWhatIsShown)
+TEST_F(StopNameMatrixTest, BackColorErasesAndForeColorKeepsWhatIsShown)
 {
     ctl.SetChimei(QStringLiteral("駅"));
     const QImage before = ctl.canvas();
@@ -268,7 +268,7 @@ TEST_F(ChimeiCtlTest, BackColorErasesAndForeColorKeepsWhatIsShown)
     EXPECT_GT(red, 40);
 }
 
-TEST_F(ChimeiCtlTest, AppearanceResizesTheViewportButNotWhenLoaded)
+TEST_F(StopNameMatrixTest, AppearanceResizesTheViewportButNotWhenLoaded)
 {
     EXPECT_EQ(ctl.viewport()->size(), QSize(36, 192));
     ctl.ReadProperties({{QStringLiteral("Appearance"), 0}});
@@ -283,7 +283,7 @@ TEST_F(ChimeiCtlTest, AppearanceResizesTheViewportButNotWhenLoaded)
     EXPECT_EQ(ctl.viewport()->size(), QSize(35, 185));
 }
 
-TEST_F(ChimeiCtlTest, PropertiesStartDesignedAndLoadWithDefaults)
+TEST_F(StopNameMatrixTest, PropertiesStartDesignedAndLoadWithDefaults)
 {
     EXPECT_EQ(ctl.BackColor(), 0x00404040u);
     EXPECT_EQ(ctl.ForeColor(), 0x0080C0FFu);
@@ -307,7 +307,7 @@ TEST_F(ChimeiCtlTest, PropertiesStartDesignedAndLoadWithDefaults)
 
     ctl.setFontBold(true);
     ctl.setScrollStartWait(0);
-    ChimeiCtl_B copy(clock);
+    StopNameMatrix copy(clock);
     copy.ReadProperties(ctl.WriteProperties());
     EXPECT_TRUE(copy.FontBold());
     EXPECT_EQ(copy.ScrollStartWait(), 0);
