@@ -351,12 +351,12 @@ int StopNameMatrix::shownTop(int top) const
 qint64 StopNameMatrix::msUntilShownChanges() const
 {
     constexpr qint64 kHorizonMs = 1000;
-    ChimeiScroll ahead = m_scroll;
+    StopNameScroll ahead = m_scroll;
     const qint64 now = m_clock.elapsedMs();
     qint64 wait = kFrameMs;
     for (; wait < kHorizonMs; wait += kFrameMs) {
         ahead.advance(now + wait);
-        if (ahead.phase() != ChimeiScroll::Phase::Moving)
+        if (ahead.phase() != StopNameScroll::Phase::Moving)
             break;
         const int top = ahead.canvasTop();
         if (shownTop(top) != shownTop(m_canvasTop) && (inView(top) || inView(m_canvasTop)))
@@ -368,15 +368,15 @@ qint64 StopNameMatrix::msUntilShownChanges() const
 void StopNameMatrix::scheduleTimer()
 {
     switch (m_scroll.phase()) {
-    case ChimeiScroll::Phase::Stopped:
+    case StopNameScroll::Phase::Stopped:
         m_timer->stop();
         break;
-    case ChimeiScroll::Phase::Pausing:
+    case StopNameScroll::Phase::Pausing:
         // Sleep through the pause instead of ticking.
         m_timer->start(int(std::clamp<qint64>(m_scroll.pauseEndMs() - m_clock.elapsedMs(), 1,
                                               std::numeric_limits<int>::max())));
         break;
-    case ChimeiScroll::Phase::Moving: {
+    case StopNameScroll::Phase::Moving: {
         const int wait = int(msUntilShownChanges());
         if (!m_timer->isActive() || m_timer->interval() != wait)
             m_timer->start(wait);

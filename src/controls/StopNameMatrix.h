@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "controls/ChimeiScroll.h"
+#include "controls/StopNameScroll.h"
 #include "controls/DisplayScale.h"
 #include "controls/DotGlyph.h"
 #include "controls/LampMatrix.h"
@@ -25,7 +25,7 @@ class QTimer;
 // A freshly made control has the designed canvas colours (#404040 background, #FFC080 dots).
 // The display window's instance is stored with ForeColor #FFC080 and Appearance 0, so it is made
 // with ReadProperties({{"ForeColor", 0x0080C0FF}, {"Appearance", 0}}).
-class StopNameMatrix : public QWidget, private ChimeiScroll::Host
+class StopNameMatrix : public QWidget, private StopNameScroll::Host
 {
     Q_OBJECT
 
@@ -92,8 +92,8 @@ public:
     const QImage &canvas() const { return m_canvas; }
     int canvasTop() const { return m_canvasTop; }
     int canvasHeight() const { return m_canvas.height(); }
-    bool isScrolling() const { return m_scroll.phase() != ChimeiScroll::Phase::Stopped; }
-    const ChimeiScroll &scroll() const { return m_scroll; }
+    bool isScrolling() const { return m_scroll.phase() != StopNameScroll::Phase::Stopped; }
+    const StopNameScroll &scroll() const { return m_scroll; }
     QTimer *scrollTimer() const { return m_timer; }
     // Runs the scroll steps due by now; the frame timer calls it, tests may too.
     void advanceScroll();
@@ -107,7 +107,7 @@ public:
 private:
     class Viewport;
 
-    // ChimeiScroll::Host
+    // StopNameScroll::Host
     int16_t speed() const override { return m_speed; }
     int32_t startWait() const override { return m_scrollStartWait; }
     int viewportHeight() const override;
@@ -130,7 +130,7 @@ private:
     QTimer *m_timer = nullptr;
     QImage m_canvas;
     int m_canvasTop = 0;
-    ChimeiScroll m_scroll;
+    StopNameScroll m_scroll;
     DotGlyph::Cache m_glyphs;
     DisplayScale m_scale;
     QSize m_viewportSize{36, kHeight};

@@ -8,7 +8,7 @@
 // step rate of wall time, a wrap once the name and a further viewport height of blank have left
 // the top, and the next pause. Steps are applied one by one so the wrap and the pause fall exactly
 // where they would; a late timer only makes more steps run at once.
-class ChimeiScroll
+class StopNameScroll
 {
 public:
     static constexpr int kStepsPerSecond = 5000;
@@ -33,7 +33,7 @@ public:
         Moving
     };
 
-    explicit ChimeiScroll(Host &host) : m_host(host) {}
+    explicit StopNameScroll(Host &host) : m_host(host) {}
 
     // A new scroll: the canvas waits below the viewport for the start pause.
     void start(qint64 nowMs);

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
-#include "controls/ChimeiScroll.h"
+#include "controls/StopNameScroll.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-struct ScrollHost : ChimeiScroll::Host
+struct ScrollHost : StopNameScroll::Host
 {
     int16_t speedValue = 5;
     int32_t waitValue = 1500;
@@ -25,12 +25,12 @@ struct ScrollHost : ChimeiScroll::Host
     }
 };
 
-using Phase = ChimeiScroll::Phase;
+using Phase = StopNameScroll::Phase;
 
-TEST(ChimeiScrollTest, PausesThenMovesAtFiveThousandStepsPerSecond)
+TEST(StopNameScrollTest, PausesThenMovesAtFiveThousandStepsPerSecond)
 {
     ScrollHost host;
-    ChimeiScroll scroll(host);
+    StopNameScroll scroll(host);
     scroll.start(1000);
     EXPECT_EQ(scroll.phase(), Phase::Pausing);
     EXPECT_EQ(scroll.canvasTop(), 192);
@@ -47,23 +47,23 @@ TEST(ChimeiScrollTest, PausesThenMovesAtFiveThousandStepsPerSecond)
     EXPECT_EQ(scroll.canvasTop(), 167);
 }
 
-TEST(ChimeiScrollTest, SlowestSpeedStillAdvances)
+TEST(StopNameScrollTest, SlowestSpeedStillAdvances)
 {
     ScrollHost host;
     host.speedValue = 1;
     host.waitValue = 0;
-    ChimeiScroll scroll(host);
+    StopNameScroll scroll(host);
     scroll.start(0);
     scroll.advance(100); // 500 steps of 1/200 pixel
     EXPECT_NEAR(scroll.position(), 189.5, 1e-9);
     EXPECT_EQ(scroll.canvasTop(), 190);
 }
 
-TEST(ChimeiScrollTest, WrapsAfterNamePlusViewportOfBlankAndPausesAgain)
+TEST(StopNameScrollTest, WrapsAfterNamePlusViewportOfBlankAndPausesAgain)
 {
     ScrollHost host;
     host.speedValue = 200; // one pixel a step
-    ChimeiScroll scroll(host);
+    StopNameScroll scroll(host);
     scroll.start(0);
 
     // A pass of seven cells is 384 + 224 = 608 pixels: step 608 lands at top -416 and wraps.
@@ -84,12 +84,12 @@ TEST(ChimeiScrollTest, WrapsAfterNamePlusViewportOfBlankAndPausesAgain)
     EXPECT_EQ(scroll.canvasTop(), 190);
 }
 
-TEST(ChimeiScrollTest, OneLateTickRunsSeveralPassesWithTheirPauses)
+TEST(StopNameScrollTest, OneLateTickRunsSeveralPassesWithTheirPauses)
 {
     ScrollHost host;
     host.speedValue = 200;
     host.waitValue = 100;
-    ChimeiScroll scroll(host);
+    StopNameScroll scroll(host);
     scroll.start(0);
     // Each pass: 100 ms pause + 608 steps (121.6 ms).
     // The fourth pass starts moving at 764.8 ms.
@@ -98,12 +98,12 @@ TEST(ChimeiScrollTest, OneLateTickRunsSeveralPassesWithTheirPauses)
     EXPECT_EQ(scroll.canvasTop(), 192 - 51);
 }
 
-TEST(ChimeiScrollTest, ZeroWaitReentersRightAfterTheBlankStretch)
+TEST(StopNameScrollTest, ZeroWaitReentersRightAfterTheBlankStretch)
 {
     ScrollHost host;
     host.speedValue = 200;
     host.waitValue = 0;
-    ChimeiScroll scroll(host);
+    StopNameScroll scroll(host);
     scroll.start(0);
     scroll.advance(122); // wrap at 121.6 ms, then at once one more step
     EXPECT_EQ(scroll.phase(), Phase::Moving);
@@ -111,11 +111,11 @@ TEST(ChimeiScrollTest, ZeroWaitReentersRightAfterTheBlankStretch)
     EXPECT_EQ(scroll.canvasTop(), 190);
 }
 
-TEST(ChimeiScrollTest, ReadsSpeedAndWaitAnew)
+TEST(StopNameScrollTest, ReadsSpeedAndWaitAnew)
 {
     ScrollHost host;
     host.waitValue = 0;
-    ChimeiScroll scroll(host);
+    StopNameScroll scroll(host);
     scroll.start(0);
     scroll.advance(40); // 200 steps at 5/200
     EXPECT_NEAR(scroll.position(), 187, 1e-9);
@@ -131,11 +131,11 @@ TEST(ChimeiScrollTest, ReadsSpeedAndWaitAnew)
     EXPECT_EQ(scroll.pauseEndMs(), 741);
 }
 
-TEST(ChimeiScrollTest, ZeroSpeedIsRaisedOnceWhenTheFirstPauseEnds)
+TEST(StopNameScrollTest, ZeroSpeedIsRaisedOnceWhenTheFirstPauseEnds)
 {
     ScrollHost host;
     host.speedValue = 0;
-    ChimeiScroll scroll(host);
+    StopNameScroll scroll(host);
     scroll.start(0);
     scroll.advance(1000);
     EXPECT_EQ(host.speedValue, 0);
@@ -148,32 +148,32 @@ TEST(ChimeiScrollTest, ZeroSpeedIsRaisedOnceWhenTheFirstPauseEnds)
     EXPECT_EQ(scroll.canvasTop(), 192);
 }
 
-TEST(ChimeiScrollTest, NegativeSpeedDriftsDownWithoutWrapping)
+TEST(StopNameScrollTest, NegativeSpeedDriftsDownWithoutWrapping)
 {
     ScrollHost host;
     host.speedValue = -200;
     host.waitValue = 0;
-    ChimeiScroll scroll(host);
+    StopNameScroll scroll(host);
     scroll.start(0);
     scroll.advance(200);
     EXPECT_EQ(scroll.phase(), Phase::Moving);
     EXPECT_EQ(scroll.canvasTop(), 192 + 1000);
 }
 
-TEST(ChimeiScrollTest, NegativeWaitIsNoPause)
+TEST(StopNameScrollTest, NegativeWaitIsNoPause)
 {
     ScrollHost host;
     host.waitValue = -1;
-    ChimeiScroll scroll(host);
+    StopNameScroll scroll(host);
     scroll.start(500);
     scroll.advance(500);
     EXPECT_EQ(scroll.phase(), Phase::Moving);
 }
 
-TEST(ChimeiScrollTest, StopLeavesTopAtZero)
+TEST(StopNameScrollTest, StopLeavesTopAtZero)
 {
     ScrollHost host;
-    ChimeiScroll scroll(host);
+    StopNameScroll scroll(host);
     scroll.start(0);
     scroll.advance(2000);
     scroll.stop();

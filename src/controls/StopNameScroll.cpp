@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "controls/ChimeiScroll.h"
+#include "controls/StopNameScroll.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +9,7 @@ namespace {
 constexpr double kTopLimit = 1 << 30;
 } // namespace
 
-void ChimeiScroll::start(qint64 nowMs)
+void StopNameScroll::start(qint64 nowMs)
 {
     m_steps = 0;
     m_firstPause = true;
@@ -17,14 +17,14 @@ void ChimeiScroll::start(qint64 nowMs)
     beginPause(nowMs * 1000);
 }
 
-void ChimeiScroll::stop()
+void StopNameScroll::stop()
 {
     m_phase = Phase::Stopped;
     m_position = 0;
     m_top = 0;
 }
 
-void ChimeiScroll::beginPause(qint64 fromUs)
+void StopNameScroll::beginPause(qint64 fromUs)
 {
     // A negative wait would sleep forever; take it as no pause.
     const qint64 waitMs = std::max<int32_t>(0, m_host.startWait());
@@ -32,13 +32,13 @@ void ChimeiScroll::beginPause(qint64 fromUs)
     m_phase = Phase::Pausing;
 }
 
-void ChimeiScroll::moveTo(double position)
+void StopNameScroll::moveTo(double position)
 {
     m_position = position;
     m_top = int(std::lround(std::clamp(position, -kTopLimit, kTopLimit)));
 }
 
-void ChimeiScroll::advance(qint64 nowMs)
+void StopNameScroll::advance(qint64 nowMs)
 {
     const qint64 nowUs = nowMs * 1000;
     while (m_phase != Phase::Stopped) {
@@ -62,7 +62,7 @@ void ChimeiScroll::advance(qint64 nowMs)
     }
 }
 
-void ChimeiScroll::step()
+void StopNameScroll::step()
 {
     if (m_phase != Phase::Moving)
         return;
