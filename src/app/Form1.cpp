@@ -6,7 +6,7 @@
 #include "app/PanelPicture.h"
 #include "app/Program.h"
 #include "app/ScreenPlacement.h"
-#include "app/SeiriNumLabel.h"
+#include "app/TicketNumberLabel.h"
 #include "app/frmCtl.h"
 #include "app/mdlPanelModel.h"
 #include "controls/StopNameMatrix.h"
@@ -168,7 +168,7 @@ void Form1::buildLayout()
         auto *cell = new SegmentCell(resLib, this);
         cell->setObjectName(indexedName("Degit", i));
         Degit[i] = cell;
-        auto *label = new SeiriNumLabel(this);
+        auto *label = new TicketNumberLabel(this);
         label->setObjectName(indexedName("lblSeiriNum", i));
         label->setAlignment(Qt::AlignCenter);
         // The label is only print on the panel: a press on it drags the window like the picture.
@@ -547,7 +547,7 @@ void Form1::applyScale()
     for (size_t i = 0; i < Degit.size(); ++i) {
         Degit[i]->setScale(m_scale.factor());
         Degit[i]->move(m_scale.point(DisplayLayout::cell(int(i), m_model).topLeft()));
-        auto *label = static_cast<SeiriNumLabel *>(lblSeiriNum[i]);
+        auto *label = static_cast<TicketNumberLabel *>(lblSeiriNum[i]);
         label->setScale(m_scale.factor());
         label->setGeometry(m_scale.rect(DisplayLayout::label(int(i), m_model)));
     }

@@ -48,7 +48,7 @@ public:
     // Degit(0) on the fare monitor); the labels likewise.
     std::vector<SegmentCell *> Degit;
     std::array<SegmentCell *, 2> TimeDegit{}; // hours, minutes
-    std::vector<QLabel *> lblSeiriNum;    // SeiriNumLabel, so they draw at the scale
+    std::vector<QLabel *> lblSeiriNum;    // TicketNumberLabel, so they draw at the scale
     QTimer *Timer1 = nullptr;
     // Panel pictures of the three backlight states; never drawn themselves.
     std::array<QImage, 3> imgRes;

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
-#include "app/SeiriNumLabel.h"
+#include "app/TicketNumberLabel.h"
 
 #include <QPainter>
 
-void SeiriNumLabel::setScale(double factor)
+void TicketNumberLabel::setScale(double factor)
 {
     if (factor == m_factor)
         return;
@@ -11,7 +11,7 @@ void SeiriNumLabel::setScale(double factor)
     update();
 }
 
-void SeiriNumLabel::paintEvent(QPaintEvent *event)
+void TicketNumberLabel::paintEvent(QPaintEvent *event)
 {
     if (m_factor == 1.0) {
         QLabel::paintEvent(event);

@@ -6,7 +6,7 @@
 // A ticket-number label of the display window. Larger than 1 it sets its text itself, in its
 // font at the scale, so the numbers stay vector type instead of an enlarged bitmap; its font and
 // text are the ones set on it, whatever the scale.
-class SeiriNumLabel : public QLabel
+class TicketNumberLabel : public QLabel
 {
 public:
     using QLabel::QLabel;
