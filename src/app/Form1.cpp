@@ -8,7 +8,7 @@
 #include "app/ScreenPlacement.h"
 #include "app/TicketNumberLabel.h"
 #include "app/frmCtl.h"
-#include "app/mdlPanelModel.h"
+#include "app/PanelCells.h"
 #include "controls/StopNameMatrix.h"
 #include "controls/SegmentCell.h"
 #include "controls/LcdFareMonitor.h"

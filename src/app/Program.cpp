@@ -6,7 +6,7 @@
 #include "app/SettingsHost.h"
 #include "app/TapeHost.h"
 #include "app/frmCtl.h"
-#include "app/mdlPanelModel.h"
+#include "app/PanelCells.h"
 #include "core/DataIo.h"
 #include "settings/frmOption.h"
 #include "settings/SettingsFile.h"
@@ -30,7 +30,7 @@ Program::Program(Services services, QString modelName)
     m_tape = std::make_unique<AnnouncementTape>(m_services.resLib, m_services.speech, *m_snd, *m_tapeHost);
     m_settingsHost = std::make_unique<SettingsHost>(*this);
     m_ini = std::make_unique<SettingsFile>(*m_settingsHost, m_messages, exeFolder(), baseName());
-    m_panelModel = std::make_unique<mdlPanelModel>(*this);
+    m_panelModel = std::make_unique<PanelCells>(*this);
 }
 
 // The windows go first: their destructors may still reach the modules.
@@ -123,7 +123,7 @@ SettingsFile &Program::ini()
     return *m_ini;
 }
 
-mdlPanelModel &Program::panelModel()
+PanelCells &Program::panelModel()
 {
     return *m_panelModel;
 }

@@ -19,7 +19,7 @@ class DataIo;
 class SoundPlayer;
 class AnnouncementTape;
 class SettingsFile;
-class mdlPanelModel;
+class PanelCells;
 class TapeHost;
 class SettingsHost;
 class Form1;
@@ -77,7 +77,7 @@ public:
     SettingsFile &ini();
     // Every message to the user goes through here; tests answer it.
     UserMessages &messages() { return m_messages; }
-    mdlPanelModel &panelModel();
+    PanelCells &panelModel();
 
     Form1 &form1();
     frmCtl &ctl();
@@ -104,7 +104,7 @@ private:
     std::unique_ptr<AnnouncementTape> m_tape;
     std::unique_ptr<SettingsHost> m_settingsHost; // before the modules and windows that use it
     std::unique_ptr<SettingsFile> m_ini;
-    std::unique_ptr<mdlPanelModel> m_panelModel;
+    std::unique_ptr<PanelCells> m_panelModel;
     std::unique_ptr<Form1> m_form1;
     std::unique_ptr<frmCtl> m_ctl;
     std::unique_ptr<frmOption> m_option;

@@ -5,7 +5,7 @@
 #include "app/PictureBox.h"
 #include "app/Program.h"
 #include "app/frmCtl.h"
-#include "app/mdlPanelModel.h"
+#include "app/PanelCells.h"
 #include "app/widgets/BackColorButton.h"
 #include "controls/StopNameMatrix.h"
 #include "controls/SegmentCell.h"

@@ -5,7 +5,7 @@
 
 #include "app/DisplayLayout.h"
 #include "app/PanelPicture.h"
-#include "app/mdlPanelModel.h"
+#include "app/PanelCells.h"
 #include "controls/StopNameMatrix.h"
 #include "settings/SettingsFile.h"
 #include "settings/widgets/ColorButton.h"

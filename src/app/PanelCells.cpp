@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "app/mdlPanelModel.h"
+#include "app/PanelCells.h"
 
 #include "app/Form1.h"
 #include "app/Program.h"
@@ -14,14 +14,14 @@
 #include <QLabel>
 #include <QMessageBox>
 
-mdlPanelModel::mdlPanelModel(Program &prog) : prog(prog) {}
+PanelCells::PanelCells(Program &prog) : prog(prog) {}
 
-void mdlPanelModel::ClearDegit()
+void PanelCells::ClearDegit()
 {
     prog.form1().setAllCells(DegitValue(int16_t(0)));
 }
 
-void mdlPanelModel::InitModelProp()
+void PanelCells::InitModelProp()
 {
     frmOption &option = prog.option();
     option.setSeiriNumShown(true);
@@ -39,7 +39,7 @@ void mdlPanelModel::InitModelProp()
     option.SetProp();
 }
 
-QString mdlPanelModel::SeiriNumText(int number, bool zeroPad)
+QString PanelCells::SeiriNumText(int number, bool zeroPad)
 {
     QString digits = QString::number(number);
     if (zeroPad && digits.size() < 2)
@@ -51,7 +51,7 @@ QString mdlPanelModel::SeiriNumText(int number, bool zeroPad)
     return digits;
 }
 
-QString mdlPanelModel::FirstLabelWord(int16_t Style)
+QString PanelCells::FirstLabelWord(int16_t Style)
 {
     switch (Style) {
     case 2:
@@ -71,12 +71,12 @@ QString mdlPanelModel::FirstLabelWord(int16_t Style)
     }
 }
 
-int mdlPanelModel::SeiriNumber(int16_t Style, int labelIndex, int labels)
+int PanelCells::SeiriNumber(int16_t Style, int labelIndex, int labels)
 {
     return SeiriNumStyles::number(Style, labelIndex, labels);
 }
 
-QStringList mdlPanelModel::MonitorLabels(int16_t Style, int16_t ZeroPad, int columns)
+QStringList PanelCells::MonitorLabels(int16_t Style, int16_t ZeroPad, int columns)
 {
     QStringList texts;
     for (int i = 1; i <= columns; ++i) {
@@ -91,7 +91,7 @@ QStringList mdlPanelModel::MonitorLabels(int16_t Style, int16_t ZeroPad, int col
     return texts;
 }
 
-QLabel &mdlPanelModel::label(int index)
+QLabel &PanelCells::label(int index)
 {
     QLabel *label = prog.form1().lblSeiriNum.at(size_t(index));
     if (!label)
@@ -99,7 +99,7 @@ QLabel &mdlPanelModel::label(int index)
     return *label;
 }
 
-void mdlPanelModel::SeirikenNumSet(int16_t Style, int16_t ZeroPad)
+void PanelCells::SeirikenNumSet(int16_t Style, int16_t ZeroPad)
 {
     const int labels = prog.model().hasTicketLabels() ? prog.model().segmentCells() : 0;
     if (labels == 0) {

@@ -11,10 +11,10 @@ class QLabel;
 
 // What is particular to the panel model: clearing the fare cells, the start-up defaults and the
 // ticket-number label styles, for as many labels as the model has.
-class mdlPanelModel
+class PanelCells
 {
 public:
-    explicit mdlPanelModel(Program &prog);
+    explicit PanelCells(Program &prog);
 
     void ClearDegit();
     void InitModelProp();

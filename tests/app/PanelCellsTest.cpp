@@ -2,7 +2,7 @@
 #include "common/TestProgram.h"
 
 #include "app/Form1.h"
-#include "app/mdlPanelModel.h"
+#include "app/PanelCells.h"
 #include "controls/SegmentCell.h"
 #include "platform/Fonts.h"
 
@@ -23,13 +23,13 @@ struct StyleCase
     const char16_t *label24;
 };
 
-class PanelModelStyles : public ::testing::TestWithParam<StyleCase>
+class PanelCellsStyles : public ::testing::TestWithParam<StyleCase>
 {
 protected:
     TestProgram tp;
 };
 
-TEST_P(PanelModelStyles, WritesFullWidthNumbersAndTheFirstLabel)
+TEST_P(PanelCellsStyles, WritesFullWidthNumbersAndTheFirstLabel)
 {
     const StyleCase &c = GetParam();
     Form1 &form = tp->form1();
@@ -46,7 +46,7 @@ TEST_P(PanelModelStyles, WritesFullWidthNumbersAndTheFirstLabel)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Styles, PanelModelStyles,
+    Styles, PanelCellsStyles,
     ::testing::Values(StyleCase{0, 0, u"１", true, u"２", u"１０", u"２４"},
                       StyleCase{0, 1, u"０１", true, u"０２", u"１０", u"２４"},
                       StyleCase{1, 1, u"００", true, u"０１", u"０９", u"２３"},
@@ -57,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
                       StyleCase{10, 0, u"", false, u"１", u"９", u"２３"},
                       StyleCase{11, 0, u"", false, u"２", u"１０", u"２４"}));
 
-TEST(PanelModel, BackToStyleZeroRestoresTheNumberFaceOfLabelOne)
+TEST(PanelCells, BackToStyleZeroRestoresTheNumberFaceOfLabelOne)
 {
     TestProgram tp;
     Form1 &form = tp->form1();
@@ -69,11 +69,11 @@ TEST(PanelModel, BackToStyleZeroRestoresTheNumberFaceOfLabelOne)
     EXPECT_EQ(form.lblSeiriNum[1]->font().family(), Fonts::numberFamily());
 }
 
-TEST(PanelModel, StyleOutOfRangeOnlyTouchesLabelOne)
+TEST(PanelCells, StyleOutOfRangeOnlyTouchesLabelOne)
 {
     TestProgram tp;
     Form1 &form = tp->form1();
-    mdlPanelModel &model = tp->panelModel();
+    PanelCells &model = tp->panelModel();
     model.SeirikenNumSet(3, 0);
 
     model.SeirikenNumSet(12, 0);
@@ -87,11 +87,11 @@ TEST(PanelModel, StyleOutOfRangeOnlyTouchesLabelOne)
     EXPECT_EQ(form.lblSeiriNum[24]->text(), QStringLiteral("２４"));
 }
 
-TEST(PanelModel, AFailingLabelStopsTheWritesAndShowsTheErrorBox)
+TEST(PanelCells, AFailingLabelStopsTheWritesAndShowsTheErrorBox)
 {
     TestProgram tp;
     Form1 &form = tp->form1();
-    mdlPanelModel &model = tp->panelModel();
+    PanelCells &model = tp->panelModel();
     QString title, text;
     tp->messages().ask = [&](const MessageRequest &request) {
         title = request.title;
@@ -114,7 +114,7 @@ TEST(PanelModel, AFailingLabelStopsTheWritesAndShowsTheErrorBox)
     EXPECT_EQ(form.lblSeiriNum[13]->text(), QStringLiteral("１２"));
 }
 
-TEST(PanelModel, ClearDegitPutsTheNumberZeroInEveryFareCell)
+TEST(PanelCells, ClearDegitPutsTheNumberZeroInEveryFareCell)
 {
     TestProgram tp;
     Form1 &form = tp->form1();
