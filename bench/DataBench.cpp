@@ -6,7 +6,7 @@
 #include "../tests/common/FakeSpeechEngine.h"
 
 #include "app/ApplicationLook.h"
-#include "app/Form1.h"
+#include "app/DisplayWindow.h"
 #include "app/Program.h"
 #include "app/frmCtl.h"
 #include "controls/StopNameMatrix.h"

@@ -5,7 +5,7 @@
 #include "../tests/common/FakeMediaDevice.h"
 #include "../tests/common/FakeSpeechEngine.h"
 
-#include "app/Form1.h"
+#include "app/DisplayWindow.h"
 #include "app/ApplicationLook.h"
 #include "app/Program.h"
 #include "platform/QtClock.h"
@@ -31,7 +31,7 @@ public:
     explicit FirstPaint(QEventLoop &loop) : m_loop(loop) {}
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Paint && qobject_cast<Form1 *>(watched))
+        if (event->type() == QEvent::Paint && qobject_cast<DisplayWindow *>(watched))
             m_loop.quit();
         return false;
     }

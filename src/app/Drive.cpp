@@ -4,7 +4,7 @@
 // points (their menus, a route set, the quit).
 #include "app/Drive.h"
 
-#include "app/Form1.h"
+#include "app/DisplayWindow.h"
 #include "app/PictureBox.h"
 #include "app/Program.h"
 #include "app/RoutePicker.h"
@@ -123,7 +123,7 @@ void Drive::saveSettings()
 void Drive::start()
 {
     const QList<QAction *> keyed{pickAction, runAction, alignAction, manualAction};
-    prog.form1().addActions(keyed);
+    prog.displayWindow().addActions(keyed);
     prog.ctl().addActions(keyed);
     hookPanel();
     if (m_settings.lastRouteAtStart && !m_settings.lastRoute.isEmpty())
@@ -408,9 +408,9 @@ void Drive::openVolumeDialog()
 
 void Drive::openManual()
 {
-    auto *window = prog.form1().findChild<QDialog *>(QStringLiteral("manual"));
+    auto *window = prog.displayWindow().findChild<QDialog *>(QStringLiteral("manual"));
     if (!window) {
-        window = new QDialog(&prog.form1());
+        window = new QDialog(&prog.displayWindow());
         window->setObjectName(QStringLiteral("manual"));
         window->setWindowTitle(QStringLiteral("ルミカドの使い方"));
         auto *layout = new QVBoxLayout(window);

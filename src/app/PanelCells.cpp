@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "app/PanelCells.h"
 
-#include "app/Form1.h"
+#include "app/DisplayWindow.h"
 #include "app/Program.h"
 #include "controls/SegmentCell.h"
 #include "core/PanelModel.h"
@@ -18,7 +18,7 @@ PanelCells::PanelCells(Program &prog) : prog(prog) {}
 
 void PanelCells::ClearDegit()
 {
-    prog.form1().setAllCells(DegitValue(int16_t(0)));
+    prog.displayWindow().setAllCells(DegitValue(int16_t(0)));
 }
 
 void PanelCells::InitModelProp()
@@ -31,7 +31,7 @@ void PanelCells::InitModelProp()
     option.setSeiriNumColor(2, 0x00C0FFC0);
 
     // All three backlight states start with the built-in panel.
-    Form1 &form = prog.form1();
+    DisplayWindow &form = prog.displayWindow();
     form.setPicture(form.imgRes[0]);
     form.imgRes[1] = form.imgRes[0];
     form.imgRes[2] = form.imgRes[0];
@@ -93,7 +93,7 @@ QStringList PanelCells::MonitorLabels(int16_t Style, int16_t ZeroPad, int column
 
 QLabel &PanelCells::label(int index)
 {
-    QLabel *label = prog.form1().lblSeiriNum.at(size_t(index));
+    QLabel *label = prog.displayWindow().lblSeiriNum.at(size_t(index));
     if (!label)
         throw RkError(RkError::IndexOutOfRange);
     return *label;
@@ -104,7 +104,7 @@ void PanelCells::SeirikenNumSet(int16_t Style, int16_t ZeroPad)
     const int labels = prog.model().hasTicketLabels() ? prog.model().segmentCells() : 0;
     if (labels == 0) {
         // The fare monitor prints the numbers itself, in the same styles, for every column.
-        prog.form1().setMonitorLabels(MonitorLabels(Style, ZeroPad, prog.model().columns()));
+        prog.displayWindow().setMonitorLabels(MonitorLabels(Style, ZeroPad, prog.model().columns()));
         return;
     }
     try {
@@ -124,6 +124,6 @@ void PanelCells::SeirikenNumSet(int16_t Style, int16_t ZeroPad)
                                         "モジュール：IniIO-SeirikenNumSet( )")
                              .arg(QString::number(error.number()), error.description()),
                          QStringLiteral("エラー！"), MessageRequest::Ok, MessageRequest::Critical,
-                         &prog.form1()});
+                         &prog.displayWindow()});
     }
 }

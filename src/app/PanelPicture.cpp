@@ -16,7 +16,7 @@ namespace PanelPicture {
 
 namespace {
 
-// Where Form1 puts its cells and labels; the boxes are ruled around them.
+// Where DisplayWindow puts its cells and labels; the boxes are ruled around them.
 constexpr std::array<int, 9> ColumnEdges{99, 162, 224, 286, 349, 411, 473, 536, 600};
 constexpr std::array<int, 8> CellX{103, 164, 227, 289, 352, 414, 476, 539};
 constexpr int CellW = 57;

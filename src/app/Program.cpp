@@ -2,7 +2,7 @@
 #include "app/Program.h"
 
 #include "app/Drive.h"
-#include "app/Form1.h"
+#include "app/DisplayWindow.h"
 #include "app/SettingsHost.h"
 #include "app/TapeHost.h"
 #include "app/frmCtl.h"
@@ -39,7 +39,7 @@ Program::~Program()
     m_drive.reset();
     m_option.reset();
     m_ctl.reset();
-    m_form1.reset();
+    m_displayWindow.reset();
 }
 
 void Program::start()
@@ -49,7 +49,7 @@ void Program::start()
         m_quitRequested = true;
         return;
     }
-    Form1 &form = form1();
+    DisplayWindow &form = displayWindow();
     form.Form_Load();
     if (!m_quitRequested) {
         form.show();
@@ -130,11 +130,11 @@ PanelCells &Program::panelModel()
 
 // Each window is made at its first use and its load step runs then. The pointer is set before
 // the load step, so a load step that reaches its own window (or one that reaches back) finds it.
-Form1 &Program::form1()
+DisplayWindow &Program::displayWindow()
 {
-    if (!m_form1)
-        m_form1 = std::make_unique<Form1>(*this);
-    return *m_form1;
+    if (!m_displayWindow)
+        m_displayWindow = std::make_unique<DisplayWindow>(*this);
+    return *m_displayWindow;
 }
 
 frmCtl &Program::ctl()
@@ -173,8 +173,8 @@ void Program::quit()
         m_option->hide();
     if (m_ctl)
         m_ctl->hide();
-    if (m_form1)
-        m_form1->hide();
+    if (m_displayWindow)
+        m_displayWindow->hide();
     // Leaves every running event loop, nested ones included.
     QCoreApplication::exit(0);
 }

@@ -22,7 +22,7 @@ class SettingsFile;
 class PanelCells;
 class TapeHost;
 class SettingsHost;
-class Form1;
+class DisplayWindow;
 class frmCtl;
 class frmOption;
 class Drive;
@@ -79,7 +79,7 @@ public:
     UserMessages &messages() { return m_messages; }
     PanelCells &panelModel();
 
-    Form1 &form1();
+    DisplayWindow &displayWindow();
     frmCtl &ctl();
     frmOption &option();
     // Picker, automatic running and the other driving aids (made with the windows).
@@ -105,7 +105,7 @@ private:
     std::unique_ptr<SettingsHost> m_settingsHost; // before the modules and windows that use it
     std::unique_ptr<SettingsFile> m_ini;
     std::unique_ptr<PanelCells> m_panelModel;
-    std::unique_ptr<Form1> m_form1;
+    std::unique_ptr<DisplayWindow> m_displayWindow;
     std::unique_ptr<frmCtl> m_ctl;
     std::unique_ptr<frmOption> m_option;
     std::unique_ptr<Drive> m_drive;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "app/SettingsHost.h"
 
-#include "app/Form1.h"
+#include "app/DisplayWindow.h"
 #include "app/PictureBox.h"
 #include "app/Program.h"
 #include "app/frmCtl.h"
@@ -58,7 +58,7 @@ PanelModel SettingsHost::panelModel()
 
 void SettingsHost::applyDisplayLook(const DisplayLook &look)
 {
-    Form1 &form = prog.form1();
+    DisplayWindow &form = prog.displayWindow();
     for (size_t i = 1; i < form.lblSeiriNum.size(); ++i)
         form.lblSeiriNum[i]->setVisible(look.showSeiriNum);
 
@@ -87,7 +87,7 @@ void SettingsHost::applyDisplayLook(const DisplayLook &look)
 
 std::vector<DegitSet> SettingsHost::degitInfo()
 {
-    Form1 &form = prog.form1();
+    DisplayWindow &form = prog.displayWindow();
     std::vector<DegitSet> cells(form.Degit.size() - 1);
     for (size_t i = 1; i < form.Degit.size(); ++i) {
         const SegmentCell *cell = form.Degit[i];
@@ -105,14 +105,14 @@ SettingsCodec::CtrlData SettingsHost::ctrlDataInfo()
 
 SettingsCodec::FormPos SettingsHost::formInfo()
 {
-    Form1 &form = prog.form1();
+    DisplayWindow &form = prog.displayWindow();
     form.GetFormInfo();
     return form.FormInfo;
 }
 
 void SettingsHost::applyDegitInfo(const std::vector<DegitSet> &cells, const OptionInfoRecord &o)
 {
-    Form1 &form = prog.form1();
+    DisplayWindow &form = prog.displayWindow();
     const auto colourCell = [&](SegmentCell *cell) {
         cell->setBackColor(o.DegitBack);
         cell->setBaseForeColor(o.DegitBase);
@@ -143,7 +143,7 @@ void SettingsHost::applyCtrlDataInfo(const SettingsCodec::CtrlData &record)
 
 void SettingsHost::applyFormInfo(const SettingsCodec::FormPos &record)
 {
-    Form1 &form = prog.form1();
+    DisplayWindow &form = prog.displayWindow();
     form.FormInfo = record;
     form.SetFormInfo();
 }

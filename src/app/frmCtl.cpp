@@ -2,7 +2,7 @@
 #include "app/frmCtl.h"
 
 #include "app/Drive.h"
-#include "app/Form1.h"
+#include "app/DisplayWindow.h"
 #include "app/PictureBox.h"
 #include "app/Program.h"
 #include "app/ScreenPlacement.h"
@@ -436,7 +436,7 @@ void frmCtl::reject() {}
 
 void frmCtl::Form_Load()
 {
-    prog.form1().setWindowTitle(QStringLiteral("ルミカド - 型番:") + prog.baseName());
+    prog.displayWindow().setWindowTitle(QStringLiteral("ルミカド - 型番:") + prog.baseName());
     for (BackColorButton *key : CommandButton1) {
         key->setMask(keyRegion());
         key->update();
@@ -463,7 +463,7 @@ void frmCtl::Form_QueryUnload(bool &Cancel)
 void frmCtl::endProgram()
 {
     m_quitting = true;
-    Form1 &form = prog.form1();
+    DisplayWindow &form = prog.displayWindow();
     form.showStopName(QString());
     form.DeleteRgn();
     prog.drive().atQuit();
@@ -505,7 +505,7 @@ void frmCtl::commitDataRequested(QSessionManager &manager)
 
 void frmCtl::Command4_Click()
 {
-    Form1 &form = prog.form1();
+    DisplayWindow &form = prog.displayWindow();
     form.setEnabled(false);
     setEnabled(false);
     prog.option().exec();
@@ -532,7 +532,7 @@ QString frmCtl::versionText() const
 void frmCtl::Command8_Click()
 {
     const QString text = versionText();
-    Form1 &form = prog.form1();
+    DisplayWindow &form = prog.displayWindow();
     form.setEnabled(false);
     prog.services().resLib.Call_dlg110(this, 1, text);
     form.setEnabled(true);
@@ -541,7 +541,7 @@ void frmCtl::Command8_Click()
 void frmCtl::HScroll1_Change(int Index)
 {
     Label1[Index]->setText(QString::number(HScroll1[Index]->value()));
-    prog.form1().setNameScroll(static_cast<int16_t>(HScroll1[0]->value()), HScroll1[1]->value());
+    prog.displayWindow().setNameScroll(static_cast<int16_t>(HScroll1[0]->value()), HScroll1[1]->value());
 }
 
 bool frmCtl::eventFilter(QObject *watched, QEvent *event)

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The backlight: the panel picture and the ticket-number colour of each state.
-#include "app/Form1.h"
+#include "app/DisplayWindow.h"
 #include "app/Program.h"
 #include "app/frmCtl.h"
 #include "core/RkError.h"
@@ -46,7 +46,7 @@ void frmCtl::Option4_Click(int Index)
     if (Index < 0 || Index > 2)
         return;
     frmOption &opt = prog.option();
-    Form1 &form = prog.form1();
+    DisplayWindow &form = prog.displayWindow();
     const uint32_t color = opt.seiriNumColor(Index);
     int failure = 0;
     try {

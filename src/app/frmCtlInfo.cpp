@@ -5,7 +5,7 @@
 #include <QGuiApplication>
 #include <QWindow>
 
-#include "app/Form1.h"
+#include "app/DisplayWindow.h"
 #include "app/ScreenPlacement.h"
 #include "app/widgets/ReversedScrollBar.h"
 #include "core/RkError.h"
@@ -36,8 +36,8 @@ void frmCtl::GetCtrlDataInfo()
 {
     // Where the frame is, or where it was asked to go while the window manager has not moved it.
     const QPoint p = ScreenPlacement::frameOf(this).topLeft();
-    CtrlDataInfo.Left = p.x() * Form1::UnitsPerPixel;
-    CtrlDataInfo.Top = p.y() * Form1::UnitsPerPixel;
+    CtrlDataInfo.Left = p.x() * DisplayWindow::UnitsPerPixel;
+    CtrlDataInfo.Top = p.y() * DisplayWindow::UnitsPerPixel;
     CtrlDataInfo.ScrollSpeed = HScroll1[0]->value();
     CtrlDataInfo.ScrollWait = HScroll1[1]->value();
     CtrlDataInfo.InputMode = m_route.InputMode();
@@ -52,8 +52,8 @@ void frmCtl::SetCtrlDataInfo()
 {
     const SettingsCodec::CtrlData &c = CtrlDataInfo;
     // Nearest whole pixel; a position written at another density need not divide by 15.
-    const QPoint outer(qRound(c.Left / double(Form1::UnitsPerPixel)),
-                       qRound(c.Top / double(Form1::UnitsPerPixel)));
+    const QPoint outer(qRound(c.Left / double(DisplayWindow::UnitsPerPixel)),
+                       qRound(c.Top / double(DisplayWindow::UnitsPerPixel)));
     // The stored place is the frame's, as saved from pos(). The preview below widens the window
     // from this place; the screen check after the whole load judges the place asked for.
     ScreenPlacement::placeFrame(this, outer);

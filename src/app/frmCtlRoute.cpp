@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Route entry and setting, the stop display, stepping, display erase and the tape buttons.
 #include "app/Drive.h"
-#include "app/Form1.h"
+#include "app/DisplayWindow.h"
 #include "app/PictureBox.h"
 #include "app/Program.h"
 #include "app/frmCtl.h"
@@ -145,7 +145,7 @@ void frmCtl::Command1_Click(int Index)
         // route still on the display.
         prog.tape().TapeLoad(tapeFolder, route);
 
-        Form1 &form = prog.form1();
+        DisplayWindow &form = prog.displayWindow();
         form.showStopName(QStringLiteral("系統選別中"));
         form.lampTest();
         clock.yieldPaint();
@@ -192,7 +192,7 @@ RouteModel::StopSettings frmCtl::stopSettings() const
 void frmCtl::showStop(int16_t Stop, bool overflowIsError)
 {
     frmOption &opt = prog.option();
-    Form1 &form = prog.form1();
+    DisplayWindow &form = prog.displayWindow();
     DataIo &data = prog.dataIo();
     IClock &clock = prog.services().clock;
     const RouteModel::StopView view =
@@ -240,7 +240,7 @@ void frmCtl::Command2_Click(int Index)
 
 void frmCtl::Check1_Click()
 {
-    Form1 &form = prog.form1();
+    DisplayWindow &form = prog.displayWindow();
     if (Check1->isChecked()) {
         form.showStopName(QString());
         form.eraseCells();

@@ -4,7 +4,7 @@
 
 #include "app/DisplayLayout.h"
 #include "app/DisplaySettings.h"
-#include "app/Form1.h"
+#include "app/DisplayWindow.h"
 #include "app/frmCtl.h"
 #include "controls/StopNameMatrix.h"
 #include "controls/DisplayScale.h"
@@ -257,12 +257,12 @@ TEST(DisplaySettings, ReadsWhatItWroteAndDefaultsWhatItCannotRead)
     EXPECT_FALSE(QFile::exists(missing));
 }
 
-class Form1Scale : public ::testing::Test
+class DisplayWindowScale : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        form = &tp->form1();
+        form = &tp->displayWindow();
         tp->messages().ask = [this](const MessageRequest &request) {
             messages << request.text;
             return int(QMessageBox::Ok);
@@ -284,11 +284,11 @@ protected:
     }
 
     TestProgram tp;
-    Form1 *form = nullptr;
+    DisplayWindow *form = nullptr;
     QStringList messages;
 };
 
-TEST_F(Form1Scale, EveryElementTheRegionAndTheWindowFollowTheScale)
+TEST_F(DisplayWindowScale, EveryElementTheRegionAndTheWindowFollowTheScale)
 {
     tp.start();
     ASSERT_EQ(form->displayScale().factor(), 1.0);
@@ -317,7 +317,7 @@ TEST_F(Form1Scale, EveryElementTheRegionAndTheWindowFollowTheScale)
     EXPECT_EQ(form->displayImage(), unscaled);
 }
 
-TEST_F(Form1Scale, DoubleClickOnACellAndDragOnThePictureAtEveryScale)
+TEST_F(DisplayWindowScale, DoubleClickOnACellAndDragOnThePictureAtEveryScale)
 {
     tp.resLib.dlg100Result = 0;
     int moves = 0;
@@ -346,7 +346,7 @@ TEST_F(Form1Scale, DoubleClickOnACellAndDragOnThePictureAtEveryScale)
     EXPECT_EQ(tp.resLib.dlg100Calls.size(), 9u);
 }
 
-TEST_F(Form1Scale, KeysStepTheScaleAndTheChoiceIsKeptBesideTheSettingsFile)
+TEST_F(DisplayWindowScale, KeysStepTheScaleAndTheChoiceIsKeptBesideTheSettingsFile)
 {
     const QString path = form->displaySettingsPath();
     EXPECT_EQ(path, QDir(tp.folder()).filePath(QStringLiteral("rk24.display.ini")));
@@ -371,7 +371,7 @@ TEST_F(Form1Scale, KeysStepTheScaleAndTheChoiceIsKeptBesideTheSettingsFile)
     EXPECT_TRUE(messages.isEmpty());
 }
 
-TEST_F(Form1Scale, StartUpTakesTheKeptScaleAndLeavesTheSettingsFileAsItWas)
+TEST_F(DisplayWindowScale, StartUpTakesTheKeptScaleAndLeavesTheSettingsFileAsItWas)
 {
     ASSERT_EQ(DisplaySettings::save(form->displaySettingsPath(), {Scale::Three, true}), QString());
     tp.start();
@@ -393,7 +393,7 @@ TEST_F(Form1Scale, StartUpTakesTheKeptScaleAndLeavesTheSettingsFileAsItWas)
     EXPECT_EQ(in4.readAll(), atThree);
 }
 
-TEST_F(Form1Scale, AFailedSaveOfTheScaleIsToldOnceAndTheScaleStillChanges)
+TEST_F(DisplayWindowScale, AFailedSaveOfTheScaleIsToldOnceAndTheScaleStillChanges)
 {
     // A folder where the file should be: it cannot be written.
     ASSERT_TRUE(QDir().mkpath(form->displaySettingsPath()));
@@ -404,7 +404,7 @@ TEST_F(Form1Scale, AFailedSaveOfTheScaleIsToldOnceAndTheScaleStillChanges)
     EXPECT_EQ(messages.size(), 1);
 }
 
-TEST_F(Form1Scale, FullScreenCentresThePanelOnBlackAndEscapeLeavesIt)
+TEST_F(DisplayWindowScale, FullScreenCentresThePanelOnBlackAndEscapeLeavesIt)
 {
     tp.start();
     form->setScaleChoice(Scale::Two);
@@ -440,7 +440,7 @@ TEST_F(Form1Scale, FullScreenCentresThePanelOnBlackAndEscapeLeavesIt)
     expectLaidOutAtScale();
 }
 
-TEST_F(Form1Scale, TheMenuOffersTheScalesAndSavesAndCopiesThePictureAtTheScale)
+TEST_F(DisplayWindowScale, TheMenuOffersTheScalesAndSavesAndCopiesThePictureAtTheScale)
 {
     tp.start();
     QMenu *menu = form->contextMenu();

@@ -37,7 +37,7 @@ protected:
         monitor = form().Monitor;
     }
 
-    Form1 &form() { return tp->form1(); }
+    DisplayWindow &form() { return tp->displayWindow(); }
     frmCtl &ctl() { return tp->ctl(); }
 
     // Stop k of three has tickets 1..20k, fare 100 + 10k + ticket; the second a long name.
@@ -161,9 +161,9 @@ TEST(FareMonitorModels, TheLedPanelsHaveNoMonitorAndNoThemes)
     TestProgram tp;
     tp->messages().ask = [](const MessageRequest &) { return int(QMessageBox::Ok); };
     tp.start();
-    EXPECT_EQ(tp->form1().Monitor, nullptr);
-    EXPECT_EQ(menuAction(tp->form1().contextMenu(), QStringLiteral("白地に黒")), nullptr);
-    EXPECT_FALSE(tp->form1().ChimeiCtl->isHidden());
+    EXPECT_EQ(tp->displayWindow().Monitor, nullptr);
+    EXPECT_EQ(menuAction(tp->displayWindow().contextMenu(), QStringLiteral("白地に黒")), nullptr);
+    EXPECT_FALSE(tp->displayWindow().ChimeiCtl->isHidden());
 }
 
 } // namespace

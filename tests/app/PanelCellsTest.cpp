@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "common/TestProgram.h"
 
-#include "app/Form1.h"
+#include "app/DisplayWindow.h"
 #include "app/PanelCells.h"
 #include "controls/SegmentCell.h"
 #include "platform/Fonts.h"
@@ -32,7 +32,7 @@ protected:
 TEST_P(PanelCellsStyles, WritesFullWidthNumbersAndTheFirstLabel)
 {
     const StyleCase &c = GetParam();
-    Form1 &form = tp->form1();
+    DisplayWindow &form = tp->displayWindow();
     tp->panelModel().SeirikenNumSet(c.style, c.zeroPad);
 
     EXPECT_EQ(form.lblSeiriNum[1]->text(), QString::fromUtf16(c.label1));
@@ -60,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(PanelCells, BackToStyleZeroRestoresTheNumberFaceOfLabelOne)
 {
     TestProgram tp;
-    Form1 &form = tp->form1();
+    DisplayWindow &form = tp->displayWindow();
     tp->panelModel().SeirikenNumSet(6, 0);
     ASSERT_EQ(form.lblSeiriNum[1]->text(), QStringLiteral("券なし"));
 
@@ -72,7 +72,7 @@ TEST(PanelCells, BackToStyleZeroRestoresTheNumberFaceOfLabelOne)
 TEST(PanelCells, StyleOutOfRangeOnlyTouchesLabelOne)
 {
     TestProgram tp;
-    Form1 &form = tp->form1();
+    DisplayWindow &form = tp->displayWindow();
     PanelCells &model = tp->panelModel();
     model.SeirikenNumSet(3, 0);
 
@@ -90,7 +90,7 @@ TEST(PanelCells, StyleOutOfRangeOnlyTouchesLabelOne)
 TEST(PanelCells, AFailingLabelStopsTheWritesAndShowsTheErrorBox)
 {
     TestProgram tp;
-    Form1 &form = tp->form1();
+    DisplayWindow &form = tp->displayWindow();
     PanelCells &model = tp->panelModel();
     QString title, text;
     tp->messages().ask = [&](const MessageRequest &request) {
@@ -117,7 +117,7 @@ TEST(PanelCells, AFailingLabelStopsTheWritesAndShowsTheErrorBox)
 TEST(PanelCells, ClearDegitPutsTheNumberZeroInEveryFareCell)
 {
     TestProgram tp;
-    Form1 &form = tp->form1();
+    DisplayWindow &form = tp->displayWindow();
     form.Degit[0]->setValue(DegitValue(int16_t(7)));
     for (int i = 1; i <= 24; ++i)
         form.Degit[i]->setValue(DegitValue(QStringLiteral(" ")));

@@ -123,7 +123,7 @@ protected:
         };
     }
 
-    Form1 &form() { return tp->form1(); }
+    DisplayWindow &form() { return tp->displayWindow(); }
     frmOption &opt() { return tp->option(); }
     frmCtl &ctl() { return tp->ctl(); }
 
@@ -275,7 +275,7 @@ TEST(LcdProgram, ShowsEveryColumnThroughTheOneSeamAndOffersNoCellSettings)
         return int(QMessageBox::Ok);
     };
     tp.start();
-    Form1 &form = tp->form1();
+    DisplayWindow &form = tp->displayWindow();
     frmOption &opt = tp->option();
     EXPECT_TRUE(messages.empty());
     EXPECT_EQ(form.size(), DisplayLayout::client(Lcd));
@@ -331,10 +331,10 @@ TEST(ModelOption, NamesTheSettingsAfterTheModel)
     EXPECT_EQ(prog.baseName(), QStringLiteral("rk40"));
     EXPECT_EQ(prog.exeBaseName(), QStringLiteral("rk24"));
     EXPECT_EQ(QFileInfo(prog.ini().settingsPath()).fileName(), QStringLiteral("rk40.in4"));
-    EXPECT_EQ(QFileInfo(prog.form1().displaySettingsPath()).fileName(),
+    EXPECT_EQ(QFileInfo(prog.displayWindow().displaySettingsPath()).fileName(),
               QStringLiteral("rk40.display.ini"));
-    EXPECT_EQ(prog.form1().windowTitle(), QStringLiteral("ルミカド - 型番:rk40"));
-    EXPECT_EQ(prog.form1().Degit.size(), 41u);
+    EXPECT_EQ(prog.displayWindow().windowTitle(), QStringLiteral("ルミカド - 型番:rk40"));
+    EXPECT_EQ(prog.displayWindow().Degit.size(), 41u);
     prog.quit();
 }
 

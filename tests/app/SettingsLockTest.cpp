@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // One program per settings file: a second start on the same file says so and ends before it
 // reads or writes anything; a lock left by a killed program is taken over.
-#include "app/Form1.h"
+#include "app/DisplayWindow.h"
 #include "common/TestProgram.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "common/TestProgram.h"
 
-#include "app/Form1.h"
+#include "app/DisplayWindow.h"
 #include "app/frmCtl.h"
 #include "controls/StopNameMatrix.h"
 #include "controls/SegmentCell.h"
@@ -33,7 +33,7 @@ protected:
 
 TEST_F(Startup, FirstStartPlacesBothWindowsAndShowsZeroInEveryCell)
 {
-    Form1 &form = tp->form1();
+    DisplayWindow &form = tp->displayWindow();
     frmCtl &ctl = tp->ctl();
 
     EXPECT_TRUE(form.isVisible());
@@ -56,7 +56,7 @@ TEST_F(Startup, FirstStartPlacesBothWindowsAndShowsZeroInEveryCell)
 
 TEST_F(Startup, PanelDefaultsGoToTheOptionsWindowAndThePicture)
 {
-    Form1 &form = tp->form1();
+    DisplayWindow &form = tp->displayWindow();
     frmOption &option = tp->option();
 
     EXPECT_TRUE(option.Check1->isChecked());
@@ -94,7 +94,7 @@ TEST_F(Startup, SoundChannelsAreClosedFirst)
 
 TEST_F(Startup, TheDisplayWindowNeverClosesOnItsOwn)
 {
-    Form1 &form = tp->form1();
+    DisplayWindow &form = tp->displayWindow();
     form.close();
     EXPECT_TRUE(form.isVisible());
 }

@@ -5,7 +5,7 @@
 #include "common/TestProgram.h"
 
 #include "app/DisplaySettings.h"
-#include "app/Form1.h"
+#include "app/DisplayWindow.h"
 #include "app/ScreenPlacement.h"
 #include "app/frmCtl.h"
 #include "settings/frmOption.h"
@@ -41,7 +41,7 @@ protected:
         tp.start();
     }
 
-    Form1 &form() { return tp->form1(); }
+    DisplayWindow &form() { return tp->displayWindow(); }
     frmCtl &ctl() { return tp->ctl(); }
     static QRect available() { return QGuiApplication::primaryScreen()->availableGeometry(); }
 

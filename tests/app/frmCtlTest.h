@@ -3,7 +3,7 @@
 
 #include "common/TestProgram.h"
 
-#include "app/Form1.h"
+#include "app/DisplayWindow.h"
 #include "app/PictureBox.h"
 #include "app/frmCtl.h"
 #include "app/widgets/BackColorButton.h"
@@ -51,7 +51,7 @@ protected:
 
     frmCtl &ctl() { return tp->ctl(); }
     frmOption &opt() { return tp->option(); }
-    Form1 &form() { return tp->form1(); }
+    DisplayWindow &form() { return tp->displayWindow(); }
 
     QString path(const QString &name) const { return QDir(tp.folder()).filePath(name); }
 

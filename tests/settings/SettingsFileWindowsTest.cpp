@@ -4,7 +4,7 @@
 #include "common/TestProgram.h"
 #include "core/SettingsBytes.h"
 
-#include "app/Form1.h"
+#include "app/DisplayWindow.h"
 #include "app/frmCtl.h"
 #include "app/widgets/BackColorButton.h"
 #include "app/widgets/ReversedScrollBar.h"
@@ -78,7 +78,7 @@ struct IniRun
     void start() { tp.start(); }
     frmOption &opt() { return tp->option(); }
     frmCtl &ctl() { return tp->ctl(); }
-    Form1 &form() { return tp->form1(); }
+    DisplayWindow &form() { return tp->displayWindow(); }
 
     TestProgram tp;
     QStringList messages;
@@ -195,7 +195,7 @@ void changeEverything(IniRun &run)
     c.Option4_Click(2); // ON2 at quit; a start always comes back OFF
     c.Option4[2]->setChecked(true);
 
-    Form1 &f = run.form();
+    DisplayWindow &f = run.form();
     f.move(33, 44);
     for (int i = 1; i <= 24; ++i) {
         f.Degit[i]->setShift(int16_t(i % 3));
@@ -244,7 +244,7 @@ TEST(SettingsFileWindows, EverySettingComesBackAfterARestart)
     EXPECT_EQ(c.route().InputMode(), 1);
     EXPECT_TRUE(c.Option4[0]->isChecked());
 
-    Form1 &f = second.form();
+    DisplayWindow &f = second.form();
     EXPECT_EQ(f.pos(), QPoint(33, 44));
     EXPECT_EQ(f.ChimeiCtl->BackColor(), 0xAABBCCu);
     for (int i = 1; i <= 24; ++i) {

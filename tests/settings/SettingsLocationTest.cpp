@@ -2,7 +2,7 @@
 // Where the settings file lives: beside a portable copy, in the user's folder for an install.
 #include "common/TestProgram.h"
 
-#include "app/Form1.h"
+#include "app/DisplayWindow.h"
 #include "app/frmCtl.h"
 #include "core/OptionInfo.h"
 #include "settings/SettingsLocation.h"

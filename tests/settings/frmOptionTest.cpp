@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "common/TestProgram.h"
 
-#include "app/Form1.h"
+#include "app/DisplayWindow.h"
 #include "app/PictureBox.h"
 #include "app/frmCtl.h"
 #include "app/widgets/BackColorButton.h"
@@ -331,7 +331,7 @@ TEST_F(OptionWindowTest, FileButtonsUseTheFileDialogWithTheirFilters)
 
 TEST_F(OptionWindowTest, DigitColourRedrawsThePreviewAtOnceAndTheCellsOnOk)
 {
-    Form1 &form = tp->form1();
+    DisplayWindow &form = tp->displayWindow();
     const uint32_t before = form.Degit[5]->DegitForeColor();
     const CustColors edited = {0x00112233, 0x00445566};
     tp.resLib.colorCustColors = edited;
@@ -364,7 +364,7 @@ TEST_F(OptionWindowTest, DigitColourRedrawsThePreviewAtOnceAndTheCellsOnOk)
 
 TEST_F(OptionWindowTest, OkAppliesLabelsAndStopNameDisplay)
 {
-    Form1 &form = tp->form1();
+    DisplayWindow &form = tp->displayWindow();
     showPage(1);
     opt().Check1->setChecked(true);
     clickIndicator(opt().Check1);
@@ -397,7 +397,7 @@ protected:
     void SetUp() override
     {
         OptionWindowTest::SetUp();
-        Form1 &form = tp->form1();
+        DisplayWindow &form = tp->displayWindow();
         for (int k = 0; k < 3; ++k) {
             form.imgRes[k] = QImage(20, 10, QImage::Format_RGB32);
             form.imgRes[k].fill(QColor::fromHsv(k * 100, 255, 255));
@@ -417,7 +417,7 @@ protected:
     frmCtl &ctl() { return tp->ctl(); }
     QColor labelColour(int i)
     {
-        return tp->form1().lblSeiriNum[i]->palette().color(QPalette::WindowText);
+        return tp->displayWindow().lblSeiriNum[i]->palette().color(QPalette::WindowText);
     }
 
     std::vector<MessageRequest> ctlMessages;
@@ -428,7 +428,7 @@ TEST_F(OkWhileOn2Test, ColoursTheLabelsAndAppliesTheOn2Picture)
     QTest::mouseClick(opt().Command4, Qt::LeftButton);
     for (int i : {1, 12, 24})
         EXPECT_EQ(labelColour(i), QColor(0x11, 0x22, 0x33)) << i;
-    EXPECT_EQ(tp->form1().picture(), tp->form1().imgRes[2]);
+    EXPECT_EQ(tp->displayWindow().picture(), tp->displayWindow().imgRes[2]);
     EXPECT_TRUE(ctlMessages.empty());
 }
 
@@ -450,7 +450,7 @@ TEST_F(OkWhileOn2Test, UnreadableUserPictureGivesTheMessageAndStillColours)
     EXPECT_EQ(ctlMessages[0].text, "エラーです。\r\n\r\nエラーコード：481　指定した画像の内容が不正"
                                    "です。この部分では扱えません。");
     EXPECT_EQ(labelColour(7), QColor(0x11, 0x22, 0x33));
-    EXPECT_TRUE(tp->form1().picture().isNull());
+    EXPECT_TRUE(tp->displayWindow().picture().isNull());
 }
 
 TEST_F(OptionWindowTest, EscapeAndCloseRequestsLeaveTheWindowOpen)

@@ -9,7 +9,7 @@
 #include "platform/QtClock.h"
 #include "sound/QtMediaDevice.h"
 
-#include "app/Form1.h"
+#include "app/DisplayWindow.h"
 #include "app/frmCtl.h"
 #include "app/widgets/BackColorButton.h"
 #include "controls/StopNameMatrix.h"
@@ -91,7 +91,7 @@ TEST(Soak, SteppingErasingAndOptionsKeepMemorySteady)
     tp.start();
     frmCtl &ctl = tp->ctl();
     frmOption &opt = tp->option();
-    Form1 &form = tp->form1();
+    DisplayWindow &form = tp->displayWindow();
     tp->messages().ask = [](const MessageRequest &) { return int(QMessageBox::Ok); };
 
     const long startKb = residentKb();

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "FirstRunSettings.h"
 
-#include "app/Form1.h"
+#include "app/DisplayWindow.h"
 #include "app/Program.h"
 #include "app/frmCtl.h"
 #include "app/widgets/BackColorButton.h"
@@ -48,7 +48,7 @@ TEST(FirstRun, SettingsPointAtTheSamplesAndRouteOneRuns)
     EXPECT_EQ(opt.Label10->text(), QStringLiteral("2026/12/20"));
     EXPECT_GT(opt.List1->count(), 5) << "the sample plug-in's capabilities are listed";
     EXPECT_EQ(ctl.pos(), screen.bottomRight() + QPoint(1 - 359, 1 - 201));
-    EXPECT_EQ(tp->form1().Degit[24]->ZeroMode(), 2);
+    EXPECT_EQ(tp->displayWindow().Degit[24]->ZeroMode(), 2);
 
     int messages = 0;
     tp->messages().ask = [&](const MessageRequest &) { return ++messages, 0; };

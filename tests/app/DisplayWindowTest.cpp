@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "common/TestProgram.h"
 
-#include "app/Form1.h"
+#include "app/DisplayWindow.h"
 #include "app/frmCtl.h"
 #include "controls/StopNameMatrix.h"
 #include "controls/SegmentCell.h"
@@ -28,13 +28,13 @@ public:
     }
 };
 
-class Form1DblClick : public ::testing::Test
+class DisplayWindowDblClick : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         resLib.prog = &tp.prog();
-        form = &tp->form1();
+        form = &tp->displayWindow();
         // Cells with values and settings of their own, to see what is copied and what is kept.
         form->Degit[1]->setValue(DegitValue(int16_t(120)));
         form->Degit[5]->setValue(DegitValue(int16_t(5)));
@@ -47,10 +47,10 @@ protected:
 
     PanelWatchingResLib resLib;
     TestProgram tp{&resLib};
-    Form1 *form = nullptr;
+    DisplayWindow *form = nullptr;
 };
 
-TEST_F(Form1DblClick, AcceptGivesAllFareCellsTheClickedCellsSettingsAndKeepsTheirValues)
+TEST_F(DisplayWindowDblClick, AcceptGivesAllFareCellsTheClickedCellsSettingsAndKeepsTheirValues)
 {
     resLib.dlg100Result = 1;
     resLib.dlg100ZeroMode = 1;
@@ -75,7 +75,7 @@ TEST_F(Form1DblClick, AcceptGivesAllFareCellsTheClickedCellsSettingsAndKeepsThei
     EXPECT_TRUE(tp->ctl().isEnabled());
 }
 
-TEST_F(Form1DblClick, CancelChangesNoOtherCell)
+TEST_F(DisplayWindowDblClick, CancelChangesNoOtherCell)
 {
     resLib.dlg100Result = 0;
     const QString shown5 = form->Degit[5]->shownText();
@@ -90,7 +90,7 @@ TEST_F(Form1DblClick, CancelChangesNoOtherCell)
     EXPECT_TRUE(tp->ctl().isEnabled());
 }
 
-TEST_F(Form1DblClick, ACellWithoutUserSetOpensNoDialog)
+TEST_F(DisplayWindowDblClick, ACellWithoutUserSetOpensNoDialog)
 {
     form->Degit[7]->setUserSet(false);
     resLib.dlg100Result = 1;
@@ -101,10 +101,10 @@ TEST_F(Form1DblClick, ACellWithoutUserSetOpensNoDialog)
     EXPECT_EQ(form->Degit[3]->Shift(), 2);
 }
 
-TEST(Form1, OnlyTheLeftButtonOnThePictureStartsTheMove)
+TEST(DisplayWindow, OnlyTheLeftButtonOnThePictureStartsTheMove)
 {
     TestProgram tp;
-    Form1 &form = tp->form1();
+    DisplayWindow &form = tp->displayWindow();
     int moves = 0;
     form.startSystemMove = [&] { ++moves; };
     form.lblSeiriNum[1]->show();
@@ -125,10 +125,10 @@ TEST(Form1, OnlyTheLeftButtonOnThePictureStartsTheMove)
     EXPECT_EQ(moves, 2);
 }
 
-TEST(Form1, PositionRecordIsFifteenUnitsPerPixel)
+TEST(DisplayWindow, PositionRecordIsFifteenUnitsPerPixel)
 {
     TestProgram tp;
-    Form1 &form = tp->form1();
+    DisplayWindow &form = tp->displayWindow();
     form.move(10, 20);
     form.GetFormInfo();
     EXPECT_EQ(form.FormInfo.Left, 150);
@@ -143,10 +143,10 @@ TEST(Form1, PositionRecordIsFifteenUnitsPerPixel)
     EXPECT_EQ(form.pos(), QPoint(-3, 0));
 }
 
-TEST(Form1, ClockTickWritesHourAndMinuteAsNumbers)
+TEST(DisplayWindow, ClockTickWritesHourAndMinuteAsNumbers)
 {
     TestProgram tp;
-    Form1 &form = tp->form1();
+    DisplayWindow &form = tp->displayWindow();
     tp.clock.setNow(QDateTime(QDate(2010, 1, 5), QTime(9, 5, 59)));
 
     form.Timer1_Timer();
@@ -157,10 +157,10 @@ TEST(Form1, ClockTickWritesHourAndMinuteAsNumbers)
     EXPECT_EQ(form.Timer1->interval(), 1000);
 }
 
-TEST(Form1, LayoutPlacesEveryControlAsDesigned)
+TEST(DisplayWindow, LayoutPlacesEveryControlAsDesigned)
 {
     TestProgram tp;
-    Form1 &form = tp->form1();
+    DisplayWindow &form = tp->displayWindow();
 
     EXPECT_TRUE(form.windowFlags() & Qt::FramelessWindowHint);
     EXPECT_EQ(form.size(), QSize(614, 269));

@@ -29,13 +29,13 @@ class QTimer;
 // The fare display panel: a borderless picture of the panel face with the fare cells of the panel
 // model (24 or 40), their ticket-number labels and the stop-name display on it. It is the
 // start-up window.
-class Form1 : public QWidget
+class DisplayWindow : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit Form1(Program &prog);
-    ~Form1() override;
+    explicit DisplayWindow(Program &prog);
+    ~DisplayWindow() override;
 
     // Settings file positions are in 1/1440 inch: 15 units per pixel at 96 dpi.
     static constexpr int UnitsPerPixel = 15;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "app/Form1.h"
+#include "app/DisplayWindow.h"
 
 #include "app/DisplayLayout.h"
 #include "app/Drive.h"
@@ -96,7 +96,7 @@ int vbShift(Qt::KeyboardModifiers modifiers)
 
 } // namespace
 
-Form1::Form1(Program &prog)
+DisplayWindow::DisplayWindow(Program &prog)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), prog(prog), m_model(prog.model())
 {
     setObjectName(QStringLiteral("Form1"));
@@ -123,15 +123,15 @@ Form1::Form1(Program &prog)
     ScreenPlacement::fitDialogs(this);
 }
 
-Form1::~Form1() = default;
+DisplayWindow::~DisplayWindow() = default;
 
-void Form1::showMessage(const QString &text)
+void DisplayWindow::showMessage(const QString &text)
 {
     prog.messages()(
         {text, QStringLiteral("ルミカドVer4"), MessageRequest::Ok, MessageRequest::NoIcon, this});
 }
 
-void Form1::buildLayout()
+void DisplayWindow::buildLayout()
 {
     IResLib &resLib = prog.services().resLib;
 
@@ -211,10 +211,10 @@ void Form1::buildLayout()
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(1000);
-    connect(Timer1, &QTimer::timeout, this, &Form1::Timer1_Timer);
+    connect(Timer1, &QTimer::timeout, this, &DisplayWindow::Timer1_Timer);
 }
 
-void Form1::Form_Load()
+void DisplayWindow::Form_Load()
 {
     prog.snd().CloseAllSnd();
     prog.panelModel().ClearDegit();
@@ -246,7 +246,7 @@ void Form1::Form_Load()
     ScreenPlacement::keepOnScreen(this);
 }
 
-void Form1::placeControlPanel()
+void DisplayWindow::placeControlPanel()
 {
     frmCtl &ctl = prog.ctl();
     const QScreen *screen = QGuiApplication::primaryScreen();
@@ -259,13 +259,13 @@ void Form1::placeControlPanel()
     ctl.move(area.x() + area.width() - outer.width(), area.y() + area.height() - outer.height());
 }
 
-void Form1::Form_MouseDown(int Button, int /*Shift*/, float /*X*/, float /*Y*/)
+void DisplayWindow::Form_MouseDown(int Button, int /*Shift*/, float /*X*/, float /*Y*/)
 {
     if (Button == 1 && startSystemMove)
         startSystemMove();
 }
 
-void Form1::mousePressEvent(QMouseEvent *event)
+void DisplayWindow::mousePressEvent(QMouseEvent *event)
 {
     // Presses a cell or the stop-name display leaves alone reach us too; they do not drag.
     if (DisplayLayout::hitTest(event->position().toPoint(), m_scale, m_model).kind !=
@@ -278,14 +278,14 @@ void Form1::mousePressEvent(QMouseEvent *event)
                    float(event->position().x()), float(event->position().y()));
 }
 
-void Form1::Timer1_Timer()
+void DisplayWindow::Timer1_Timer()
 {
     const QString now = prog.services().clock.now().time().toString(QStringLiteral("HH:mm:ss"));
     TimeDegit[0]->setValue(DegitValue(int16_t(now.left(2).toInt())));
     TimeDegit[1]->setValue(DegitValue(int16_t(now.mid(3, 2).toInt())));
 }
 
-void Form1::Degit_DblClick(int Index)
+void DisplayWindow::Degit_DblClick(int Index)
 {
     if (Index < 0 || Index >= int(Degit.size()) || !Degit[Index]->UserSet())
         return;
@@ -308,12 +308,12 @@ void Form1::Degit_DblClick(int Index)
     ctl.setEnabled(true);
 }
 
-int Form1::cellCount() const
+int DisplayWindow::cellCount() const
 {
     return m_model.hasSegmentCells() ? m_model.segmentCells() : m_model.columns();
 }
 
-void Form1::setCell(int column, const DegitValue &value)
+void DisplayWindow::setCell(int column, const DegitValue &value)
 {
     if (column < 1 || column > cellCount())
         return;
@@ -326,20 +326,20 @@ void Form1::setCell(int column, const DegitValue &value)
     Monitor->setFare(column, monitorFare(value));
 }
 
-void Form1::paintWrittenCells()
+void DisplayWindow::paintWrittenCells()
 {
     if (isVisible() && !m_writtenCells.isEmpty())
         repaint(m_writtenCells);
     m_writtenCells = QRegion();
 }
 
-void Form1::setAllCells(const DegitValue &value)
+void DisplayWindow::setAllCells(const DegitValue &value)
 {
     for (int i = 1; i <= cellCount(); ++i)
         setCell(i, value);
 }
 
-void Form1::lampTest()
+void DisplayWindow::lampTest()
 {
     if (Monitor) {
         // Every place of the table lit until the zeros that follow it.
@@ -350,7 +350,7 @@ void Form1::lampTest()
         Degit[i]->ResetDegit(true);
 }
 
-void Form1::eraseCells()
+void DisplayWindow::eraseCells()
 {
     if (!m_model.hasSegmentCells()) {
         std::fill(m_monitorCells.begin() + 1, m_monitorCells.end(), DegitValue(QString()));
@@ -361,7 +361,7 @@ void Form1::eraseCells()
         Degit[i]->ResetDegit(false);
 }
 
-DegitValue Form1::cell(int column) const
+DegitValue DisplayWindow::cell(int column) const
 {
     if (column < 1 || column > cellCount())
         return {};
@@ -369,7 +369,7 @@ DegitValue Form1::cell(int column) const
                                      : m_monitorCells[size_t(column)];
 }
 
-void Form1::showStopName(const QString &name)
+void DisplayWindow::showStopName(const QString &name)
 {
     if (!Monitor) {
         ChimeiCtl->SetChimei(name);
@@ -380,7 +380,7 @@ void Form1::showStopName(const QString &name)
     Monitor->setStopName(name);
 }
 
-void Form1::setNameScroll(int16_t speed, int32_t startWait)
+void DisplayWindow::setNameScroll(int16_t speed, int32_t startWait)
 {
     ChimeiCtl->setSpeed(speed);
     ChimeiCtl->setScrollStartWait(startWait);
@@ -390,13 +390,13 @@ void Form1::setNameScroll(int16_t speed, int32_t startWait)
     }
 }
 
-void Form1::setMonitorLabels(const QStringList &labels)
+void DisplayWindow::setMonitorLabels(const QStringList &labels)
 {
     if (Monitor)
         Monitor->setTicketLabels(labels);
 }
 
-void Form1::GetFormInfo()
+void DisplayWindow::GetFormInfo()
 {
     // In full screen the place to come back to is the one before it.
     // Where it was asked to go counts while the window manager has not moved it there yet.
@@ -405,14 +405,14 @@ void Form1::GetFormInfo()
     FormInfo.Top = p.y() * UnitsPerPixel;
 }
 
-void Form1::SetFormInfo()
+void DisplayWindow::SetFormInfo()
 {
     // Nearest whole pixel; a position written by another screen density need not divide by 15.
     move(qRound(FormInfo.Left / double(UnitsPerPixel)),
          qRound(FormInfo.Top / double(UnitsPerPixel)));
 }
 
-void Form1::setSeiriNumColor(const QColor &color)
+void DisplayWindow::setSeiriNumColor(const QColor &color)
 {
     for (size_t i = 1; i < lblSeiriNum.size(); ++i) {
         QPalette pal = lblSeiriNum[i]->palette();
@@ -421,13 +421,13 @@ void Form1::setSeiriNumColor(const QColor &color)
     }
 }
 
-void Form1::setPicture(const QImage &picture)
+void DisplayWindow::setPicture(const QImage &picture)
 {
     m_picture = picture;
     update();
 }
 
-void Form1::drawBuiltinOnce()
+void DisplayWindow::drawBuiltinOnce()
 {
     if (m_builtinDrawn)
         return;
@@ -442,13 +442,13 @@ void Form1::drawBuiltinOnce()
         m_picture = m_builtin;
 }
 
-QImage Form1::picture()
+QImage DisplayWindow::picture()
 {
     drawBuiltinOnce();
     return m_picture;
 }
 
-void Form1::paintEvent(QPaintEvent *event)
+void DisplayWindow::paintEvent(QPaintEvent *event)
 {
     drawBuiltinOnce();
     QPainter p(this);
@@ -480,17 +480,17 @@ void Form1::paintEvent(QPaintEvent *event)
     }
 }
 
-QRect Form1::panelRect() const
+QRect DisplayWindow::panelRect() const
 {
     return m_scale.rect(QRect(QPoint(0, 0), DisplayLayout::client(m_model)));
 }
 
-QString Form1::displaySettingsPath() const
+QString DisplayWindow::displaySettingsPath() const
 {
     return DisplaySettings::pathBeside(prog.ini().settingsPath());
 }
 
-double Form1::fitFactor() const
+double DisplayWindow::fitFactor() const
 {
     const QScreen *s = screen();
     if (!s)
@@ -504,7 +504,7 @@ double Form1::fitFactor() const
                                        s->availableGeometry(), ScreenPlacement::availableAreas());
 }
 
-bool Form1::eventFilter(QObject *watched, QEvent *event)
+bool DisplayWindow::eventFilter(QObject *watched, QEvent *event)
 {
     // The panel's frame grows once the window manager frames it, and again with the preview:
     // a display larger than 1x makes room for it once more.
@@ -525,7 +525,7 @@ bool Form1::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-void Form1::applyScale()
+void DisplayWindow::applyScale()
 {
     if (m_fullScreen) {
         const QSize area = m_fullScreenOn ? m_fullScreenOn->geometry().size() : size();
@@ -570,7 +570,7 @@ void Form1::applyScale()
     update();
 }
 
-void Form1::setScaleChoice(DisplaySettings::Scale scale)
+void DisplayWindow::setScaleChoice(DisplaySettings::Scale scale)
 {
     if (scale == m_display.scale)
         return;
@@ -582,7 +582,7 @@ void Form1::setScaleChoice(DisplaySettings::Scale scale)
     saveDisplaySettings();
 }
 
-void Form1::keepApartFromPanel()
+void DisplayWindow::keepApartFromPanel()
 {
     frmCtl &ctl = prog.ctl();
     if (!isVisible() || !ctl.isVisible())
@@ -596,7 +596,7 @@ void Form1::keepApartFromPanel()
         ScreenPlacement::placeFrame(&ctl, places.panel);
 }
 
-void Form1::keepPanelAbove()
+void DisplayWindow::keepPanelAbove()
 {
     frmCtl &ctl = prog.ctl();
     QWindow *own = windowHandle();
@@ -617,7 +617,7 @@ void Form1::keepPanelAbove()
     ctl.raise();
 }
 
-bool Form1::event(QEvent *event)
+bool DisplayWindow::event(QEvent *event)
 {
     // Always on top gives way while a window of our own blocks this one: the options window, a
     // message box, a file dialog.
@@ -632,7 +632,7 @@ bool Form1::event(QEvent *event)
     return QWidget::event(event);
 }
 
-void Form1::showEvent(QShowEvent *event)
+void DisplayWindow::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     if (!m_watchingPanel) {
@@ -640,20 +640,20 @@ void Form1::showEvent(QShowEvent *event)
         prog.ctl().installEventFilter(this);
     }
     if (m_display.alwaysOnTop || m_fullScreen)
-        QTimer::singleShot(0, this, &Form1::keepPanelAbove);
+        QTimer::singleShot(0, this, &DisplayWindow::keepPanelAbove);
 }
 
-void Form1::zoomIn()
+void DisplayWindow::zoomIn()
 {
     setScaleChoice(DisplaySettings::stepped(m_display.scale, +1, fitFactor()));
 }
 
-void Form1::zoomOut()
+void DisplayWindow::zoomOut()
 {
     setScaleChoice(DisplaySettings::stepped(m_display.scale, -1, fitFactor()));
 }
 
-QScreen *Form1::fullScreenTarget() const
+QScreen *DisplayWindow::fullScreenTarget() const
 {
     const QList<QScreen *> all = QGuiApplication::screens();
     QList<QRect> whole;
@@ -664,7 +664,7 @@ QScreen *Form1::fullScreenTarget() const
     return i >= 0 ? all[i] : screen();
 }
 
-void Form1::setFullScreen(bool on, QScreen *target)
+void DisplayWindow::setFullScreen(bool on, QScreen *target)
 {
     if (on) {
         QScreen *s = target ? target : fullScreenTarget();
@@ -699,7 +699,7 @@ void Form1::setFullScreen(bool on, QScreen *target)
     move(m_normalPos);
 }
 
-void Form1::setAlwaysOnTop(bool on)
+void DisplayWindow::setAlwaysOnTop(bool on)
 {
     if (on == m_display.alwaysOnTop)
         return;
@@ -716,7 +716,7 @@ void Form1::setAlwaysOnTop(bool on)
     saveDisplaySettings();
 }
 
-void Form1::setMonitorTheme(DisplaySettings::Theme theme)
+void DisplayWindow::setMonitorTheme(DisplaySettings::Theme theme)
 {
     if (theme == m_display.theme)
         return;
@@ -726,7 +726,7 @@ void Form1::setMonitorTheme(DisplaySettings::Theme theme)
     saveDisplaySettings();
 }
 
-void Form1::resizeEvent(QResizeEvent *event)
+void DisplayWindow::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     // The window manager gives full screen the size it gives; centre the panel in what we got.
@@ -736,7 +736,7 @@ void Form1::resizeEvent(QResizeEvent *event)
     }
 }
 
-void Form1::saveDisplaySettings()
+void DisplayWindow::saveDisplaySettings()
 {
     const QString failure = DisplaySettings::save(displaySettingsPath(), m_display);
     // Once a run is enough: the display keeps working at the chosen scale either way.
@@ -746,12 +746,12 @@ void Form1::saveDisplaySettings()
     }
 }
 
-QImage Form1::displayImage()
+QImage DisplayWindow::displayImage()
 {
     return grab(panelRect()).toImage();
 }
 
-void Form1::SaveImage()
+void DisplayWindow::SaveImage()
 {
     // The folder used last, else the user's pictures folder (else the home folder).
     QString folder = m_display.pictureFolder;
@@ -784,13 +784,13 @@ void Form1::SaveImage()
                     .arg(QDir::toNativeSeparators(path), reason));
 }
 
-void Form1::CopyImage()
+void DisplayWindow::CopyImage()
 {
     if (QClipboard *clipboard = QGuiApplication::clipboard())
         clipboard->setImage(displayImage());
 }
 
-QMenu *Form1::contextMenu()
+QMenu *DisplayWindow::contextMenu()
 {
     delete m_menu;
     m_menu = new QMenu(this);
@@ -815,9 +815,9 @@ QMenu *Form1::contextMenu()
     addScale(QStringLiteral("4倍"), Scale::Four);
     addScale(QStringLiteral("画面に合わせる"), Scale::Fit);
     menu->addAction(QStringLiteral("拡大"), QKeySequence(Qt::CTRL | Qt::Key_Plus), this,
-                    &Form1::zoomIn);
+                    &DisplayWindow::zoomIn);
     menu->addAction(QStringLiteral("縮小"), QKeySequence(Qt::CTRL | Qt::Key_Minus), this,
-                    &Form1::zoomOut);
+                    &DisplayWindow::zoomOut);
     menu->addSeparator();
 
     QAction *full = menu->addAction(QStringLiteral("全画面表示"), QKeySequence(Qt::Key_F11), this,
@@ -855,18 +855,18 @@ QMenu *Form1::contextMenu()
     }
     prog.drive().addMenuItems(menu);
     menu->addSeparator();
-    menu->addAction(QStringLiteral("画像を保存..."), this, &Form1::SaveImage);
-    menu->addAction(QStringLiteral("画像をコピー"), this, &Form1::CopyImage);
+    menu->addAction(QStringLiteral("画像を保存..."), this, &DisplayWindow::SaveImage);
+    menu->addAction(QStringLiteral("画像をコピー"), this, &DisplayWindow::CopyImage);
     return menu;
 }
 
-void Form1::contextMenuEvent(QContextMenuEvent *event)
+void DisplayWindow::contextMenuEvent(QContextMenuEvent *event)
 {
     contextMenu()->popup(event->globalPos());
     event->accept();
 }
 
-void Form1::keyPressEvent(QKeyEvent *event)
+void DisplayWindow::keyPressEvent(QKeyEvent *event)
 {
     const bool ctrl = event->modifiers() & Qt::ControlModifier;
     const int key = event->key();
@@ -885,7 +885,7 @@ void Form1::keyPressEvent(QKeyEvent *event)
         QWidget::keyPressEvent(event);
 }
 
-void Form1::closeEvent(QCloseEvent *event)
+void DisplayWindow::closeEvent(QCloseEvent *event)
 {
     // The program is quit from the control panel only; the display never closes on its own.
     if (prog.quitRequested())
