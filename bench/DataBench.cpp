@@ -8,7 +8,7 @@
 #include "app/ApplicationLook.h"
 #include "app/DisplayWindow.h"
 #include "app/Program.h"
-#include "app/frmCtl.h"
+#include "app/ControlPanel.h"
 #include "controls/StopNameMatrix.h"
 #include "core/DataIo.h"
 #include "platform/QtClock.h"
@@ -73,7 +73,7 @@ struct Started
     void loadRoute(bool longNames)
     {
         writeFile(path("7.hy3"), DataIo::encodeHy3(route(DataIo::MaxRows, longNames)));
-        frmCtl &ctl = program->ctl();
+        ControlPanel &ctl = program->controlPanel();
         ctl.route().takeEntry(QStringLiteral("7"), QStringLiteral("1"));
         int16_t count = 0;
         if (program->dataIo().ReadFareFile(path("7.hy3"), 1, count) != DataIo::ReadOutcome::Ok)
@@ -108,7 +108,7 @@ void BM_DispData(benchmark::State &state)
     s.loadRoute(state.range(0) == 1);
     if (state.range(1) == 1)
         s.usePreview(QStringLiteral("barcode.4SP"));
-    frmCtl &ctl = s.program->ctl();
+    ControlPanel &ctl = s.program->controlPanel();
     int16_t stop = 1;
     for (auto _ : state) {
         ctl.DispData(stop);

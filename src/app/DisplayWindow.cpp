@@ -7,7 +7,7 @@
 #include "app/Program.h"
 #include "app/ScreenPlacement.h"
 #include "app/TicketNumberLabel.h"
-#include "app/frmCtl.h"
+#include "app/ControlPanel.h"
 #include "app/PanelCells.h"
 #include "controls/StopNameMatrix.h"
 #include "controls/SegmentCell.h"
@@ -221,7 +221,7 @@ void DisplayWindow::Form_Load()
     prog.panelModel().InitModelProp();
     prog.option();
 
-    frmCtl &ctl = prog.ctl();
+    ControlPanel &ctl = prog.controlPanel();
     ctl.show();
     ctl.raise();
 
@@ -248,7 +248,7 @@ void DisplayWindow::Form_Load()
 
 void DisplayWindow::placeControlPanel()
 {
-    frmCtl &ctl = prog.ctl();
+    ControlPanel &ctl = prog.controlPanel();
     const QScreen *screen = QGuiApplication::primaryScreen();
     if (!screen)
         return;
@@ -290,7 +290,7 @@ void DisplayWindow::Degit_DblClick(int Index)
     if (Index < 0 || Index >= int(Degit.size()) || !Degit[Index]->UserSet())
         return;
 
-    frmCtl &ctl = prog.ctl();
+    ControlPanel &ctl = prog.controlPanel();
     ctl.setEnabled(false);
     if (Degit[Index]->ShowSetDlg() == 1) {
         const int16_t zeroMode = Degit[Index]->ZeroMode();
@@ -376,7 +376,7 @@ void DisplayWindow::showStopName(const QString &name)
         return;
     }
     // The fares of this stop were written just before; the late-night mark goes with them.
-    Monitor->setLateNight(prog.ctl().Check2->isChecked());
+    Monitor->setLateNight(prog.controlPanel().Check2->isChecked());
     Monitor->setStopName(name);
 }
 
@@ -498,7 +498,7 @@ double DisplayWindow::fitFactor() const
     if (!s)
         return 1.0;
     // Room is kept for the control panel beside the display, so zooming never buries it.
-    const frmCtl &ctl = prog.ctl();
+    const ControlPanel &ctl = prog.controlPanel();
     const QSize panel = ctl.isVisible() ? ScreenPlacement::frameOf(&ctl).size() : QSize();
     return ScreenPlacement::roomFactor(DisplayLayout::client(m_model), panel,
                                        s->availableGeometry(), ScreenPlacement::availableAreas());
@@ -508,7 +508,7 @@ bool DisplayWindow::eventFilter(QObject *watched, QEvent *event)
 {
     // The panel's frame grows once the window manager frames it, and again with the preview:
     // a display larger than 1x makes room for it once more.
-    frmCtl &ctl = prog.ctl();
+    ControlPanel &ctl = prog.controlPanel();
     if (watched == &ctl && (event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
         const QSize frame = ctl.frameGeometry().size();
         if (frame != m_panelFrame) {
@@ -584,7 +584,7 @@ void DisplayWindow::setScaleChoice(DisplaySettings::Scale scale)
 
 void DisplayWindow::keepApartFromPanel()
 {
-    frmCtl &ctl = prog.ctl();
+    ControlPanel &ctl = prog.controlPanel();
     if (!isVisible() || !ctl.isVisible())
         return;
     const QRect panel = ScreenPlacement::frameOf(&ctl);
@@ -598,7 +598,7 @@ void DisplayWindow::keepApartFromPanel()
 
 void DisplayWindow::keepPanelAbove()
 {
-    frmCtl &ctl = prog.ctl();
+    ControlPanel &ctl = prog.controlPanel();
     QWindow *own = windowHandle();
     QWindow *panel = ctl.windowHandle();
     if (!own || !panel || !isVisible() || !ctl.isVisible())
@@ -637,7 +637,7 @@ void DisplayWindow::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     if (!m_watchingPanel) {
         m_watchingPanel = true;
-        prog.ctl().installEventFilter(this);
+        prog.controlPanel().installEventFilter(this);
     }
     if (m_display.alwaysOnTop || m_fullScreen)
         QTimer::singleShot(0, this, &DisplayWindow::keepPanelAbove);
@@ -660,7 +660,7 @@ QScreen *DisplayWindow::fullScreenTarget() const
     for (const QScreen *s : all)
         whole << s->geometry();
     const int i = ScreenPlacement::fullScreenOn(frameGeometry(),
-                                                ScreenPlacement::frameOf(&prog.ctl()), whole);
+                                                ScreenPlacement::frameOf(&prog.controlPanel()), whole);
     return i >= 0 ? all[i] : screen();
 }
 
@@ -880,7 +880,7 @@ void DisplayWindow::keyPressEvent(QKeyEvent *event)
         setFullScreen(!m_fullScreen);
     else if (key == Qt::Key_Escape && m_fullScreen)
         setFullScreen(false);
-    else if (!prog.ctl().panelKey(event) && !prog.ctl().accessKey(event))
+    else if (!prog.controlPanel().panelKey(event) && !prog.controlPanel().accessKey(event))
         // The control panel's keys work from the display too, so full screen can be driven.
         QWidget::keyPressEvent(event);
 }

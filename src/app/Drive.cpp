@@ -8,7 +8,7 @@
 #include "app/PictureBox.h"
 #include "app/Program.h"
 #include "app/RoutePicker.h"
-#include "app/frmCtl.h"
+#include "app/ControlPanel.h"
 #include "app/widgets/BackColorButton.h"
 #include "core/DataIo.h"
 #include "core/PathUtil.h"
@@ -117,14 +117,14 @@ void Drive::saveSettings()
     const QString failure = DriveSettings::save(settingsPath(), m_settings);
     if (!failure.isEmpty())
         prog.messages()({failure, QStringLiteral("ルミカドVer4"), MessageRequest::Ok,
-                         MessageRequest::NoIcon, prog.hasCtl() ? &prog.ctl() : nullptr});
+                         MessageRequest::NoIcon, prog.hasControlPanel() ? &prog.controlPanel() : nullptr});
 }
 
 void Drive::start()
 {
     const QList<QAction *> keyed{pickAction, runAction, alignAction, manualAction};
     prog.displayWindow().addActions(keyed);
-    prog.ctl().addActions(keyed);
+    prog.controlPanel().addActions(keyed);
     hookPanel();
     if (m_settings.lastRouteAtStart && !m_settings.lastRoute.isEmpty())
         QTimer::singleShot(0, this, &Drive::restoreLastRoute);
@@ -148,7 +148,7 @@ void Drive::addMenuItems(QMenu *menu)
 // shown. Running itself calls the handlers, not the buttons, so it never pauses itself.
 void Drive::hookPanel()
 {
-    frmCtl &ctl = prog.ctl();
+    ControlPanel &ctl = prog.controlPanel();
     for (QAbstractButton *button : ctl.findChildren<QAbstractButton *>())
         // On the press, before the button's own handler runs: a route setting's lamp test must
         // not see running go on.
@@ -161,7 +161,7 @@ void Drive::hookPanel()
 
 void Drive::showPanelMenu(const QPoint &pos)
 {
-    frmCtl &ctl = prog.ctl();
+    ControlPanel &ctl = prog.controlPanel();
     // The preview pane has a menu of its own.
     if (QWidget *at = ctl.childAt(pos); at && (at == static_cast<QWidget *>(ctl.picSeirikenPrev) ||
                                                ctl.picSeirikenPrev->isAncestorOf(at)))
@@ -181,7 +181,7 @@ void Drive::manualPress()
 
 void Drive::routeSet()
 {
-    const frmCtl &ctl = prog.ctl();
+    const ControlPanel &ctl = prog.controlPanel();
     m_settings.remember(QString::number(ctl.route().KeitoNo().toInt()));
     loadTimetable();
 }
@@ -189,7 +189,7 @@ void Drive::routeSet()
 void Drive::atQuit()
 {
     stopRunning();
-    const frmCtl &ctl = prog.ctl();
+    const ControlPanel &ctl = prog.controlPanel();
     if (ctl.Command2[1]->isEnabled()) {
         m_settings.lastRoute = QString::number(ctl.route().KeitoNo().toInt());
         m_settings.lastSection = ctl.route().KukanNo();
@@ -200,7 +200,7 @@ void Drive::atQuit()
 
 void Drive::openPicker()
 {
-    frmCtl &ctl = prog.ctl();
+    ControlPanel &ctl = prog.controlPanel();
     // While the display is erased the route entry is closed, and so is the picker.
     if (!ctl.Frame1[1]->isEnabled())
         return;
@@ -214,7 +214,7 @@ void Drive::openPicker()
 void Drive::chooseRoute(const QString &route)
 {
     stopRunning();
-    frmCtl &ctl = prog.ctl();
+    ControlPanel &ctl = prog.controlPanel();
     ctl.route().setEntry(route, QStringLiteral("1"));
     ctl.Label2[0]->setText(ctl.route().typedRoute());
     ctl.Label2[2]->setText(ctl.route().typedSection());
@@ -225,7 +225,7 @@ void Drive::restoreLastRoute()
 {
     if (!m_settings.lastRouteAtStart || m_settings.lastRoute.isEmpty() || prog.quitRequested())
         return;
-    frmCtl &ctl = prog.ctl();
+    ControlPanel &ctl = prog.controlPanel();
     const int stop = m_settings.lastStop;
     ctl.route().setEntry(m_settings.lastRoute, QString::number(m_settings.lastSection));
     ctl.Label2[0]->setText(ctl.route().typedRoute());
@@ -245,7 +245,7 @@ void Drive::restoreLastRoute()
 
 bool Drive::tapeInUse() const
 {
-    frmCtl &ctl = prog.ctl();
+    ControlPanel &ctl = prog.controlPanel();
     const AnnouncementTape &tape = prog.tape();
     return tape.VoiceEnabled() && ctl.grpK_Tape->isEnabled() && ctl.cmdTapeNext->isEnabled() &&
            tape.GetTapeCount() > 0;
@@ -255,19 +255,19 @@ void Drive::alignTape()
 {
     AnnouncementTape &tape = prog.tape();
     tape.setTapePos(
-        StopTape::positionForStop(tape.lines(), tape.GetTapeCount(), prog.ctl().route().stop()));
+        StopTape::positionForStop(tape.lines(), tape.GetTapeCount(), prog.controlPanel().route().stop()));
 }
 
 bool Drive::atTerminus() const
 {
-    const frmCtl &ctl = prog.ctl();
+    const ControlPanel &ctl = prog.controlPanel();
     return ctl.route().stop() >= ctl.route().DataCount();
 }
 
 void Drive::loadTimetable()
 {
     m_timetable.clear();
-    const frmCtl &ctl = prog.ctl();
+    const ControlPanel &ctl = prog.controlPanel();
     const QString route = QString::number(ctl.route().KeitoNo().toInt());
     const TimetableParse parsed = Timetable::read(
         Timetable::pathFor(PathUtil::withSeparator(prog.option().fareFolder()), route));
@@ -278,7 +278,7 @@ void Drive::loadTimetable()
 
 int Drive::waitAtStopMs() const
 {
-    const int stop = prog.ctl().route().stop();
+    const int stop = prog.controlPanel().route().stop();
     const std::optional<int> seconds = Timetable::secondsToNext(m_timetable, stop);
     const qint64 ms = qint64(seconds.value_or(fixedIntervalSeconds)) * 1000 / m_settings.speed;
     return int(std::max<qint64>(ms, minimumWaitMs));
@@ -286,7 +286,7 @@ int Drive::waitAtStopMs() const
 
 void Drive::startRunning()
 {
-    frmCtl &ctl = prog.ctl();
+    ControlPanel &ctl = prog.controlPanel();
     if (m_running || !ctl.Command2[1]->isEnabled() || ctl.Check1->isChecked() || atTerminus())
         return;
     m_useTape = tapeInUse();
@@ -321,7 +321,7 @@ void Drive::tick()
         return;
     // A step may wait for its sound, and timers run meanwhile.
     const QScopedValueRollback busy(m_busy, true);
-    frmCtl &ctl = prog.ctl();
+    ControlPanel &ctl = prog.controlPanel();
     AnnouncementTape &tape = prog.tape();
     if (ctl.Check1->isChecked() || !ctl.Command2[1]->isEnabled()) {
         stopRunning();
@@ -371,7 +371,7 @@ void Drive::setVolume(int percent)
 
 void Drive::openVolumeDialog()
 {
-    QDialog dialog(prog.hasCtl() ? &prog.ctl() : nullptr);
+    QDialog dialog(prog.hasControlPanel() ? &prog.controlPanel() : nullptr);
     dialog.setWindowTitle(QStringLiteral("音量"));
     auto *layout = new QVBoxLayout(&dialog);
     layout->addWidget(new QLabel(QStringLiteral("チャイムと送り・戻しのサウンドの音量"), &dialog));

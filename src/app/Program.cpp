@@ -5,7 +5,7 @@
 #include "app/DisplayWindow.h"
 #include "app/SettingsHost.h"
 #include "app/TapeHost.h"
-#include "app/frmCtl.h"
+#include "app/ControlPanel.h"
 #include "app/PanelCells.h"
 #include "core/DataIo.h"
 #include "settings/frmOption.h"
@@ -38,7 +38,7 @@ Program::~Program()
 {
     m_drive.reset();
     m_option.reset();
-    m_ctl.reset();
+    m_controlPanel.reset();
     m_displayWindow.reset();
 }
 
@@ -137,13 +137,13 @@ DisplayWindow &Program::displayWindow()
     return *m_displayWindow;
 }
 
-frmCtl &Program::ctl()
+ControlPanel &Program::controlPanel()
 {
-    if (!m_ctl) {
-        m_ctl = std::make_unique<frmCtl>(*this);
-        m_ctl->Form_Load();
+    if (!m_controlPanel) {
+        m_controlPanel = std::make_unique<ControlPanel>(*this);
+        m_controlPanel->Form_Load();
     }
-    return *m_ctl;
+    return *m_controlPanel;
 }
 
 frmOption &Program::option()
@@ -171,8 +171,8 @@ void Program::quit()
     // Hidden, not closed: closing the control panel would ask the quit question again.
     if (m_option)
         m_option->hide();
-    if (m_ctl)
-        m_ctl->hide();
+    if (m_controlPanel)
+        m_controlPanel->hide();
     if (m_displayWindow)
         m_displayWindow->hide();
     // Leaves every running event loop, nested ones included.

@@ -23,7 +23,7 @@ class PanelCells;
 class TapeHost;
 class SettingsHost;
 class DisplayWindow;
-class frmCtl;
+class ControlPanel;
 class frmOption;
 class Drive;
 
@@ -80,13 +80,13 @@ public:
     PanelCells &panelModel();
 
     DisplayWindow &displayWindow();
-    frmCtl &ctl();
+    ControlPanel &controlPanel();
     frmOption &option();
     // Picker, automatic running and the other driving aids (made with the windows).
     Drive &drive();
 
     // True once the window exists (some actions apply only to a window that exists).
-    bool hasCtl() const { return m_ctl != nullptr; }
+    bool hasControlPanel() const { return m_controlPanel != nullptr; }
     bool hasOption() const { return m_option != nullptr; }
 
     // Ends the program at once: the windows close and no further handlers run.
@@ -106,7 +106,7 @@ private:
     std::unique_ptr<SettingsFile> m_ini;
     std::unique_ptr<PanelCells> m_panelModel;
     std::unique_ptr<DisplayWindow> m_displayWindow;
-    std::unique_ptr<frmCtl> m_ctl;
+    std::unique_ptr<ControlPanel> m_controlPanel;
     std::unique_ptr<frmOption> m_option;
     std::unique_ptr<Drive> m_drive;
     bool m_quitRequested = false;

@@ -4,7 +4,7 @@
 #include "app/DisplayWindow.h"
 #include "app/PictureBox.h"
 #include "app/Program.h"
-#include "app/frmCtl.h"
+#include "app/ControlPanel.h"
 #include "app/PanelCells.h"
 #include "app/widgets/BackColorButton.h"
 #include "controls/StopNameMatrix.h"
@@ -18,7 +18,7 @@
 
 int SettingsHost::backlightState()
 {
-    frmCtl &ctl = prog.ctl();
+    ControlPanel &ctl = prog.controlPanel();
     if (ctl.Option4[0]->isChecked())
         return 0;
     if (ctl.Option4[1]->isChecked())
@@ -28,22 +28,22 @@ int SettingsHost::backlightState()
 
 void SettingsHost::showBacklight(int state)
 {
-    prog.ctl().Option4_Click(state);
+    prog.controlPanel().Option4_Click(state);
 }
 
 void SettingsHost::resizeTicketPreview(int width, int height)
 {
-    prog.ctl().picSeirikenPrev->resizeImage(width, height);
+    prog.controlPanel().picSeirikenPrev->resizeImage(width, height);
 }
 
 QComboBox *SettingsHost::companyList()
 {
-    return prog.ctl().Combo1;
+    return prog.controlPanel().Combo1;
 }
 
 QWindow *SettingsHost::ownerWindow()
 {
-    return prog.hasCtl() ? prog.ctl().windowHandle() : nullptr;
+    return prog.hasControlPanel() ? prog.controlPanel().windowHandle() : nullptr;
 }
 
 frmOption &SettingsHost::options()
@@ -98,7 +98,7 @@ std::vector<DegitSet> SettingsHost::degitInfo()
 
 SettingsCodec::CtrlData SettingsHost::ctrlDataInfo()
 {
-    frmCtl &ctl = prog.ctl();
+    ControlPanel &ctl = prog.controlPanel();
     ctl.GetCtrlDataInfo();
     return ctl.CtrlDataInfo;
 }
@@ -136,7 +136,7 @@ void SettingsHost::applyDegitInfo(const std::vector<DegitSet> &cells, const Opti
 
 void SettingsHost::applyCtrlDataInfo(const SettingsCodec::CtrlData &record)
 {
-    frmCtl &ctl = prog.ctl();
+    ControlPanel &ctl = prog.controlPanel();
     ctl.CtrlDataInfo = record;
     ctl.SetCtrlDataInfo();
 }

@@ -2,7 +2,7 @@
 #include "app/TapeHost.h"
 
 #include "app/Program.h"
-#include "app/frmCtl.h"
+#include "app/ControlPanel.h"
 #include "app/widgets/BackColorButton.h"
 #include "settings/frmOption.h"
 
@@ -28,24 +28,24 @@ QString TapeHost::chimePath(int flag)
 
 void TapeHost::setTapeGroup(bool enabled, const QString &caption)
 {
-    QGroupBox *group = prog.ctl().grpK_Tape;
+    QGroupBox *group = prog.controlPanel().grpK_Tape;
     group->setEnabled(enabled);
     group->setTitle(caption);
 }
 
 void TapeHost::setTapeGroupEnabled(bool enabled)
 {
-    prog.ctl().grpK_Tape->setEnabled(enabled);
+    prog.controlPanel().grpK_Tape->setEnabled(enabled);
 }
 
 void TapeHost::setTapeGroupToolTip(const QString &text)
 {
-    prog.ctl().grpK_Tape->setToolTip(text);
+    prog.controlPanel().grpK_Tape->setToolTip(text);
 }
 
 void TapeHost::setTapeButtonsEnabled(bool enabled)
 {
-    frmCtl &ctl = prog.ctl();
+    ControlPanel &ctl = prog.controlPanel();
     for (QPushButton *button :
          {static_cast<QPushButton *>(ctl.cmdTapeBack), static_cast<QPushButton *>(ctl.cmdTapeNext),
           ctl.cmdTapeStop, ctl.cmdTapeSet})
@@ -54,10 +54,10 @@ void TapeHost::setTapeButtonsEnabled(bool enabled)
 
 bool TapeHost::displayErased()
 {
-    return prog.ctl().Check1->isChecked();
+    return prog.controlPanel().Check1->isChecked();
 }
 
 QWidget *TapeHost::dialogOwner()
 {
-    return &prog.ctl();
+    return &prog.controlPanel();
 }

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The panel as a screen reader and a keyboard user meet it.
-#include "app/frmCtlTest.h"
+#include "app/ControlPanelTest.h"
 #include "app/widgets/ReversedScrollBar.h"
 #include "controls/StopNameMatrix.h"
 
@@ -9,7 +9,7 @@
 
 namespace {
 
-using AccessibilityTest = CtlTest;
+using AccessibilityTest = ControlPanelTest;
 
 QString accessibleName(QObject *object)
 {

@@ -5,7 +5,7 @@
 #include "app/DisplayLayout.h"
 #include "app/DisplaySettings.h"
 #include "app/DisplayWindow.h"
-#include "app/frmCtl.h"
+#include "app/ControlPanel.h"
 #include "controls/StopNameMatrix.h"
 #include "controls/DisplayScale.h"
 #include "controls/SegmentCell.h"
@@ -412,7 +412,7 @@ TEST_F(DisplayWindowScale, FullScreenCentresThePanelOnBlackAndEscapeLeavesIt)
     QScreen *screen = QGuiApplication::primaryScreen();
     // With a second screen the control panel goes there, so full screen stays on this one.
     if (QGuiApplication::screens().size() > 1)
-        tp->ctl().move(QGuiApplication::screens()[1]->geometry().topLeft() + QPoint(10, 10));
+        tp->controlPanel().move(QGuiApplication::screens()[1]->geometry().topLeft() + QPoint(10, 10));
     const QSize area = screen->geometry().size();
 
     QTest::keyClick(form, Qt::Key_F11);

@@ -2,7 +2,7 @@
 #include "common/TestProgram.h"
 
 #include "app/DisplayWindow.h"
-#include "app/frmCtl.h"
+#include "app/ControlPanel.h"
 #include "controls/StopNameMatrix.h"
 #include "controls/SegmentCell.h"
 
@@ -23,7 +23,7 @@ public:
     int32_t Call_dlg100(QWidget *owner, int16_t Keta, int16_t &ZeroMode, int16_t &Shift,
                         int16_t &FillZero) override
     {
-        panelEnabledDuringDialog.push_back(prog->ctl().isEnabled());
+        panelEnabledDuringDialog.push_back(prog->controlPanel().isEnabled());
         return FakeResLib::Call_dlg100(owner, Keta, ZeroMode, Shift, FillZero);
     }
 };
@@ -72,7 +72,7 @@ TEST_F(DisplayWindowDblClick, AcceptGivesAllFareCellsTheClickedCellsSettingsAndK
     EXPECT_EQ(form->Degit[5]->shownText(), QStringLiteral("05 "));
     EXPECT_EQ(form->Degit[9]->shownText(), QStringLiteral("00 "));
     EXPECT_EQ(resLib.panelEnabledDuringDialog, std::vector<bool>{false});
-    EXPECT_TRUE(tp->ctl().isEnabled());
+    EXPECT_TRUE(tp->controlPanel().isEnabled());
 }
 
 TEST_F(DisplayWindowDblClick, CancelChangesNoOtherCell)
@@ -87,7 +87,7 @@ TEST_F(DisplayWindowDblClick, CancelChangesNoOtherCell)
     EXPECT_EQ(form->Degit[3]->ZeroMode(), 3);
     EXPECT_EQ(form->Degit[5]->shownText(), shown5);
     EXPECT_EQ(resLib.panelEnabledDuringDialog, std::vector<bool>{false});
-    EXPECT_TRUE(tp->ctl().isEnabled());
+    EXPECT_TRUE(tp->controlPanel().isEnabled());
 }
 
 TEST_F(DisplayWindowDblClick, ACellWithoutUserSetOpensNoDialog)

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The driving aids on the whole program: picker, last route, tape lined up, automatic running
 // on the fake clock, volume, manual.
-#include "frmCtlTest.h"
+#include "ControlPanelTest.h"
 
 #include "app/Drive.h"
 #include "app/DriveSettings.h"
@@ -14,7 +14,7 @@
 
 namespace {
 
-class DriveTest : public CtlTest
+class DriveTest : public ControlPanelTest
 {
 protected:
     Drive &drive() { return tp->drive(); }
@@ -185,7 +185,7 @@ TEST_F(DriveTest, TheLastRouteAndStopComeBackAtStartOnlyWhenChosen)
         next->drive().settings().lastRouteAtStart = chosen;
         QCoreApplication::processEvents(); // the start's queued restore
         next->drive().restoreLastRoute();
-        frmCtl &c = next->ctl();
+        ControlPanel &c = next->controlPanel();
         EXPECT_EQ(c.Command2[1]->isEnabled(), chosen);
         if (!chosen)
             continue;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The fare monitor (rklcd) in the display window: what the route writes reaches it through the
 // window's one seam, and its theme is kept with the display's settings.
-#include "frmCtlTest.h"
+#include "ControlPanelTest.h"
 #include "common/FreshCopy.h"
 
 #include "app/DisplayLayout.h"
@@ -38,7 +38,7 @@ protected:
     }
 
     DisplayWindow &form() { return tp->displayWindow(); }
-    frmCtl &ctl() { return tp->ctl(); }
+    ControlPanel &ctl() { return tp->controlPanel(); }
 
     // Stop k of three has tickets 1..20k, fare 100 + 10k + ticket; the second a long name.
     void setRoute()

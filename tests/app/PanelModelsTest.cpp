@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The 40-cell panel and the fare monitor on the one core: their layouts, labels, lists, routes
 // and settings files. The 24-cell panel keeps the tests it always had.
-#include "frmCtlTest.h"
+#include "ControlPanelTest.h"
 
 #include "app/DisplayLayout.h"
 #include "app/PanelPicture.h"
@@ -125,7 +125,7 @@ protected:
 
     DisplayWindow &form() { return tp->displayWindow(); }
     frmOption &opt() { return tp->option(); }
-    frmCtl &ctl() { return tp->ctl(); }
+    ControlPanel &ctl() { return tp->controlPanel(); }
 
     // A route of `stops` stops and `tickets` ticket columns: stop k has fare 100 * k + column.
     void writeRoute(const QString &route, int stops, int tickets)
@@ -299,15 +299,15 @@ TEST(LcdProgram, ShowsEveryColumnThroughTheOneSeamAndOffersNoCellSettings)
     opt.Text2[0]->setText(tp.folder());
     // An information cell ticked in the options has no cell to go to.
     opt.Check3[1]->setChecked(true);
-    tp->ctl().route().setEntry(QStringLiteral("52"), QStringLiteral("1"));
-    tp->ctl().Command1_Click(1);
-    tp->ctl().Command2_Click(1);
+    tp->controlPanel().route().setEntry(QStringLiteral("52"), QStringLiteral("1"));
+    tp->controlPanel().Command1_Click(1);
+    tp->controlPanel().Command2_Click(1);
     ASSERT_TRUE(messages.empty()) << messages.front().toStdString();
     for (int c : {1, 24, 40, 52, 150})
         EXPECT_EQ(form.cell(c), DegitValue(int16_t(2000 + c))) << c;
     EXPECT_EQ(form.ChimeiCtl->canvas().isNull(), false);
 
-    tp->ctl().Check1->setChecked(true);
+    tp->controlPanel().Check1->setChecked(true);
     EXPECT_EQ(form.cell(52), DegitValue(QString()));
 
     // Its own settings file, with no digit settings after the count.

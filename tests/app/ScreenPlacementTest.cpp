@@ -4,7 +4,7 @@
 
 #include "app/PictureBox.h"
 #include "app/ScreenPlacement.h"
-#include "app/frmCtl.h"
+#include "app/ControlPanel.h"
 
 #include <QGuiApplication>
 #include <QPushButton>
@@ -248,7 +248,7 @@ TEST(ScreenPlacement, SavedPlaceOffTheScreenComesBack)
 {
     TestProgram tp;
     tp.start();
-    frmCtl &ctl = tp->ctl();
+    ControlPanel &ctl = tp->controlPanel();
     ctl.CtrlDataInfo.Left = (available().right() + 500) * 15;
     ctl.CtrlDataInfo.Top = (available().bottom() + 500) * 15;
     ctl.SetCtrlDataInfo();
@@ -260,7 +260,7 @@ TEST(ScreenPlacement, WideningAtTheRightEdgeKeepsThePreviewOnScreen)
 {
     TestProgram tp;
     tp.start();
-    frmCtl &ctl = tp->ctl();
+    ControlPanel &ctl = tp->controlPanel();
     const QRect frame = ctl.frameGeometry();
     ctl.move(available().right() + 1 - frame.width(), available().bottom() + 1 - frame.height());
     QTest::mouseClick(ctl.Check4, Qt::LeftButton);

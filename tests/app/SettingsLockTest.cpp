@@ -58,7 +58,7 @@ TEST(SettingsLock, SecondStartOnTheSameFileSaysSoAndLeavesTheFileAlone)
     second.start();
     EXPECT_TRUE(second.startRefused());
     EXPECT_TRUE(second.quitRequested());
-    EXPECT_FALSE(second.hasCtl());
+    EXPECT_FALSE(second.hasControlPanel());
     ASSERT_EQ(secondSeen.messages.size(), 1u);
     const MessageRequest &m = secondSeen.messages[0];
     EXPECT_EQ(m.icon, MessageRequest::Critical);
@@ -124,7 +124,7 @@ TEST(SettingsLock, LockOfAKilledProgramIsTakenOver)
     startAnswering(tp, seen);
     EXPECT_FALSE(tp->startRefused());
     EXPECT_TRUE(seen.messages.empty());
-    EXPECT_TRUE(tp->hasCtl());
+    EXPECT_TRUE(tp->hasControlPanel());
 }
 
 } // namespace

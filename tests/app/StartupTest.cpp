@@ -2,7 +2,7 @@
 #include "common/TestProgram.h"
 
 #include "app/DisplayWindow.h"
-#include "app/frmCtl.h"
+#include "app/ControlPanel.h"
 #include "controls/StopNameMatrix.h"
 #include "controls/SegmentCell.h"
 #include "settings/frmOption.h"
@@ -34,7 +34,7 @@ protected:
 TEST_F(Startup, FirstStartPlacesBothWindowsAndShowsZeroInEveryCell)
 {
     DisplayWindow &form = tp->displayWindow();
-    frmCtl &ctl = tp->ctl();
+    ControlPanel &ctl = tp->controlPanel();
 
     EXPECT_TRUE(form.isVisible());
     EXPECT_EQ(form.pos(), QPoint(0, 0));
@@ -77,7 +77,7 @@ TEST_F(Startup, TheTapeGroupTellsAboutTheEngine)
 {
     EXPECT_EQ(tp.speech.choicesFile, QDir(tp.folder()).filePath(QStringLiteral("rk24.voice.ini")));
     EXPECT_TRUE(tp.speech.choicesBeforeCreate);
-    QGroupBox *group = tp->ctl().grpK_Tape;
+    QGroupBox *group = tp->controlPanel().grpK_Tape;
     EXPECT_EQ(group->title(), QStringLiteral("音合使用可"));
     tp.speech.becomeUnavailable();
     EXPECT_EQ(group->title(), QStringLiteral("音合使用不可"));

@@ -7,7 +7,7 @@
 #include "app/DisplaySettings.h"
 #include "app/DisplayWindow.h"
 #include "app/ScreenPlacement.h"
-#include "app/frmCtl.h"
+#include "app/ControlPanel.h"
 #include "settings/frmOption.h"
 #include "settings/SettingsFile.h"
 
@@ -42,7 +42,7 @@ protected:
     }
 
     DisplayWindow &form() { return tp->displayWindow(); }
-    frmCtl &ctl() { return tp->ctl(); }
+    ControlPanel &ctl() { return tp->controlPanel(); }
     static QRect available() { return QGuiApplication::primaryScreen()->availableGeometry(); }
 
     TestProgram tp;

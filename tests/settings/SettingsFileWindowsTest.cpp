@@ -5,7 +5,7 @@
 #include "core/SettingsBytes.h"
 
 #include "app/DisplayWindow.h"
-#include "app/frmCtl.h"
+#include "app/ControlPanel.h"
 #include "app/widgets/BackColorButton.h"
 #include "app/widgets/ReversedScrollBar.h"
 #include "controls/StopNameMatrix.h"
@@ -60,7 +60,7 @@ void clearPendingExit()
 void answerQuitAndRecord(Program &prog, QStringList &messages, const int &ctlAnswer)
 {
     prog.messages().ask = [&messages, &ctlAnswer](const MessageRequest &request) {
-        if (qobject_cast<frmCtl *>(request.parent))
+        if (qobject_cast<ControlPanel *>(request.parent))
             return ctlAnswer;
         messages << request.text;
         return int(QMessageBox::Ok);
@@ -77,7 +77,7 @@ struct IniRun
     }
     void start() { tp.start(); }
     frmOption &opt() { return tp->option(); }
-    frmCtl &ctl() { return tp->ctl(); }
+    ControlPanel &ctl() { return tp->controlPanel(); }
     DisplayWindow &form() { return tp->displayWindow(); }
 
     TestProgram tp;
@@ -85,7 +85,7 @@ struct IniRun
     int ctlAnswer = QMessageBox::Yes;
 };
 
-QPoint bottomRightPlace(frmCtl &ctl)
+QPoint bottomRightPlace(ControlPanel &ctl)
 {
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     return screen.bottomRight() -
@@ -185,7 +185,7 @@ void changeEverything(IniRun &run)
     for (int k = 0; k < 17; ++k)
         o.custColors[k] = 0x00100000u + uint32_t(k);
 
-    frmCtl &c = run.ctl();
+    ControlPanel &c = run.ctl();
     c.move(100, 120);
     c.HScroll1[0]->setValue(1500);
     c.HScroll1[1]->setValue(2500);
@@ -233,14 +233,14 @@ TEST(SettingsFileWindows, EverySettingComesBackAfterARestart)
     EXPECT_EQ(o.K_Degit1->BackColor(), 0x112233u);
     EXPECT_TRUE(second.tp.resLib.plgInfoFiles.contains(QStringLiteral("/plugins/ticket.4SP")));
 
-    frmCtl &c = second.ctl();
+    ControlPanel &c = second.ctl();
     EXPECT_EQ(c.pos(), QPoint(100, 120));
     EXPECT_EQ(c.HScroll1[0]->value(), 1500);
     EXPECT_EQ(c.HScroll1[1]->value(), 2500);
     EXPECT_EQ(c.Label1[0]->text(), QStringLiteral("1500"));
     EXPECT_TRUE(c.Check2->isChecked());
     EXPECT_TRUE(c.Check4->isChecked());
-    EXPECT_EQ(c.width(), frmCtl::WideClientWidth);
+    EXPECT_EQ(c.width(), ControlPanel::WideClientWidth);
     EXPECT_EQ(c.route().InputMode(), 1);
     EXPECT_TRUE(c.Option4[0]->isChecked());
 
@@ -435,7 +435,7 @@ TEST(SettingsFileWindows, SaveIntoAFolderThatCannotBeMadeShowsTheMessageAndTheQu
     prog.start();
     EXPECT_TRUE(messages.isEmpty());
 
-    EXPECT_TRUE(prog.ctl().close());
+    EXPECT_TRUE(prog.controlPanel().close());
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].startsWith(QStringLiteral("エラー Code:75\r\n内容:")));
     EXPECT_TRUE(messages[0].contains(QStringLiteral("に書き込めません")));
@@ -468,7 +468,7 @@ TEST(SettingsFileWindows, QuitOnAFullDiskKeepsTheOldFileAndSaysSo)
     prog.option().Text2[0]->setText(QStringLiteral("/srv/other-routes"));
 
     disk.fill();
-    EXPECT_TRUE(prog.ctl().close());
+    EXPECT_TRUE(prog.controlPanel().close());
     disk.release();
     EXPECT_EQ(messages, QStringList{QStringLiteral("エラー Code:75\r\n内容:") +
                                     disk.path(QStringLiteral("rk24.in4")) +

@@ -3,7 +3,7 @@
 #include "common/TestProgram.h"
 
 #include "app/DisplayWindow.h"
-#include "app/frmCtl.h"
+#include "app/ControlPanel.h"
 #include "core/OptionInfo.h"
 #include "settings/SettingsLocation.h"
 #include "settings/frmOption.h"
@@ -133,8 +133,8 @@ TEST(SettingsLocation, InstalledRoundTripThroughTheUserFolder)
         };
         tp.start();
         EXPECT_EQ(tp->option().Text2[0]->text(), QStringLiteral("/usr/share/rk24/routes"));
-        EXPECT_LT(tp->ctl().pos().x(), 90000); // where the start-up put it
-        startPlace = tp->ctl().pos();
+        EXPECT_LT(tp->controlPanel().pos().x(), 90000); // where the start-up put it
+        startPlace = tp->controlPanel().pos();
 
         tp->option().Text2[1]->setText(QStringLiteral("/home/user/放送"));
         tp->ini().SaveIni();
@@ -150,7 +150,7 @@ TEST(SettingsLocation, InstalledRoundTripThroughTheUserFolder)
     again.start();
     EXPECT_FALSE(again->startRefused());
     EXPECT_EQ(again->option().Text2[1]->text(), QStringLiteral("/home/user/放送"));
-    EXPECT_EQ(again->ctl().pos(), startPlace);
+    EXPECT_EQ(again->controlPanel().pos(), startPlace);
 }
 
 TEST(SettingsLocation, QuitMessageNamesTheUserFile)

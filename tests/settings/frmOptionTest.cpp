@@ -3,7 +3,7 @@
 
 #include "app/DisplayWindow.h"
 #include "app/PictureBox.h"
-#include "app/frmCtl.h"
+#include "app/ControlPanel.h"
 #include "app/widgets/BackColorButton.h"
 #include "controls/StopNameMatrix.h"
 #include "controls/SegmentCell.h"
@@ -403,7 +403,7 @@ protected:
             form.imgRes[k].fill(QColor::fromHsv(k * 100, 255, 255));
         }
         tp->messages().ask = [this](const MessageRequest &request) {
-            (qobject_cast<frmCtl *>(request.parent) ? ctlMessages : messages).push_back(request);
+            (qobject_cast<ControlPanel *>(request.parent) ? ctlMessages : messages).push_back(request);
             return int(QMessageBox::Ok);
         };
         ctl().Option4[2]->click();
@@ -414,7 +414,7 @@ protected:
         form.setPicture(QImage());
     }
 
-    frmCtl &ctl() { return tp->ctl(); }
+    ControlPanel &ctl() { return tp->controlPanel(); }
     QColor labelColour(int i)
     {
         return tp->displayWindow().lblSeiriNum[i]->palette().color(QPalette::WindowText);
@@ -541,7 +541,7 @@ protected:
         tp.resLib.plgComment = comment;
     }
 
-    QComboBox *companies() { return tp->ctl().Combo1; }
+    QComboBox *companies() { return tp->controlPanel().Combo1; }
 };
 
 TEST_F(PluginPageTest, ChoosingAPluginFillsPageAndControlPanel)
@@ -564,7 +564,7 @@ TEST_F(PluginPageTest, ChoosingAPluginFillsPageAndControlPanel)
     EXPECT_EQ(opt().txtPlginComment->toPlainText(), "A社用");
     EXPECT_EQ(opt().List1->count(), 6);
     EXPECT_EQ(itemsOf(companies()), QStringList({"東西バス", "南北交通"}));
-    EXPECT_EQ(tp->ctl().picSeirikenPrev->size(), QSize(180, 260));
+    EXPECT_EQ(tp->controlPanel().picSeirikenPrev->size(), QSize(180, 260));
 
     // A second plug-in replaces the company list rather than adding to it.
     offerPlugin("/plg/b.4SP", plgInfo({{&PlgInfo::CorpSwitch, 1}}), {"北海観光"});
@@ -619,7 +619,7 @@ TEST_F(PluginPageTest, FileThatIsNoPluginEmptiesTheCompanyListAndSaysSo)
     EXPECT_EQ(opt().txtSeiriPlgDir->text(), "/plg/a.4SP");
     EXPECT_EQ(itemsOf(opt().List1), oldLines);
     EXPECT_EQ(opt().txtPlginComment->toPlainText(), "A社用");
-    EXPECT_EQ(tp->ctl().picSeirikenPrev->width(), 90);
+    EXPECT_EQ(tp->controlPanel().picSeirikenPrev->width(), 90);
 }
 
 TEST_F(PluginPageTest, CancelChangesNothingAndEmptyPathLoadsNothing)
@@ -649,7 +649,7 @@ TEST_F(PluginPageTest, ClearingLeavesPaneSizeAndCompanies)
     EXPECT_EQ(opt().txtSeiriPlgDir->text(), "");
     EXPECT_EQ(opt().List1->count(), 0);
     EXPECT_EQ(opt().txtPlginComment->toPlainText(), "");
-    EXPECT_EQ(tp->ctl().picSeirikenPrev->size(), QSize(150, 220));
+    EXPECT_EQ(tp->controlPanel().picSeirikenPrev->size(), QSize(150, 220));
     EXPECT_EQ(companies()->count(), 1);
 }
 

@@ -10,7 +10,7 @@
 #include "sound/QtMediaDevice.h"
 
 #include "app/DisplayWindow.h"
-#include "app/frmCtl.h"
+#include "app/ControlPanel.h"
 #include "app/widgets/BackColorButton.h"
 #include "controls/StopNameMatrix.h"
 #include "core/DataIo.h"
@@ -89,7 +89,7 @@ TEST(Soak, SteppingErasingAndOptionsKeepMemorySteady)
         GTEST_SKIP() << "the real-sound run instead";
     TestProgram tp;
     tp.start();
-    frmCtl &ctl = tp->ctl();
+    ControlPanel &ctl = tp->controlPanel();
     frmOption &opt = tp->option();
     DisplayWindow &form = tp->displayWindow();
     tp->messages().ask = [](const MessageRequest &) { return int(QMessageBox::Ok); };
@@ -200,7 +200,7 @@ void RealSoundProgram::startOnTheTestRoute()
     prog->messages().ask = [](const MessageRequest &) { return int(QMessageBox::Ok); };
     writeRoute(dir.path());
     prog->option().Text2[0]->setText(dir.path());
-    frmCtl &ctl = prog->ctl();
+    ControlPanel &ctl = prog->controlPanel();
     ctl.route().setEntry(QStringLiteral("7"), QStringLiteral("1"));
     ctl.Command1[1]->click();
     ASSERT_EQ(ctl.route().DataCount(), 40);
@@ -252,7 +252,7 @@ TEST(Soak, RealSoundsKeepAnsweringAndMemoryFlat)
     ASSERT_NO_FATAL_FAILURE(rp.startOnTheTestRoute());
     const auto &stepSounds = rp.stepSounds;
     const auto &lengths = rp.lengths;
-    frmCtl &ctl = rp.prog->ctl();
+    ControlPanel &ctl = rp.prog->controlPanel();
     frmOption &opt = rp.prog->option();
     opt.txtSelectSound[7]->setText(stepSounds[0]);
     opt.Option6[1]->setChecked(true); // 非同期再生: a step does not wait for its sound
@@ -346,7 +346,7 @@ TEST(Soak, RealSoundsSynchronousStepsEndWithTheirSound)
     ASSERT_NO_FATAL_FAILURE(rp.startOnTheTestRoute());
     const auto &stepSounds = rp.stepSounds;
     const auto &lengths = rp.lengths;
-    frmCtl &ctl = rp.prog->ctl();
+    ControlPanel &ctl = rp.prog->controlPanel();
     frmOption &opt = rp.prog->option();
 
     StallWatch watch(10000);

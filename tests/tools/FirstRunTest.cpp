@@ -3,7 +3,7 @@
 
 #include "app/DisplayWindow.h"
 #include "app/Program.h"
-#include "app/frmCtl.h"
+#include "app/ControlPanel.h"
 #include "app/widgets/BackColorButton.h"
 #include "common/TestProgram.h"
 #include "controls/SegmentCell.h"
@@ -42,7 +42,7 @@ TEST(FirstRun, SettingsPointAtTheSamplesAndRouteOneRuns)
     tp.start();
 
     frmOption &opt = tp->option();
-    frmCtl &ctl = tp->ctl();
+    ControlPanel &ctl = tp->controlPanel();
     EXPECT_TRUE(QFile::exists(opt.Text2[0]->text() + QStringLiteral("/1.hy3")));
     EXPECT_TRUE(QFile::exists(opt.txtSelectSound[0]->text()));
     EXPECT_EQ(opt.Label10->text(), QStringLiteral("2026/12/20"));

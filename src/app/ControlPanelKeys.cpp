@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Keyboard operation of the control panel: the keys, the access keys, the tooltips and the
 // focus order. Every key presses the button it stands for, so a disabled button stays inert.
-#include "app/frmCtl.h"
+#include "app/ControlPanel.h"
 
 #include "app/widgets/BackColorButton.h"
 #include "app/widgets/ReversedScrollBar.h"
@@ -32,7 +32,7 @@ void setAccessKey(QAbstractButton *button, QKeyCombination key, const QString &t
 
 } // namespace
 
-void frmCtl::setupKeyboard()
+void ControlPanel::setupKeyboard()
 {
     for (int d = 0; d <= 9; ++d)
         CommandButton1[d]->setToolTip(
@@ -95,7 +95,7 @@ void frmCtl::setupKeyboard()
 }
 
 // Only the route-entry frame in front takes the focus: Tab never lands on a hidden control.
-void frmCtl::updateEntryFocus()
+void ControlPanel::updateEntryFocus()
 {
     QGroupBox *front = Frame1[m_route.InputMode() == 0 ? 1 : 0];
     QGroupBox *behind = Frame1[m_route.InputMode() == 0 ? 0 : 1];
@@ -113,13 +113,13 @@ void frmCtl::updateEntryFocus()
             ->setFocus(Qt::OtherFocusReason);
 }
 
-void frmCtl::eraseLastDigit()
+void ControlPanel::eraseLastDigit()
 {
     m_route.eraseLastDigit();
     showEntry();
 }
 
-bool frmCtl::panelKey(const QKeyEvent *event)
+bool ControlPanel::panelKey(const QKeyEvent *event)
 {
     const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
     if (mods != Qt::NoModifier)
@@ -170,7 +170,7 @@ bool frmCtl::panelKey(const QKeyEvent *event)
     }
 }
 
-bool frmCtl::accessKey(const QKeyEvent *event)
+bool ControlPanel::accessKey(const QKeyEvent *event)
 {
     if (!(event->modifiers() & Qt::AltModifier))
         return false;
@@ -184,7 +184,7 @@ bool frmCtl::accessKey(const QKeyEvent *event)
     return false;
 }
 
-void frmCtl::keyPressEvent(QKeyEvent *event)
+void ControlPanel::keyPressEvent(QKeyEvent *event)
 {
     if (panelKey(event))
         return;

@@ -28,13 +28,13 @@ class QSessionManager;
 
 // The control panel "集中操作盤": route entry, stepping, erase, backlight, scroll settings,
 // the tape buttons and the ticket preview pane.
-class frmCtl : public QDialog
+class ControlPanel : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit frmCtl(Program &prog);
-    ~frmCtl() override;
+    explicit ControlPanel(Program &prog);
+    ~ControlPanel() override;
 
     // Directly on the window.
     std::array<QGroupBox *, 2> Frame1{};

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "frmCtlTest.h"
+#include "ControlPanelTest.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -14,11 +14,11 @@
 
 namespace {
 
-class CtlShellTest : public CtlTest
+class ControlPanelShellTest : public ControlPanelTest
 {
 };
 
-TEST_F(CtlShellTest, LoadTitlesTheDisplayWindowAndShapesTheKeys)
+TEST_F(ControlPanelShellTest, LoadTitlesTheDisplayWindowAndShapesTheKeys)
 {
     EXPECT_EQ(form().windowTitle(), QStringLiteral("ルミカド - 型番:rk24"));
     EXPECT_EQ(ctl().windowTitle(), QStringLiteral("集中操作盤"));
@@ -33,7 +33,7 @@ TEST_F(CtlShellTest, LoadTitlesTheDisplayWindowAndShapesTheKeys)
               ctl().CommandButton1[10]);
 }
 
-TEST_F(CtlShellTest, QuitAnsweredNoKeepsEverything)
+TEST_F(ControlPanelShellTest, QuitAnsweredNoKeepsEverything)
 {
     answer = QMessageBox::No;
     EXPECT_FALSE(ctl().close());
@@ -53,7 +53,7 @@ TEST_F(CtlShellTest, QuitAnsweredNoKeepsEverything)
     EXPECT_EQ(messages.size(), 1u);
 }
 
-TEST_F(CtlShellTest, QuitAnsweredYesClosesTheSoundsReleasesTheVoiceAndEnds)
+TEST_F(ControlPanelShellTest, QuitAnsweredYesClosesTheSoundsReleasesTheVoiceAndEnds)
 {
     answer = QMessageBox::Yes;
     tp.media.log.clear();
@@ -74,7 +74,7 @@ TEST_F(CtlShellTest, QuitAnsweredYesClosesTheSoundsReleasesTheVoiceAndEnds)
     QCoreApplication::exec();
 }
 
-TEST_F(CtlShellTest, ScrollBarsRunTheirHandlerOnlyOnAChange)
+TEST_F(ControlPanelShellTest, ScrollBarsRunTheirHandlerOnlyOnAChange)
 {
     StopNameMatrix *chimei = form().ChimeiCtl;
     EXPECT_EQ(ctl().Label1[0]->text(), QStringLiteral("1"));
@@ -100,7 +100,7 @@ TEST_F(CtlShellTest, ScrollBarsRunTheirHandlerOnlyOnAChange)
     EXPECT_EQ(ctl().HScroll1[1]->value(), 2999);
 }
 
-TEST_F(CtlShellTest, PreviewToggleWidensAndNarrowsKeepingTheLeftEdge)
+TEST_F(ControlPanelShellTest, PreviewToggleWidensAndNarrowsKeepingTheLeftEdge)
 {
     // Where the wide panel fits: only a screen edge moves it (see ScreenPlacementTest).
     ctl().move(QGuiApplication::primaryScreen()->availableGeometry().topLeft() + QPoint(10, 10));
@@ -120,7 +120,7 @@ TEST_F(CtlShellTest, PreviewToggleWidensAndNarrowsKeepingTheLeftEdge)
     EXPECT_EQ(ctl().x(), left);
 }
 
-TEST_F(CtlShellTest, RightClickOnThePreviewOpensTheMenuAndCopyPutsThePaneOnTheClipboard)
+TEST_F(ControlPanelShellTest, RightClickOnThePreviewOpensTheMenuAndCopyPutsThePaneOnTheClipboard)
 {
     click(ctl().Check4);
     QTest::mouseClick(ctl().picSeirikenPrev, Qt::LeftButton, {}, QPoint(10, 10));
@@ -139,7 +139,7 @@ TEST_F(CtlShellTest, RightClickOnThePreviewOpensTheMenuAndCopyPutsThePaneOnTheCl
     EXPECT_TRUE(QGuiApplication::clipboard()->text().isEmpty());
 }
 
-TEST_F(CtlShellTest, VersionTextNamesTheModelTheVersionAndTheYearOfTheClock)
+TEST_F(ControlPanelShellTest, VersionTextNamesTheModelTheVersionAndTheYearOfTheClock)
 {
     for (int year : {2010, 2031}) {
         tp.clock.setNow(QDateTime(QDate(year, 6, 1), QTime(12, 0)));
@@ -163,7 +163,7 @@ TEST_F(CtlShellTest, VersionTextNamesTheModelTheVersionAndTheYearOfTheClock)
     }
 }
 
-TEST_F(CtlShellTest, SettingsButtonDisablesBothWindowsWhileTheOptionsAreOpen)
+TEST_F(ControlPanelShellTest, SettingsButtonDisablesBothWindowsWhileTheOptionsAreOpen)
 {
     bool ran = false;
     QTimer::singleShot(0, &ctl(), [&] {
@@ -181,7 +181,7 @@ TEST_F(CtlShellTest, SettingsButtonDisablesBothWindowsWhileTheOptionsAreOpen)
 
 // 深夜料金's caption is pale yellow on blue; its tick must still stand out on the white box,
 // or nobody sees whether the fares are doubled.
-TEST_F(CtlShellTest, LateNightTickShowsOnItsBox)
+TEST_F(ControlPanelShellTest, LateNightTickShowsOnItsBox)
 {
     QCheckBox *box = ctl().Check2;
     box->setChecked(false);

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The control panel worked from the keyboard: every key presses the button it stands for.
-#include "frmCtlTest.h"
+#include "ControlPanelTest.h"
 
 #include "app/widgets/ReversedScrollBar.h"
 
@@ -8,7 +8,7 @@
 
 namespace {
 
-class CtlKeysTest : public CtlTest
+class ControlPanelKeysTest : public ControlPanelTest
 {
 protected:
     // Keys typed where the keyboard focus is, as a user would.
@@ -20,7 +20,7 @@ protected:
     }
 };
 
-TEST_F(CtlKeysTest, TypedRouteIsSetByEnterAndSteppedByThePageAndArrowKeys)
+TEST_F(ControlPanelKeysTest, TypedRouteIsSetByEnterAndSteppedByThePageAndArrowKeys)
 {
     writePlainRoute(QStringLiteral("12"), 6);
     // Digits before K go to the section; Backspace takes back the last digit.
@@ -62,7 +62,7 @@ TEST_F(CtlKeysTest, TypedRouteIsSetByEnterAndSteppedByThePageAndArrowKeys)
     EXPECT_EQ(form().Degit[3]->Value(), DegitValue(int16_t(203)));
 }
 
-TEST_F(CtlKeysTest, KeysBeforeARouteAndInListModeChangeNothingTheyShouldNot)
+TEST_F(ControlPanelKeysTest, KeysBeforeARouteAndInListModeChangeNothingTheyShouldNot)
 {
     // Stepping keys before a route: the buttons are disabled, nothing moves.
     type(&ctl(), {Qt::Key_PageDown, Qt::Key_Right, Qt::Key_Delete});
@@ -90,7 +90,7 @@ TEST_F(CtlKeysTest, KeysBeforeARouteAndInListModeChangeNothingTheyShouldNot)
     EXPECT_TRUE(ctl().isVisible());
 }
 
-TEST_F(CtlKeysTest, TabReachesOnlyTheEntryFrameInFront)
+TEST_F(ControlPanelKeysTest, TabReachesOnlyTheEntryFrameInFront)
 {
     for (int mode : {0, 1}) {
         ctl().Frame1_DblClick(mode);
@@ -112,7 +112,7 @@ TEST_F(CtlKeysTest, TabReachesOnlyTheEntryFrameInFront)
     }
 }
 
-TEST_F(CtlKeysTest, EveryButtonTellsWhatItDoesAndItsKey)
+TEST_F(ControlPanelKeysTest, EveryButtonTellsWhatItDoesAndItsKey)
 {
     for (QAbstractButton *button : ctl().findChildren<QAbstractButton *>()) {
         EXPECT_FALSE(button->toolTip().isEmpty()) << button->objectName().toStdString();
@@ -126,7 +126,7 @@ TEST_F(CtlKeysTest, EveryButtonTellsWhatItDoesAndItsKey)
     EXPECT_EQ(ctl().Check4->toolTip(), QStringLiteral("整理券プレビューを開きます"));
 }
 
-TEST_F(CtlKeysTest, AccessKeyPressesItsButton)
+TEST_F(ControlPanelKeysTest, AccessKeyPressesItsButton)
 {
     ctl().show();
     ctl().activateWindow();
@@ -141,7 +141,7 @@ TEST_F(CtlKeysTest, AccessKeyPressesItsButton)
 } // namespace
 
 // With the display focused (full screen, say) the panel's keys still work.
-TEST_F(CtlKeysTest, ThePanelsKeysWorkFromTheDisplay)
+TEST_F(ControlPanelKeysTest, ThePanelsKeysWorkFromTheDisplay)
 {
     writePlainRoute(QStringLiteral("12"), 6);
     for (int key : {Qt::Key_K, Qt::Key_1, Qt::Key_2, Qt::Key_Minus, Qt::Key_2, Qt::Key_Return})

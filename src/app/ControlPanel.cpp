@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "app/frmCtl.h"
+#include "app/ControlPanel.h"
 
 #include "app/Drive.h"
 #include "app/DisplayWindow.h"
@@ -134,7 +134,7 @@ QRegion keyRegion()
 
 } // namespace
 
-frmCtl::frmCtl(Program &prog)
+ControlPanel::ControlPanel(Program &prog)
     : QDialog(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       prog(prog), m_route(prog.model().columns())
@@ -144,9 +144,9 @@ frmCtl::frmCtl(Program &prog)
     setupKeyboard();
 }
 
-frmCtl::~frmCtl() = default;
+ControlPanel::~ControlPanel() = default;
 
-void frmCtl::buildLayout()
+void ControlPanel::buildLayout()
 {
     setObjectName(QStringLiteral("frmCtl"));
     setWindowTitle(QStringLiteral("集中操作盤"));
@@ -192,7 +192,7 @@ void frmCtl::buildLayout()
     buildPreview();
 }
 
-void frmCtl::buildKeypadFrame(QGroupBox *frame)
+void ControlPanel::buildKeypadFrame(QGroupBox *frame)
 {
     const QFont digitFont = Fonts::font(QStringLiteral("ＭＳ ゴシック"), 14.25);
     const QColor orange = rgb(0xFF8000);
@@ -239,7 +239,7 @@ void frmCtl::buildKeypadFrame(QGroupBox *frame)
         makeButton(frame, indexed("Command1", 1), QStringLiteral("リセット"), {22, 150, 92, 21});
 }
 
-void frmCtl::buildListFrame(QGroupBox *frame)
+void ControlPanel::buildListFrame(QGroupBox *frame)
 {
     Label5 = makeLabel(frame, QStringLiteral("Label5"), QStringLiteral("系統設定"),
                        {15, 17, 102, 25}, Qt::AlignHCenter);
@@ -282,7 +282,7 @@ void frmCtl::buildListFrame(QGroupBox *frame)
         makeButton(frame, indexed("Command1", 0), QStringLiteral("リセット"), {7, 97, 123, 21});
 }
 
-void frmCtl::buildBacklightFrame()
+void ControlPanel::buildBacklightFrame()
 {
     Frame2 = makeGroup(this, QStringLiteral("Frame2"), QStringLiteral("バックライト"),
                        {231, 4, 113, 48});
@@ -311,7 +311,7 @@ void frmCtl::buildBacklightFrame()
     Option4[0]->setChecked(true);
 }
 
-void frmCtl::buildScrollFrame()
+void ControlPanel::buildScrollFrame()
 {
     Frame6 = makeGroup(this, QStringLiteral("Frame6"), {}, {230, 52, 115, 94});
 
@@ -357,7 +357,7 @@ void frmCtl::buildScrollFrame()
     Check2->setPalette(tick);
 }
 
-void frmCtl::buildTapeGroup()
+void ControlPanel::buildTapeGroup()
 {
     grpK_Tape = makeGroup(this, QStringLiteral("grpK_Tape"), QStringLiteral("音合使用不可"),
                           {139, 84, 86, 85});
@@ -378,7 +378,7 @@ void frmCtl::buildTapeGroup()
         button->setEnabled(false);
 }
 
-void frmCtl::buildPreview()
+void ControlPanel::buildPreview()
 {
     Label4 = makeLabel(this, QStringLiteral("Label4"), QStringLiteral("整理券プレビュー"),
                        {358, 9, 90, 15});
@@ -399,7 +399,7 @@ void frmCtl::buildPreview()
     MnuHideCopy->setObjectName(QStringLiteral("MnuHideCopy"));
 }
 
-void frmCtl::connectHandlers()
+void ControlPanel::connectHandlers()
 {
     for (int i = 0; i < 2; ++i) {
         connect(Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
@@ -425,16 +425,16 @@ void frmCtl::connectHandlers()
     connect(cmdTapeBack, &QPushButton::clicked, this, [this] { cmdTapeBack_Click(); });
     connect(cmdTapeStop, &QPushButton::clicked, this, [this] { cmdTapeStop_Click(); });
     connect(cmdTapeSet, &QPushButton::clicked, this, [this] { cmdTapeSet_Click(); });
-    connect(picSeirikenPrev, &PictureBox::mouseDown, this, &frmCtl::picSeirikenPrev_MouseDown);
+    connect(picSeirikenPrev, &PictureBox::mouseDown, this, &ControlPanel::picSeirikenPrev_MouseDown);
     connect(MnuHideCopy, &QAction::triggered, this, [this] { MnuHideCopy_Click(); });
 
     // A session end closes the panel through the same question.
-    connect(qApp, &QGuiApplication::commitDataRequest, this, &frmCtl::commitDataRequested);
+    connect(qApp, &QGuiApplication::commitDataRequest, this, &ControlPanel::commitDataRequested);
 }
 
-void frmCtl::reject() {}
+void ControlPanel::reject() {}
 
-void frmCtl::Form_Load()
+void ControlPanel::Form_Load()
 {
     prog.displayWindow().setWindowTitle(QStringLiteral("ルミカド - 型番:") + prog.baseName());
     for (BackColorButton *key : CommandButton1) {
@@ -445,7 +445,7 @@ void frmCtl::Form_Load()
     prog.tape().TapeInit();
 }
 
-void frmCtl::Form_QueryUnload(bool &Cancel)
+void ControlPanel::Form_QueryUnload(bool &Cancel)
 {
     const int answer = prog.messages()({QStringLiteral("ルミカドを終了しますか？"),
                                         QStringLiteral("ルミカドの終了確認"), MessageRequest::YesNo,
@@ -460,7 +460,7 @@ void frmCtl::Form_QueryUnload(bool &Cancel)
 // The quit order after a Yes: blank the name, free the region, save, close sound and speech.
 // The settings are written before sound and speech are let go, so a back end that hangs on
 // the way out cannot cost the user's settings.
-void frmCtl::endProgram()
+void ControlPanel::endProgram()
 {
     m_quitting = true;
     DisplayWindow &form = prog.displayWindow();
@@ -473,7 +473,7 @@ void frmCtl::endProgram()
     prog.quit();
 }
 
-void frmCtl::closeEvent(QCloseEvent *event)
+void ControlPanel::closeEvent(QCloseEvent *event)
 {
     if (m_quitting || prog.quitRequested()) {
         event->accept();
@@ -487,7 +487,7 @@ void frmCtl::closeEvent(QCloseEvent *event)
         event->accept();
 }
 
-void frmCtl::commitDataRequested(QSessionManager &manager)
+void ControlPanel::commitDataRequested(QSessionManager &manager)
 {
     if (m_quitting || prog.quitRequested())
         return;
@@ -503,7 +503,7 @@ void frmCtl::commitDataRequested(QSessionManager &manager)
         manager.cancel();
 }
 
-void frmCtl::Command4_Click()
+void ControlPanel::Command4_Click()
 {
     DisplayWindow &form = prog.displayWindow();
     form.setEnabled(false);
@@ -515,7 +515,7 @@ void frmCtl::Command4_Click()
     form.showStopName(prog.dataIo().FareTable[m_route.stop()].Chimei);
 }
 
-QString frmCtl::versionText() const
+QString ControlPanel::versionText() const
 {
     const QString crlf = QStringLiteral("\r\n");
     const int year = prog.services().clock.now().date().year();
@@ -529,7 +529,7 @@ QString frmCtl::versionText() const
            crlf;
 }
 
-void frmCtl::Command8_Click()
+void ControlPanel::Command8_Click()
 {
     const QString text = versionText();
     DisplayWindow &form = prog.displayWindow();
@@ -538,13 +538,13 @@ void frmCtl::Command8_Click()
     form.setEnabled(true);
 }
 
-void frmCtl::HScroll1_Change(int Index)
+void ControlPanel::HScroll1_Change(int Index)
 {
     Label1[Index]->setText(QString::number(HScroll1[Index]->value()));
     prog.displayWindow().setNameScroll(static_cast<int16_t>(HScroll1[0]->value()), HScroll1[1]->value());
 }
 
-bool frmCtl::eventFilter(QObject *watched, QEvent *event)
+bool ControlPanel::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
@@ -562,7 +562,7 @@ bool frmCtl::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-void frmCtl::Check4_Click()
+void ControlPanel::Check4_Click()
 {
     const bool wide = Check4->isChecked();
     setFixedWidth(wide ? WideClientWidth : NarrowClientWidth);
@@ -574,13 +574,13 @@ void frmCtl::Check4_Click()
         ScreenPlacement::keepOnScreen(this);
 }
 
-void frmCtl::picSeirikenPrev_MouseDown(int Button, int, int X, int Y)
+void ControlPanel::picSeirikenPrev_MouseDown(int Button, int, int X, int Y)
 {
     if (Button == 2)
         MnuHide->popup(picSeirikenPrev->mapToGlobal(QPoint(X, Y)));
 }
 
-void frmCtl::MnuHideCopy_Click()
+void ControlPanel::MnuHideCopy_Click()
 {
     QClipboard *clipboard = QGuiApplication::clipboard();
     clipboard->clear();

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "frmCtlTest.h"
+#include "ControlPanelTest.h"
 
 namespace {
 
@@ -8,11 +8,11 @@ const QString NoData = QStringLiteral("指定した系統はデータの数が0(
 const QString SectionBeyond = QStringLiteral(
     "指定した区間はデータの数よりも多いです...\r\n  解決法：正しい区間を入力して下さい.");
 
-class CtlRouteTest : public CtlTest
+class ControlPanelRouteTest : public ControlPanelTest
 {
 };
 
-TEST_F(CtlRouteTest, KeypadFillsItsTargetsWithinTheirLimits)
+TEST_F(ControlPanelRouteTest, KeypadFillsItsTargetsWithinTheirLimits)
 {
     struct Case
     {
@@ -37,7 +37,7 @@ TEST_F(CtlRouteTest, KeypadFillsItsTargetsWithinTheirLimits)
     }
 }
 
-TEST_F(CtlRouteTest, EveryKeyAndListClickPlaysItsSoundOnS1)
+TEST_F(ControlPanelRouteTest, EveryKeyAndListClickPlaysItsSoundOnS1)
 {
     opt().txtSelectSound[0]->setText(sound("route.wav"));
     opt().txtSelectSound[1]->setText(sound("key.wav"));
@@ -54,7 +54,7 @@ TEST_F(CtlRouteTest, EveryKeyAndListClickPlaysItsSoundOnS1)
     EXPECT_EQ(opens("S1").size(), 6);
 }
 
-TEST_F(CtlRouteTest, ACornerClickOutsideTheKeyRegionDoesNotPressTheKey)
+TEST_F(ControlPanelRouteTest, ACornerClickOutsideTheKeyRegionDoesNotPressTheKey)
 {
     BackColorButton *key = ctl().CommandButton1[5];
     click(key, QPoint(1, 1));
@@ -64,7 +64,7 @@ TEST_F(CtlRouteTest, ACornerClickOutsideTheKeyRegionDoesNotPressTheKey)
     EXPECT_EQ(ctl().Label2[2]->text(), QStringLiteral("5"));
 }
 
-TEST_F(CtlRouteTest, EmptyKeypadReadsRouteZeroFromSectionOne)
+TEST_F(ControlPanelRouteTest, EmptyKeypadReadsRouteZeroFromSectionOne)
 {
     writePlainRoute(QStringLiteral("0"), 3);
     click(ctl().Command1[1]);
@@ -76,7 +76,7 @@ TEST_F(CtlRouteTest, EmptyKeypadReadsRouteZeroFromSectionOne)
     EXPECT_EQ(cells(1, 3), (std::vector<int>{101, 102, 103}));
 }
 
-TEST_F(CtlRouteTest, SectionTextIsClampedToOneAndThreeHundred)
+TEST_F(ControlPanelRouteTest, SectionTextIsClampedToOneAndThreeHundred)
 {
     writePlainRoute(QStringLiteral("7"), 3);
     const std::pair<QString, int> cases[] = {{"", 1}, {"000", 1}, {"002", 2}, {"999", 300}};
@@ -86,7 +86,7 @@ TEST_F(CtlRouteTest, SectionTextIsClampedToOneAndThreeHundred)
     }
 }
 
-TEST_F(CtlRouteTest, LeadingZerosInTheListsReadTheSameFileAndTheCellShowsThemAsEntered)
+TEST_F(ControlPanelRouteTest, LeadingZerosInTheListsReadTheSameFileAndTheCellShowsThemAsEntered)
 {
     writePlainRoute(QStringLiteral("12"), 3);
     opt().Check3[2]->setChecked(true);
@@ -108,7 +108,7 @@ TEST_F(CtlRouteTest, LeadingZerosInTheListsReadTheSameFileAndTheCellShowsThemAsE
     EXPECT_EQ(form().Degit[24]->Value(), DegitValue(QStringLiteral("12")));
 }
 
-TEST_F(CtlRouteTest, RefusedRoutesShowTheirMessageAndKeepThePreviousRoute)
+TEST_F(ControlPanelRouteTest, RefusedRoutesShowTheirMessageAndKeepThePreviousRoute)
 {
     writePlainRoute(QStringLiteral("1"), 4);
     writeRoute(QStringLiteral("2"), {});                                      // N = 0
@@ -170,7 +170,7 @@ TEST_F(CtlRouteTest, RefusedRoutesShowTheirMessageAndKeepThePreviousRoute)
     EXPECT_EQ(cells(2, 2), (std::vector<int>{402}));
 }
 
-TEST_F(CtlRouteTest, SectionNIsRefusedAndNMinusOneAccepted)
+TEST_F(ControlPanelRouteTest, SectionNIsRefusedAndNMinusOneAccepted)
 {
     writePlainRoute(QStringLiteral("5"), 6);
     setRoute(QStringLiteral("5"), QStringLiteral("6"));
@@ -182,7 +182,7 @@ TEST_F(CtlRouteTest, SectionNIsRefusedAndNMinusOneAccepted)
     EXPECT_EQ(ctl().route().DataPos(), 4);
 }
 
-TEST_F(CtlRouteTest, LampTestHoldsThreeSecondsWithEveryCellLitThenZeroBeforeTheFares)
+TEST_F(ControlPanelRouteTest, LampTestHoldsThreeSecondsWithEveryCellLitThenZeroBeforeTheFares)
 {
     writePlainRoute(QStringLiteral("3"), 30);
     std::vector<DegitValue> duringWait;
@@ -206,7 +206,7 @@ TEST_F(CtlRouteTest, LampTestHoldsThreeSecondsWithEveryCellLitThenZeroBeforeTheF
     EXPECT_TRUE(ctl().Check1->isEnabled());
 }
 
-TEST_F(CtlRouteTest, StartSectionFiveStepsBackToRowOneWhileCellsOneToFourStayZero)
+TEST_F(ControlPanelRouteTest, StartSectionFiveStepsBackToRowOneWhileCellsOneToFourStayZero)
 {
     writePlainRoute(QStringLiteral("8"), 8);
     opt().txtSelectSound[7]->setText(sound("step.wav"));
@@ -221,7 +221,7 @@ TEST_F(CtlRouteTest, StartSectionFiveStepsBackToRowOneWhileCellsOneToFourStayZer
     EXPECT_EQ(opens("S2").size(), 4); // the refused step at row 1 plays nothing
 }
 
-TEST_F(CtlRouteTest, ForwardStepStopsAtTheLastRow)
+TEST_F(ControlPanelRouteTest, ForwardStepStopsAtTheLastRow)
 {
     writePlainRoute(QStringLiteral("8"), 3);
     setRoute(QStringLiteral("8"), QStringLiteral("1"));
@@ -236,7 +236,7 @@ TEST_F(CtlRouteTest, ForwardStepStopsAtTheLastRow)
     EXPECT_EQ(tp.clock.yields, afterSteps); // no redraw
 }
 
-TEST_F(CtlRouteTest, LateNightDoublesAllButMinusOne)
+TEST_F(ControlPanelRouteTest, LateNightDoublesAllButMinusOne)
 {
     writeRoute(QStringLiteral("6"),
                {row("A", 1, {{1, 210}, {2, -1}, {3, 0}, {4, -20}}),
@@ -255,7 +255,7 @@ TEST_F(CtlRouteTest, LateNightDoublesAllButMinusOne)
     EXPECT_EQ(cells(1, 4), (std::vector<int>{210, -1, 0, -20}));
 }
 
-TEST_F(CtlRouteTest, LateNightOverflowDuringARouteSettingIsTheOverflowMessage)
+TEST_F(ControlPanelRouteTest, LateNightOverflowDuringARouteSettingIsTheOverflowMessage)
 {
     writeRoute(QStringLiteral("6"), {row("A", 1, {{1, 16384}}), row("B", 2)});
     ctl().Check2->setChecked(true);
@@ -264,7 +264,7 @@ TEST_F(CtlRouteTest, LateNightOverflowDuringARouteSettingIsTheOverflowMessage)
     EXPECT_EQ(messages[0].text, RkError::standardDescription(RkError::Overflow));
 }
 
-TEST_F(CtlRouteTest, InformationCellsOverwriteInTheirOrder)
+TEST_F(ControlPanelRouteTest, InformationCellsOverwriteInTheirOrder)
 {
     writeRoute(QStringLiteral("9"), {row("A", 7, {{3, 333}, {40, 4040}}), row("B", 8)});
     struct Case
@@ -293,7 +293,7 @@ TEST_F(CtlRouteTest, InformationCellsOverwriteInTheirOrder)
     }
 }
 
-TEST_F(CtlRouteTest, TicketDateAndPreviewDrawing)
+TEST_F(ControlPanelRouteTest, TicketDateAndPreviewDrawing)
 {
     writeRoute(QStringLiteral("42"), {row("駅前", 5), row("市役所", 6)});
     opt().chkUseSeiriPrev->setChecked(true);
@@ -340,7 +340,7 @@ TEST_F(CtlRouteTest, TicketDateAndPreviewDrawing)
     EXPECT_EQ(ctl().picSeirikenPrev->image().pixelColor(0, 0), QColor(Qt::white));
 }
 
-TEST_F(CtlRouteTest, EraseBlanksAndRestoreShowsTheStopAgainWithoutSound)
+TEST_F(ControlPanelRouteTest, EraseBlanksAndRestoreShowsTheStopAgainWithoutSound)
 {
     writePlainRoute(QStringLiteral("3"), 4);
     opt().txtSelectSound[7]->setText(sound("step.wav"));
@@ -367,7 +367,7 @@ TEST_F(CtlRouteTest, EraseBlanksAndRestoreShowsTheStopAgainWithoutSound)
     EXPECT_EQ(tp.media.log, logBefore);
 }
 
-TEST_F(CtlRouteTest, StepSoundIsChosenByTheFareColumn)
+TEST_F(ControlPanelRouteTest, StepSoundIsChosenByTheFareColumn)
 {
     for (int k : {7, 8, 9, 10})
         opt().txtSelectSound[k]->setText(sound(QStringLiteral("s%1.wav").arg(k)));
@@ -397,7 +397,7 @@ TEST_F(CtlRouteTest, StepSoundIsChosenByTheFareColumn)
     EXPECT_TRUE(opens("S2").last().contains(QStringLiteral("s7.wav")));
 }
 
-TEST_F(CtlRouteTest, TapeStepFlagsStepTheDisplayInThePressDirectionAlsoAtTheEnds)
+TEST_F(ControlPanelRouteTest, TapeStepFlagsStepTheDisplayInThePressDirectionAlsoAtTheEnds)
 {
     writePlainRoute(QStringLiteral("5"), 8);
     opt().Text2[1]->setText(tp.folder());
@@ -424,7 +424,7 @@ TEST_F(CtlRouteTest, TapeStepFlagsStepTheDisplayInThePressDirectionAlsoAtTheEnds
     }
 }
 
-TEST_F(CtlRouteTest, FrameDoubleClickSwapsTheEntryFrames)
+TEST_F(ControlPanelRouteTest, FrameDoubleClickSwapsTheEntryFrames)
 {
     QWidget *front = ctl().childAt(60, 60);
     ASSERT_TRUE(front);

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "frmCtlTest.h"
+#include "ControlPanelTest.h"
 
 #include "settings/widgets/ColorButton.h"
 
@@ -7,10 +7,10 @@
 
 namespace {
 
-class CtlBacklightTest : public CtlTest
+class ControlPanelBacklightTest : public ControlPanelTest
 {
 protected:
-    CtlBacklightTest()
+    ControlPanelBacklightTest()
     {
         // Three built-in pictures told apart, and three label colours.
         const QColor colors[] = {Qt::darkGray, Qt::darkGreen, Qt::darkBlue};
@@ -48,7 +48,7 @@ protected:
     }
 };
 
-TEST_F(CtlBacklightTest, AutomaticAssignmentShowsTheBuiltInPictureOfTheState)
+TEST_F(ControlPanelBacklightTest, AutomaticAssignmentShowsTheBuiltInPictureOfTheState)
 {
     chooseEach(1, true, writeFile(QStringLiteral("user.bmp"), "x"));
     select({opt().Option3[0], opt().Option3[1]}, 0);
@@ -64,7 +64,7 @@ TEST_F(CtlBacklightTest, AutomaticAssignmentShowsTheBuiltInPictureOfTheState)
     EXPECT_TRUE(messages.empty());
 }
 
-TEST_F(CtlBacklightTest, UserPanelIsLoadedAndAMissingOneOnlyRecolours)
+TEST_F(ControlPanelBacklightTest, UserPanelIsLoadedAndAMissingOneOnlyRecolours)
 {
     QImage user(700, 300, QImage::Format_RGB32);
     user.fill(Qt::red);
@@ -86,7 +86,7 @@ TEST_F(CtlBacklightTest, UserPanelIsLoadedAndAMissingOneOnlyRecolours)
     EXPECT_TRUE(messages.empty());
 }
 
-TEST_F(CtlBacklightTest, PictureErrorsShowTheirCodeAndTextAndTheLabelsStillTakeTheColour)
+TEST_F(ControlPanelBacklightTest, PictureErrorsShowTheirCodeAndTextAndTheLabelsStillTakeTheColour)
 {
     const QString file = writeFile(QStringLiteral("bad.bmp"), "not a picture");
     chooseEach(2, true, file);
@@ -119,7 +119,7 @@ TEST_F(CtlBacklightTest, PictureErrorsShowTheirCodeAndTextAndTheLabelsStillTakeT
     }
 }
 
-TEST_F(CtlBacklightTest, OffOnOffRestoresPictureAndColourExactly)
+TEST_F(ControlPanelBacklightTest, OffOnOffRestoresPictureAndColourExactly)
 {
     click(ctl().Option4[0]);
     const QImage offPicture = form().picture();

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The control panel's state in the settings file.
-#include "app/frmCtl.h"
+#include "app/ControlPanel.h"
 
 #include <QGuiApplication>
 #include <QWindow>
@@ -32,7 +32,7 @@ void checkRange(int16_t value)
 
 } // namespace
 
-void frmCtl::GetCtrlDataInfo()
+void ControlPanel::GetCtrlDataInfo()
 {
     // Where the frame is, or where it was asked to go while the window manager has not moved it.
     const QPoint p = ScreenPlacement::frameOf(this).topLeft();
@@ -48,7 +48,7 @@ void frmCtl::GetCtrlDataInfo()
                                                                    : 2;
 }
 
-void frmCtl::SetCtrlDataInfo()
+void ControlPanel::SetCtrlDataInfo()
 {
     const SettingsCodec::CtrlData &c = CtrlDataInfo;
     // Nearest whole pixel; a position written at another density need not divide by 15.

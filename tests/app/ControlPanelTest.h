@@ -5,7 +5,7 @@
 
 #include "app/DisplayWindow.h"
 #include "app/PictureBox.h"
-#include "app/frmCtl.h"
+#include "app/ControlPanel.h"
 #include "app/widgets/BackColorButton.h"
 #include "controls/SegmentCell.h"
 #include "core/DataIo.h"
@@ -32,10 +32,10 @@
 
 // The whole program on fakes, started, with the control panel's message boxes recorded and
 // answered by `answer`.
-class CtlTest : public ::testing::Test
+class ControlPanelTest : public ::testing::Test
 {
 protected:
-    CtlTest()
+    ControlPanelTest()
     {
         tp.start();
         // A press left unreleased by an earlier test would swallow this test's clicks.
@@ -49,7 +49,7 @@ protected:
         };
     }
 
-    frmCtl &ctl() { return tp->ctl(); }
+    ControlPanel &ctl() { return tp->controlPanel(); }
     frmOption &opt() { return tp->option(); }
     DisplayWindow &form() { return tp->displayWindow(); }
 

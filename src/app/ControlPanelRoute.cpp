@@ -4,7 +4,7 @@
 #include "app/DisplayWindow.h"
 #include "app/PictureBox.h"
 #include "app/Program.h"
-#include "app/frmCtl.h"
+#include "app/ControlPanel.h"
 #include "app/widgets/BackColorButton.h"
 #include "controls/StopNameMatrix.h"
 #include "controls/SegmentCell.h"
@@ -61,30 +61,30 @@ DegitValue cellValue(const RouteModel::Cell &cell)
 
 } // namespace
 
-void frmCtl::CommandButton1_Click(int Index)
+void ControlPanel::CommandButton1_Click(int Index)
 {
     prog.snd().PlaySnd(prog.option().soundPath(frmOption::ResetSound), QStringLiteral("S1"), 0, 0);
     m_route.pressKey(Index);
     showEntry();
 }
 
-void frmCtl::showEntry()
+void ControlPanel::showEntry()
 {
     Label2[0]->setText(m_route.typedRoute());
     Label2[2]->setText(m_route.typedSection());
 }
 
-void frmCtl::List2_Click(int)
+void ControlPanel::List2_Click(int)
 {
     prog.snd().PlaySnd(prog.option().soundPath(frmOption::ResetSound), QStringLiteral("S1"), 0, 0);
 }
 
-void frmCtl::List3_Click(int)
+void ControlPanel::List3_Click(int)
 {
     prog.snd().PlaySnd(prog.option().soundPath(frmOption::KeitoSound), QStringLiteral("S1"), 0, 0);
 }
 
-void frmCtl::Frame1_DblClick(int Index)
+void ControlPanel::Frame1_DblClick(int Index)
 {
     if (Index != 0 && Index != 1)
         return;
@@ -93,13 +93,13 @@ void frmCtl::Frame1_DblClick(int Index)
     updateEntryFocus();
 }
 
-void frmCtl::showDataMessage(const QString &text)
+void ControlPanel::showDataMessage(const QString &text)
 {
     prog.messages()(
         {text, QStringLiteral("ルミカドVer4"), MessageRequest::Ok, MessageRequest::NoIcon, this});
 }
 
-void frmCtl::Command1_Click(int Index)
+void ControlPanel::Command1_Click(int Index)
 {
     frmOption &opt = prog.option();
     IClock &clock = prog.services().clock;
@@ -167,12 +167,12 @@ void frmCtl::Command1_Click(int Index)
     }
 }
 
-void frmCtl::DispData(int16_t Stop)
+void ControlPanel::DispData(int16_t Stop)
 {
     showStop(Stop, false);
 }
 
-RouteModel::StopSettings frmCtl::stopSettings() const
+RouteModel::StopSettings ControlPanel::stopSettings() const
 {
     const frmOption &opt = prog.option();
     RouteModel::StopSettings s;
@@ -189,7 +189,7 @@ RouteModel::StopSettings frmCtl::stopSettings() const
     return s;
 }
 
-void frmCtl::showStop(int16_t Stop, bool overflowIsError)
+void ControlPanel::showStop(int16_t Stop, bool overflowIsError)
 {
     frmOption &opt = prog.option();
     DisplayWindow &form = prog.displayWindow();
@@ -223,7 +223,7 @@ void frmCtl::showStop(int16_t Stop, bool overflowIsError)
     form.showStopName(data.FareTable[Stop].Chimei);
 }
 
-void frmCtl::Command2_Click(int Index)
+void ControlPanel::Command2_Click(int Index)
 {
     if (!m_route.step(Index))
         return;
@@ -238,7 +238,7 @@ void frmCtl::Command2_Click(int Index)
     showStop(m_route.stop(), false);
 }
 
-void frmCtl::Check1_Click()
+void ControlPanel::Check1_Click()
 {
     DisplayWindow &form = prog.displayWindow();
     if (Check1->isChecked()) {
@@ -263,7 +263,7 @@ void frmCtl::Check1_Click()
     showStop(m_route.stop(), false);
 }
 
-void frmCtl::cmdTapeNext_Click()
+void ControlPanel::cmdTapeNext_Click()
 {
     AnnouncementTape &tape = prog.tape();
     tape.TapeNext();
@@ -271,7 +271,7 @@ void frmCtl::cmdTapeNext_Click()
         Command2_Click(1);
 }
 
-void frmCtl::cmdTapeBack_Click()
+void ControlPanel::cmdTapeBack_Click()
 {
     AnnouncementTape &tape = prog.tape();
     tape.TapeBack();
@@ -279,12 +279,12 @@ void frmCtl::cmdTapeBack_Click()
         Command2_Click(0);
 }
 
-void frmCtl::cmdTapeStop_Click()
+void ControlPanel::cmdTapeStop_Click()
 {
     prog.tape().TapeStop();
 }
 
-void frmCtl::cmdTapeSet_Click()
+void ControlPanel::cmdTapeSet_Click()
 {
     prog.tape().TapeAdjust();
 }

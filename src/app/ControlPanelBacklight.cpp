@@ -2,7 +2,7 @@
 // The backlight: the panel picture and the ticket-number colour of each state.
 #include "app/DisplayWindow.h"
 #include "app/Program.h"
-#include "app/frmCtl.h"
+#include "app/ControlPanel.h"
 #include "core/RkError.h"
 #include "platform/IPictureLoader.h"
 #include "settings/frmOption.h"
@@ -41,7 +41,7 @@ QString pictureErrorText(int code)
 
 } // namespace
 
-void frmCtl::Option4_Click(int Index)
+void ControlPanel::Option4_Click(int Index)
 {
     if (Index < 0 || Index > 2)
         return;
