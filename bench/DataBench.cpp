@@ -15,7 +15,7 @@
 #include "platform/QtPictureLoader.h"
 #include "platform/QtResLib.h"
 #include "platform/QtShellOpen.h"
-#include "settings/frmOption.h"
+#include "settings/OptionsWindow.h"
 #include "settings/SettingsFile.h"
 
 #include <QApplication>
@@ -83,7 +83,7 @@ struct Started
 
     void usePreview(const QString &plugin)
     {
-        frmOption &opt = program->option();
+        OptionsWindow &opt = program->optionsWindow();
         const QString file =
             QFileInfo(QStringLiteral(__FILE__)).absolutePath() + "/../data/plugins/" + plugin;
         opt.txtSeiriPlgDir->setText(file);

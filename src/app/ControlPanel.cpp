@@ -13,7 +13,7 @@
 #include "platform/Fonts.h"
 #include "platform/IClock.h"
 #include "platform/IResLib.h"
-#include "settings/frmOption.h"
+#include "settings/OptionsWindow.h"
 #include "settings/SettingsFile.h"
 #include "sound/ISpeechEngine.h"
 #include "sound/VoiceChoices.h"
@@ -508,7 +508,7 @@ void ControlPanel::Command4_Click()
     DisplayWindow &form = prog.displayWindow();
     form.setEnabled(false);
     setEnabled(false);
-    prog.option().exec();
+    prog.optionsWindow().exec();
     form.setEnabled(true);
     setEnabled(true);
     form.showStopName(QString());

@@ -5,7 +5,7 @@
 #include "app/ControlPanel.h"
 #include "core/RkError.h"
 #include "platform/IPictureLoader.h"
-#include "settings/frmOption.h"
+#include "settings/OptionsWindow.h"
 #include "settings/widgets/ColorButton.h"
 #include "sound/AnnouncementTape.h"
 
@@ -45,7 +45,7 @@ void ControlPanel::Option4_Click(int Index)
 {
     if (Index < 0 || Index > 2)
         return;
-    frmOption &opt = prog.option();
+    OptionsWindow &opt = prog.optionsWindow();
     DisplayWindow &form = prog.displayWindow();
     const uint32_t color = opt.seiriNumColor(Index);
     int failure = 0;

@@ -13,7 +13,7 @@
 #include "core/RkError.h"
 #include "platform/IClock.h"
 #include "platform/IResLib.h"
-#include "settings/frmOption.h"
+#include "settings/OptionsWindow.h"
 #include "sound/AnnouncementTape.h"
 #include "sound/SoundPlayer.h"
 
@@ -39,14 +39,14 @@ QString selectedDigit(const QListWidget *list)
     return items.isEmpty() ? QString() : items.first()->text();
 }
 
-RouteModel::TicketDate ticketDateChoice(const frmOption &opt)
+RouteModel::TicketDate ticketDateChoice(const OptionsWindow &opt)
 {
     switch (opt.ticketDate()) {
-    case frmOption::TicketDate::Now:
+    case OptionsWindow::TicketDate::Now:
         return RouteModel::TicketDate::SystemNow;
-    case frmOption::TicketDate::KeptFromRoute:
+    case OptionsWindow::TicketDate::KeptFromRoute:
         return RouteModel::TicketDate::KeptAtSetup;
-    case frmOption::TicketDate::Fixed:
+    case OptionsWindow::TicketDate::Fixed:
         break;
     }
     return RouteModel::TicketDate::Fixed;
@@ -63,7 +63,7 @@ DegitValue cellValue(const RouteModel::Cell &cell)
 
 void ControlPanel::CommandButton1_Click(int Index)
 {
-    prog.snd().PlaySnd(prog.option().soundPath(frmOption::ResetSound), QStringLiteral("S1"), 0, 0);
+    prog.snd().PlaySnd(prog.optionsWindow().soundPath(OptionsWindow::ResetSound), QStringLiteral("S1"), 0, 0);
     m_route.pressKey(Index);
     showEntry();
 }
@@ -76,12 +76,12 @@ void ControlPanel::showEntry()
 
 void ControlPanel::List2_Click(int)
 {
-    prog.snd().PlaySnd(prog.option().soundPath(frmOption::ResetSound), QStringLiteral("S1"), 0, 0);
+    prog.snd().PlaySnd(prog.optionsWindow().soundPath(OptionsWindow::ResetSound), QStringLiteral("S1"), 0, 0);
 }
 
 void ControlPanel::List3_Click(int)
 {
-    prog.snd().PlaySnd(prog.option().soundPath(frmOption::KeitoSound), QStringLiteral("S1"), 0, 0);
+    prog.snd().PlaySnd(prog.optionsWindow().soundPath(OptionsWindow::KeitoSound), QStringLiteral("S1"), 0, 0);
 }
 
 void ControlPanel::Frame1_DblClick(int Index)
@@ -101,11 +101,11 @@ void ControlPanel::showDataMessage(const QString &text)
 
 void ControlPanel::Command1_Click(int Index)
 {
-    frmOption &opt = prog.option();
+    OptionsWindow &opt = prog.optionsWindow();
     IClock &clock = prog.services().clock;
     const QString fareFolder = PathUtil::withSeparator(opt.fareFolder());
     const QString tapeFolder = PathUtil::withSeparator(opt.tapeFolder());
-    prog.snd().PlaySnd(opt.soundPath(frmOption::KeitoSound), QStringLiteral("S1"), 0, 0);
+    prog.snd().PlaySnd(opt.soundPath(OptionsWindow::KeitoSound), QStringLiteral("S1"), 0, 0);
 
     QString keitoNo;
     QString section;
@@ -174,14 +174,14 @@ void ControlPanel::DispData(int16_t Stop)
 
 RouteModel::StopSettings ControlPanel::stopSettings() const
 {
-    const frmOption &opt = prog.option();
+    const OptionsWindow &opt = prog.optionsWindow();
     RouteModel::StopSettings s;
     s.lateNight = Check2->isChecked();
     // Information digits go into segment cells: a model without them shows none.
     const bool infoCells = prog.model().hasInfoCells();
     for (int item = 0; item < RouteModel::InfoItems; ++item)
-        s.info[item] = {infoCells && opt.infoShown(frmOption::InfoIndex(item)),
-                        opt.infoCell(frmOption::InfoIndex(item)) - 1};
+        s.info[item] = {infoCells && opt.infoShown(OptionsWindow::InfoIndex(item)),
+                        opt.infoCell(OptionsWindow::InfoIndex(item)) - 1};
     s.countFromZero = opt.stopOrderFromZero();
     s.fareColumnIndex = opt.infoFareColumn() - 1;
     s.date = ticketDateChoice(opt);
@@ -191,7 +191,7 @@ RouteModel::StopSettings ControlPanel::stopSettings() const
 
 void ControlPanel::showStop(int16_t Stop, bool overflowIsError)
 {
-    frmOption &opt = prog.option();
+    OptionsWindow &opt = prog.optionsWindow();
     DisplayWindow &form = prog.displayWindow();
     DataIo &data = prog.dataIo();
     IClock &clock = prog.services().clock;
@@ -228,11 +228,11 @@ void ControlPanel::Command2_Click(int Index)
     if (!m_route.step(Index))
         return;
 
-    frmOption &opt = prog.option();
+    OptionsWindow &opt = prog.optionsWindow();
     const std::optional<int> sound = m_route.stepSound(
         prog.dataIo().FareTable, opt.stepSoundAlways(), opt.stepSoundColumn() - 1);
     if (sound)
-        prog.snd().PlaySnd(opt.soundPath(frmOption::StepSound, *sound), QStringLiteral("S2"),
+        prog.snd().PlaySnd(opt.soundPath(OptionsWindow::StepSound, *sound), QStringLiteral("S2"),
                            opt.stepSoundSync() ? 1 : 0, 0);
 
     showStop(m_route.stop(), false);

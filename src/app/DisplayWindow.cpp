@@ -219,7 +219,7 @@ void DisplayWindow::Form_Load()
     prog.snd().CloseAllSnd();
     prog.panelModel().ClearDegit();
     prog.panelModel().InitModelProp();
-    prog.option();
+    prog.optionsWindow();
 
     ControlPanel &ctl = prog.controlPanel();
     ctl.show();

@@ -14,7 +14,7 @@
 #include "core/PathUtil.h"
 #include "core/StopTape.h"
 #include "platform/IClock.h"
-#include "settings/frmOption.h"
+#include "settings/OptionsWindow.h"
 #include "settings/SettingsFile.h"
 #include "sound/IMediaDevice.h"
 #include "sound/ISpeechEngine.h"
@@ -205,7 +205,7 @@ void Drive::openPicker()
     if (!ctl.Frame1[1]->isEnabled())
         return;
     stopRunning();
-    RoutePickerDialog dialog(PathUtil::withSeparator(prog.option().fareFolder()),
+    RoutePickerDialog dialog(PathUtil::withSeparator(prog.optionsWindow().fareFolder()),
                              m_settings.recentRoutes, &ctl);
     if (dialog.exec() == QDialog::Accepted && !dialog.chosenRoute().isEmpty())
         chooseRoute(dialog.chosenRoute());
@@ -270,7 +270,7 @@ void Drive::loadTimetable()
     const ControlPanel &ctl = prog.controlPanel();
     const QString route = QString::number(ctl.route().KeitoNo().toInt());
     const TimetableParse parsed = Timetable::read(
-        Timetable::pathFor(PathUtil::withSeparator(prog.option().fareFolder()), route));
+        Timetable::pathFor(PathUtil::withSeparator(prog.optionsWindow().fareFolder()), route));
     // Only a timetable of this route's stops is used; another one gives the fixed interval.
     if (parsed.ok() && int(parsed.rows.size()) == ctl.route().DataCount())
         m_timetable = parsed.rows;

@@ -7,7 +7,7 @@
 #include "core/PanelModel.h"
 #include "core/RkError.h"
 #include "platform/Fonts.h"
-#include "settings/frmOption.h"
+#include "settings/OptionsWindow.h"
 #include "settings/widgets/ColorButton.h"
 
 #include <QCheckBox>
@@ -23,7 +23,7 @@ void PanelCells::ClearDegit()
 
 void PanelCells::InitModelProp()
 {
-    frmOption &option = prog.option();
+    OptionsWindow &option = prog.optionsWindow();
     option.setSeiriNumShown(true);
 
     option.setSeiriNumColor(0, 0x00FFFFFF);

@@ -8,7 +8,7 @@
 #include "app/ControlPanel.h"
 #include "app/PanelCells.h"
 #include "core/DataIo.h"
-#include "settings/frmOption.h"
+#include "settings/OptionsWindow.h"
 #include "settings/SettingsFile.h"
 #include "sound/AnnouncementTape.h"
 #include "sound/SoundPlayer.h"
@@ -37,7 +37,7 @@ Program::Program(Services services, QString modelName)
 Program::~Program()
 {
     m_drive.reset();
-    m_option.reset();
+    m_optionsWindow.reset();
     m_controlPanel.reset();
     m_displayWindow.reset();
 }
@@ -146,14 +146,14 @@ ControlPanel &Program::controlPanel()
     return *m_controlPanel;
 }
 
-frmOption &Program::option()
+OptionsWindow &Program::optionsWindow()
 {
-    if (!m_option) {
-        m_option = std::make_unique<frmOption>(m_services.resLib, m_services.clock,
+    if (!m_optionsWindow) {
+        m_optionsWindow = std::make_unique<OptionsWindow>(m_services.resLib, m_services.clock,
                                                m_services.shell, *m_settingsHost, m_messages);
-        m_option->Form_Load();
+        m_optionsWindow->Form_Load();
     }
-    return *m_option;
+    return *m_optionsWindow;
 }
 
 Drive &Program::drive()
@@ -169,8 +169,8 @@ void Program::quit()
         return;
     m_quitRequested = true;
     // Hidden, not closed: closing the control panel would ask the quit question again.
-    if (m_option)
-        m_option->hide();
+    if (m_optionsWindow)
+        m_optionsWindow->hide();
     if (m_controlPanel)
         m_controlPanel->hide();
     if (m_displayWindow)

@@ -24,7 +24,7 @@ class TapeHost;
 class SettingsHost;
 class DisplayWindow;
 class ControlPanel;
-class frmOption;
+class OptionsWindow;
 class Drive;
 
 // The platform services the program runs on. main() passes the Qt ones; tests pass fakes.
@@ -81,13 +81,13 @@ public:
 
     DisplayWindow &displayWindow();
     ControlPanel &controlPanel();
-    frmOption &option();
+    OptionsWindow &optionsWindow();
     // Picker, automatic running and the other driving aids (made with the windows).
     Drive &drive();
 
     // True once the window exists (some actions apply only to a window that exists).
     bool hasControlPanel() const { return m_controlPanel != nullptr; }
-    bool hasOption() const { return m_option != nullptr; }
+    bool hasOptionsWindow() const { return m_optionsWindow != nullptr; }
 
     // Ends the program at once: the windows close and no further handlers run.
     void quit();
@@ -107,7 +107,7 @@ private:
     std::unique_ptr<PanelCells> m_panelModel;
     std::unique_ptr<DisplayWindow> m_displayWindow;
     std::unique_ptr<ControlPanel> m_controlPanel;
-    std::unique_ptr<frmOption> m_option;
+    std::unique_ptr<OptionsWindow> m_optionsWindow;
     std::unique_ptr<Drive> m_drive;
     bool m_quitRequested = false;
     bool m_startRefused = false;

@@ -9,7 +9,7 @@
 #include "app/widgets/BackColorButton.h"
 #include "controls/StopNameMatrix.h"
 #include "controls/SegmentCell.h"
-#include "settings/frmOption.h"
+#include "settings/OptionsWindow.h"
 #include "settings/widgets/ColorButton.h"
 
 #include <QComboBox>
@@ -46,9 +46,9 @@ QWindow *SettingsHost::ownerWindow()
     return prog.hasControlPanel() ? prog.controlPanel().windowHandle() : nullptr;
 }
 
-frmOption &SettingsHost::options()
+OptionsWindow &SettingsHost::options()
 {
-    return prog.option();
+    return prog.optionsWindow();
 }
 
 PanelModel SettingsHost::panelModel()

@@ -17,7 +17,7 @@ public:
     void resizeTicketPreview(int width, int height) override;
     QComboBox *companyList() override;
     QWindow *ownerWindow() override;
-    frmOption &options() override;
+    OptionsWindow &options() override;
     PanelModel panelModel() override;
     void applyDisplayLook(const DisplayLook &look) override;
     std::vector<DegitSet> degitInfo() override;

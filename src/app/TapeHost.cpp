@@ -4,7 +4,7 @@
 #include "app/Program.h"
 #include "app/ControlPanel.h"
 #include "app/widgets/BackColorButton.h"
-#include "settings/frmOption.h"
+#include "settings/OptionsWindow.h"
 
 #include <QGroupBox>
 #include <QLineEdit>
@@ -13,17 +13,17 @@
 
 bool TapeHost::chimeAlways()
 {
-    return prog.option().chimeAlways();
+    return prog.optionsWindow().chimeAlways();
 }
 
 bool TapeHost::chimeSync()
 {
-    return prog.option().chimeSync();
+    return prog.optionsWindow().chimeSync();
 }
 
 QString TapeHost::chimePath(int flag)
 {
-    return prog.option().soundPath(frmOption::TapeSound, flag);
+    return prog.optionsWindow().soundPath(OptionsWindow::TapeSound, flag);
 }
 
 void TapeHost::setTapeGroup(bool enabled, const QString &caption)

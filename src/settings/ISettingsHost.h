@@ -10,7 +10,7 @@
 
 class QComboBox;
 class QWindow;
-class frmOption;
+class OptionsWindow;
 
 // What SetProp hands the display window: label and cell looks read from the options window.
 struct DisplayLook
@@ -44,7 +44,7 @@ public:
     virtual QWindow *ownerWindow() = 0;
 
     // The options window, made at its first use.
-    virtual frmOption &options() = 0;
+    virtual OptionsWindow &options() = 0;
     // The panel model of this run: how many cells the lists and the settings file hold.
     virtual PanelModel panelModel() = 0;
 

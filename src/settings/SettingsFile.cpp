@@ -6,7 +6,7 @@
 #include "platform/UserMessages.h"
 #include "settings/ISettingsHost.h"
 #include "settings/SettingsLocation.h"
-#include "settings/frmOption.h"
+#include "settings/OptionsWindow.h"
 
 #include <QDir>
 #include <QFile>
@@ -52,7 +52,7 @@ SettingsCodec::Record SettingsFile::collect()
     SettingsCodec::Record record;
     record.DegitInfo = host.degitInfo();
 
-    frmOption &option = host.options();
+    OptionsWindow &option = host.options();
     option.GetOptionInfo();
     record.OptionInfo = option.OptionInfo;
     record.custColors = option.custColors;
@@ -65,7 +65,7 @@ SettingsCodec::Record SettingsFile::collect()
 void SettingsFile::apply(const SettingsCodec::Record &record)
 {
     const OptionInfoRecord &o = record.OptionInfo;
-    frmOption &option = host.options();
+    OptionsWindow &option = host.options();
     // The colour dialog's block lives for the whole run; the file only fills it.
     option.custColors = record.custColors;
     host.applyDegitInfo(record.DegitInfo, o);

@@ -18,9 +18,9 @@ protected:
             form().imgRes[i] = QImage(614, 269, QImage::Format_RGB32);
             form().imgRes[i].fill(colors[i]);
         }
-        frmOption::setBtnColor(opt().Command5[0], 0x00FFFFFF);
-        frmOption::setBtnColor(opt().Command5[1], 0x0000C0FF); // #FFC000
-        frmOption::setBtnColor(opt().Command5[2], 0x00C0FFC0);
+        OptionsWindow::setBtnColor(opt().Command5[0], 0x00FFFFFF);
+        OptionsWindow::setBtnColor(opt().Command5[1], 0x0000C0FF); // #FFC000
+        OptionsWindow::setBtnColor(opt().Command5[2], 0x00C0FFC0);
         click(ctl().Option4[0]);
         messages.clear();
     }
@@ -56,7 +56,7 @@ TEST_F(ControlPanelBacklightTest, AutomaticAssignmentShowsTheBuiltInPictureOfThe
     for (int state : {1, 2, 0}) {
         click(ctl().Option4[state]);
         EXPECT_EQ(form().picture(), form().imgRes[state]);
-        EXPECT_TRUE(labelsAre(ColorRef::toQColor(frmOption::btnColor(opt().Command5[state]))));
+        EXPECT_TRUE(labelsAre(ColorRef::toQColor(OptionsWindow::btnColor(opt().Command5[state]))));
         EXPECT_EQ(ctl().Option4Group->checkedId(), state);
     }
     EXPECT_EQ(labelColor(0), label0);

@@ -10,7 +10,7 @@
 #include "controls/SegmentCell.h"
 #include "core/DataIo.h"
 #include "core/ShiftJis.h"
-#include "settings/frmOption.h"
+#include "settings/OptionsWindow.h"
 #include "sound/AnnouncementTape.h"
 
 #include <QCheckBox>
@@ -50,7 +50,7 @@ protected:
     }
 
     ControlPanel &ctl() { return tp->controlPanel(); }
-    frmOption &opt() { return tp->option(); }
+    OptionsWindow &opt() { return tp->optionsWindow(); }
     DisplayWindow &form() { return tp->displayWindow(); }
 
     QString path(const QString &name) const { return QDir(tp.folder()).filePath(name); }

@@ -181,7 +181,7 @@ TEST_F(DriveTest, TheLastRouteAndStopComeBackAtStartOnlyWhenChosen)
         TestProgram next;
         QFile::copy(drive().settingsPath(), QDir(next.folder()).filePath("rk24.drive.ini"));
         next.start();
-        next->option().Text2[0]->setText(tp.folder());
+        next->optionsWindow().Text2[0]->setText(tp.folder());
         next->drive().settings().lastRouteAtStart = chosen;
         QCoreApplication::processEvents(); // the start's queued restore
         next->drive().restoreLastRoute();

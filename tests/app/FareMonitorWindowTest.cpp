@@ -56,7 +56,7 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(DataIo::encodeHy3(rows));
         file.close();
-        tp->option().Text2[0]->setText(tp.folder());
+        tp->optionsWindow().Text2[0]->setText(tp.folder());
         tp.clock.onWait = [this](int ms) {
             if (ms == 3000) {
                 lampTestSeen = monitor->lampTest();
@@ -123,7 +123,7 @@ TEST_F(FareMonitorWindow, PrintsTheTicketNumbersInTheChosenStyleForEveryColumn)
 {
     EXPECT_EQ(monitor->ticketLabel(1), QStringLiteral("１"));
     EXPECT_EQ(monitor->ticketLabel(150), QStringLiteral("１５０"));
-    frmOption &opt = tp->option();
+    OptionsWindow &opt = tp->optionsWindow();
     opt.Combo2->setCurrentIndex(6); // 「券なし」、1,2...
     opt.Check2->setChecked(true);
     opt.SetProp();

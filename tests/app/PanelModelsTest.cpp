@@ -124,7 +124,7 @@ protected:
     }
 
     DisplayWindow &form() { return tp->displayWindow(); }
-    frmOption &opt() { return tp->option(); }
+    OptionsWindow &opt() { return tp->optionsWindow(); }
     ControlPanel &ctl() { return tp->controlPanel(); }
 
     // A route of `stops` stops and `tickets` ticket columns: stop k has fare 100 * k + column.
@@ -276,7 +276,7 @@ TEST(LcdProgram, ShowsEveryColumnThroughTheOneSeamAndOffersNoCellSettings)
     };
     tp.start();
     DisplayWindow &form = tp->displayWindow();
-    frmOption &opt = tp->option();
+    OptionsWindow &opt = tp->optionsWindow();
     EXPECT_TRUE(messages.empty());
     EXPECT_EQ(form.size(), DisplayLayout::client(Lcd));
     EXPECT_EQ(form.Degit.size(), 1u); // only the hidden information cell

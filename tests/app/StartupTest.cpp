@@ -5,7 +5,7 @@
 #include "app/ControlPanel.h"
 #include "controls/StopNameMatrix.h"
 #include "controls/SegmentCell.h"
-#include "settings/frmOption.h"
+#include "settings/OptionsWindow.h"
 #include "settings/widgets/ColorButton.h"
 
 #include <QCheckBox>
@@ -57,7 +57,7 @@ TEST_F(Startup, FirstStartPlacesBothWindowsAndShowsZeroInEveryCell)
 TEST_F(Startup, PanelDefaultsGoToTheOptionsWindowAndThePicture)
 {
     DisplayWindow &form = tp->displayWindow();
-    frmOption &option = tp->option();
+    OptionsWindow &option = tp->optionsWindow();
 
     EXPECT_TRUE(option.Check1->isChecked());
     EXPECT_FALSE(option.isVisible());

@@ -8,7 +8,7 @@
 #include "app/DisplayWindow.h"
 #include "app/ScreenPlacement.h"
 #include "app/ControlPanel.h"
-#include "settings/frmOption.h"
+#include "settings/OptionsWindow.h"
 #include "settings/SettingsFile.h"
 
 #include <QApplication>

@@ -19,7 +19,7 @@
 
 // A Program on fakes. The executable "rk24" lives in a fresh temporary folder, so the settings
 // file (rk24.in4) lands there and every test starts without one. Nothing is created until asked:
-// prog().option() makes the options window, start() runs the whole start-up.
+// prog().optionsWindow() makes the options window, start() runs the whole start-up.
 class TestProgram
 {
 public:

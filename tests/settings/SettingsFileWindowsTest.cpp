@@ -11,7 +11,7 @@
 #include "controls/StopNameMatrix.h"
 #include "controls/SegmentCell.h"
 #include "core/OptionInfo.h"
-#include "settings/frmOption.h"
+#include "settings/OptionsWindow.h"
 #include "settings/SettingsFile.h"
 #include "settings/widgets/ColorButton.h"
 
@@ -76,7 +76,7 @@ struct IniRun
         answerQuitAndRecord(tp.prog(), messages, ctlAnswer);
     }
     void start() { tp.start(); }
-    frmOption &opt() { return tp->option(); }
+    OptionsWindow &opt() { return tp->optionsWindow(); }
     ControlPanel &ctl() { return tp->controlPanel(); }
     DisplayWindow &form() { return tp->displayWindow(); }
 
@@ -144,7 +144,7 @@ TEST(SettingsFileWindows, QuitWithTheDefaultsWritesTheseBytes)
 // Every setting the file keeps, changed away from its default.
 void changeEverything(IniRun &run)
 {
-    frmOption &o = run.opt();
+    OptionsWindow &o = run.opt();
     o.Text2[0]->setText(QStringLiteral("/data/運賃"));
     o.Text2[1]->setText(QStringLiteral("/data/放送"));
     o.Check1->setCheckState(Qt::Unchecked);
@@ -220,7 +220,7 @@ TEST(SettingsFileWindows, EverySettingComesBackAfterARestart)
     second.start();
     EXPECT_TRUE(second.messages.isEmpty());
 
-    frmOption &o = second.opt();
+    OptionsWindow &o = second.opt();
     o.GetOptionInfo();
     EXPECT_EQ(o.OptionInfo, saved);
     EXPECT_EQ(o.OptionInfo.FareDir, QStringLiteral("/data/運賃"));
@@ -465,7 +465,7 @@ TEST(SettingsFileWindows, QuitOnAFullDiskKeepsTheOldFileAndSaysSo)
     answerQuitAndRecord(prog, messages, yes);
     prog.start();
     ASSERT_TRUE(messages.isEmpty());
-    prog.option().Text2[0]->setText(QStringLiteral("/srv/other-routes"));
+    prog.optionsWindow().Text2[0]->setText(QStringLiteral("/srv/other-routes"));
 
     disk.fill();
     EXPECT_TRUE(prog.controlPanel().close());

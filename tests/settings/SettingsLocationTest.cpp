@@ -6,7 +6,7 @@
 #include "app/ControlPanel.h"
 #include "core/OptionInfo.h"
 #include "settings/SettingsLocation.h"
-#include "settings/frmOption.h"
+#include "settings/OptionsWindow.h"
 #include "settings/SettingsFile.h"
 
 #include <QDir>
@@ -132,11 +132,11 @@ TEST(SettingsLocation, InstalledRoundTripThroughTheUserFolder)
             return int(QMessageBox::Ok);
         };
         tp.start();
-        EXPECT_EQ(tp->option().Text2[0]->text(), QStringLiteral("/usr/share/rk24/routes"));
+        EXPECT_EQ(tp->optionsWindow().Text2[0]->text(), QStringLiteral("/usr/share/rk24/routes"));
         EXPECT_LT(tp->controlPanel().pos().x(), 90000); // where the start-up put it
         startPlace = tp->controlPanel().pos();
 
-        tp->option().Text2[1]->setText(QStringLiteral("/home/user/放送"));
+        tp->optionsWindow().Text2[1]->setText(QStringLiteral("/home/user/放送"));
         tp->ini().SaveIni();
         EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
         EXPECT_TRUE(QFile::exists(userFile));
@@ -149,7 +149,7 @@ TEST(SettingsLocation, InstalledRoundTripThroughTheUserFolder)
     writeFile(again.dir.filePath(QStringLiteral("usr/share/rk24/rk24.in4")), defaultBytes);
     again.start();
     EXPECT_FALSE(again->startRefused());
-    EXPECT_EQ(again->option().Text2[1]->text(), QStringLiteral("/home/user/放送"));
+    EXPECT_EQ(again->optionsWindow().Text2[1]->text(), QStringLiteral("/home/user/放送"));
     EXPECT_EQ(again->controlPanel().pos(), startPlace);
 }
 

@@ -14,7 +14,7 @@
 #include "app/widgets/BackColorButton.h"
 #include "controls/StopNameMatrix.h"
 #include "core/DataIo.h"
-#include "settings/frmOption.h"
+#include "settings/OptionsWindow.h"
 
 #include <QAudioOutput>
 #include <QCoreApplication>
@@ -90,7 +90,7 @@ TEST(Soak, SteppingErasingAndOptionsKeepMemorySteady)
     TestProgram tp;
     tp.start();
     ControlPanel &ctl = tp->controlPanel();
-    frmOption &opt = tp->option();
+    OptionsWindow &opt = tp->optionsWindow();
     DisplayWindow &form = tp->displayWindow();
     tp->messages().ask = [](const MessageRequest &) { return int(QMessageBox::Ok); };
 
@@ -199,7 +199,7 @@ void RealSoundProgram::startOnTheTestRoute()
     prog->start();
     prog->messages().ask = [](const MessageRequest &) { return int(QMessageBox::Ok); };
     writeRoute(dir.path());
-    prog->option().Text2[0]->setText(dir.path());
+    prog->optionsWindow().Text2[0]->setText(dir.path());
     ControlPanel &ctl = prog->controlPanel();
     ctl.route().setEntry(QStringLiteral("7"), QStringLiteral("1"));
     ctl.Command1[1]->click();
@@ -253,7 +253,7 @@ TEST(Soak, RealSoundsKeepAnsweringAndMemoryFlat)
     const auto &stepSounds = rp.stepSounds;
     const auto &lengths = rp.lengths;
     ControlPanel &ctl = rp.prog->controlPanel();
-    frmOption &opt = rp.prog->option();
+    OptionsWindow &opt = rp.prog->optionsWindow();
     opt.txtSelectSound[7]->setText(stepSounds[0]);
     opt.Option6[1]->setChecked(true); // 非同期再生: a step does not wait for its sound
 
@@ -347,7 +347,7 @@ TEST(Soak, RealSoundsSynchronousStepsEndWithTheirSound)
     const auto &stepSounds = rp.stepSounds;
     const auto &lengths = rp.lengths;
     ControlPanel &ctl = rp.prog->controlPanel();
-    frmOption &opt = rp.prog->option();
+    OptionsWindow &opt = rp.prog->optionsWindow();
 
     StallWatch watch(10000);
     int direction = 1, step = 0, late = 0;

@@ -9,7 +9,7 @@
 #include "controls/SegmentCell.h"
 #include "core/DataIo.h"
 #include "platform/QtResLib.h"
-#include "settings/frmOption.h"
+#include "settings/OptionsWindow.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -41,7 +41,7 @@ TEST(FirstRun, SettingsPointAtTheSamplesAndRouteOneRuns)
     }
     tp.start();
 
-    frmOption &opt = tp->option();
+    OptionsWindow &opt = tp->optionsWindow();
     ControlPanel &ctl = tp->controlPanel();
     EXPECT_TRUE(QFile::exists(opt.Text2[0]->text() + QStringLiteral("/1.hy3")));
     EXPECT_TRUE(QFile::exists(opt.txtSelectSound[0]->text()));

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Page 5 of the options window: the ticket plug-in, its capabilities and the fixed ticket date.
 #include "settings/ISettingsHost.h"
-#include "settings/frmOption.h"
+#include "settings/OptionsWindow.h"
 
 #include "platform/UserMessages.h"
 
@@ -12,7 +12,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 
-QStringList frmOption::plgInfoLines(const PlgInfo &info)
+QStringList OptionsWindow::plgInfoLines(const PlgInfo &info)
 {
     const QString yes = QStringLiteral("---> 可能");
     const QString no = QStringLiteral("---> 不可");
@@ -38,7 +38,7 @@ QStringList frmOption::plgInfoLines(const PlgInfo &info)
     return lines;
 }
 
-int32_t frmOption::SetPlgin(const QString &PluginFile)
+int32_t OptionsWindow::SetPlgin(const QString &PluginFile)
 {
     if (PluginFile.isEmpty())
         return 0;
@@ -62,7 +62,7 @@ int32_t frmOption::SetPlgin(const QString &PluginFile)
     return 2;
 }
 
-void frmOption::Command1_Click()
+void OptionsWindow::Command1_Click()
 {
     const QString file =
         chooseFile(QStringLiteral("プラグインの選択"),
@@ -80,14 +80,14 @@ void frmOption::Command1_Click()
               MessageRequest::Critical, this});
 }
 
-void frmOption::Command11_Click()
+void OptionsWindow::Command11_Click()
 {
     txtSeiriPlgDir->clear();
     List1->clear();
     txtPlginComment->clear();
 }
 
-void frmOption::Command7_Click()
+void OptionsWindow::Command7_Click()
 {
     SystemTime date{};
     if (resLib.Call_dlg111(this, date) == 0)

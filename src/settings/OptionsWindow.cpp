@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "settings/frmOption.h"
+#include "settings/OptionsWindow.h"
 #include "settings/ISettingsHost.h"
 
 #include "controls/StopNameMatrix.h"
@@ -24,7 +24,7 @@
 #include <QWindow>
 #include <algorithm>
 
-frmOption::frmOption(IResLib &resLib, IClock &clock, IShellOpen &shell, ISettingsHost &host,
+OptionsWindow::OptionsWindow(IResLib &resLib, IClock &clock, IShellOpen &shell, ISettingsHost &host,
                      UserMessages &messages)
     : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::MSWindowsFixedSizeDialogHint),
@@ -38,9 +38,9 @@ frmOption::frmOption(IResLib &resLib, IClock &clock, IShellOpen &shell, ISetting
     m_bindings = optionBindings();
 }
 
-frmOption::~frmOption() = default;
+OptionsWindow::~OptionsWindow() = default;
 
-void frmOption::connectHandlers()
+void OptionsWindow::connectHandlers()
 {
     for (int k = 0; k < 6; ++k)
         connect(Option1[k], &QAbstractButton::toggled, this, [this, k](bool on) {
@@ -81,7 +81,7 @@ void frmOption::connectHandlers()
     connect(Command7, &QPushButton::clicked, this, [this] { Command7_Click(); });
 }
 
-void frmOption::Form_Load()
+void OptionsWindow::Form_Load()
 {
     K_Degit1->setDegitSize(0);
 
@@ -104,7 +104,7 @@ void frmOption::Form_Load()
     Label10->setText(clock.now().date().toString(QStringLiteral("yyyy/MM/dd")));
 }
 
-void frmOption::AddComboItem()
+void OptionsWindow::AddComboItem()
 {
     // Each item ends in the highest number its style shows on this model's panel.
     Combo2->clear();
@@ -114,26 +114,26 @@ void frmOption::AddComboItem()
 
 // ---- pages and enabling rules ----
 
-void frmOption::Option1_Click(int Index)
+void OptionsWindow::Option1_Click(int Index)
 {
     for (int k = 0; k < 6; ++k)
         Frame1[k]->setVisible(k == Index);
     Frame1[Index]->raise();
 }
 
-void frmOption::Option5_Click(int Index)
+void OptionsWindow::Option5_Click(int Index)
 {
     Frame2[Index]->setVisible(true);
     Frame2[Index]->raise();
     Frame2[1 - Index]->setVisible(false);
 }
 
-void frmOption::Check1_Click()
+void OptionsWindow::Check1_Click()
 {
     Frame3->setEnabled(Check1->checkState() != Qt::Unchecked);
 }
 
-void frmOption::Check3_Click(int Index)
+void OptionsWindow::Check3_Click(int Index)
 {
     const bool on = Check3[Index]->checkState() != Qt::Unchecked;
     switch (Index) {
@@ -156,7 +156,7 @@ void frmOption::Check3_Click(int Index)
     }
 }
 
-void frmOption::Option3_Click(int)
+void OptionsWindow::Option3_Click(int)
 {
     const bool perState = !Option3[0]->isChecked();
     for (QGroupBox *f : Frame6) {
@@ -165,7 +165,7 @@ void frmOption::Option3_Click(int)
     }
 }
 
-void frmOption::chkUseSeiriPrev_Click()
+void OptionsWindow::chkUseSeiriPrev_Click()
 {
     const bool on = chkUseSeiriPrev->checkState() != Qt::Unchecked;
     for (QGroupBox *f : {Frame10, Frame7}) {
@@ -176,12 +176,12 @@ void frmOption::chkUseSeiriPrev_Click()
 
 // ---- choosers ----
 
-QString frmOption::GetPathString(const QString &strDefPath)
+QString OptionsWindow::GetPathString(const QString &strDefPath)
 {
     return resLib.Rk3FolderDlg(this, QStringLiteral("フォルダーを選択してください"), strDefPath);
 }
 
-QString frmOption::chooseFile(const QString &title,
+QString OptionsWindow::chooseFile(const QString &title,
                               std::initializer_list<std::pair<QString, QString>> filters,
                               const QString &current)
 {
@@ -196,17 +196,17 @@ QString frmOption::chooseFile(const QString &title,
                              title);
 }
 
-void frmOption::Command3_Click(int Index)
+void OptionsWindow::Command3_Click(int Index)
 {
     const QString folder = GetPathString(Text2[Index]->text());
     if (!folder.isEmpty())
         Text2[Index]->setText(folder);
 }
 
-void frmOption::Command10_Click(int Index)
+void OptionsWindow::Command10_Click(int Index)
 {
     // The answer may come after the window has gone (the launcher tells only when it ends).
-    QPointer<frmOption> self(this);
+    QPointer<OptionsWindow> self(this);
     shell.openFolder(Text2[Index]->text(), [self](const QString &reason) {
         if (self)
             self->messages({reason, QStringLiteral("フォルダーを開く"), MessageRequest::Ok,
@@ -214,7 +214,7 @@ void frmOption::Command10_Click(int Index)
     });
 }
 
-void frmOption::cmdSelectSound_Click(int Index)
+void OptionsWindow::cmdSelectSound_Click(int Index)
 {
     const QString file =
         chooseFile(QStringLiteral("サウンドの選択"),
@@ -226,7 +226,7 @@ void frmOption::cmdSelectSound_Click(int Index)
         txtSelectSound[Index]->setText(file);
 }
 
-void frmOption::Command6_Click(int Index)
+void OptionsWindow::Command6_Click(int Index)
 {
     const QString file =
         chooseFile(QStringLiteral("パネル画像の選択"),
@@ -238,49 +238,49 @@ void frmOption::Command6_Click(int Index)
         txtSelectPanel[Index]->setText(file);
 }
 
-uint32_t frmOption::btnColor(const ColorButton *btn)
+uint32_t OptionsWindow::btnColor(const ColorButton *btn)
 {
     return btn->BackColor();
 }
 
-void frmOption::setBtnColor(ColorButton *btn, uint32_t color)
+void OptionsWindow::setBtnColor(ColorButton *btn, uint32_t color)
 {
     btn->setBackColor(color);
 }
 
-void frmOption::GetBtnColor(ColorButton *objBtn)
+void OptionsWindow::GetBtnColor(ColorButton *objBtn)
 {
     uint32_t color = objBtn->BackColor();
     if (resLib.Rk3ChooseColor(this, color, custColors) != 0)
         objBtn->setBackColor(color);
 }
 
-void frmOption::Command5_Click(int Index)
+void OptionsWindow::Command5_Click(int Index)
 {
     GetBtnColor(Command5[Index]);
 }
 
-void frmOption::applyPreviewColors()
+void OptionsWindow::applyPreviewColors()
 {
     K_Degit1->setBackColor(Command8[0]->BackColor());
     K_Degit1->setBaseForeColor(Command8[1]->BackColor());
     K_Degit1->setDegitForeColor(Command8[2]->BackColor());
 }
 
-void frmOption::Command8_Click(int Index)
+void OptionsWindow::Command8_Click(int Index)
 {
     GetBtnColor(Command8[Index]);
     applyPreviewColors();
 }
 
-void frmOption::Command9_Click(int Index)
+void OptionsWindow::Command9_Click(int Index)
 {
     GetBtnColor(Command9[Index]);
 }
 
 // ---- applying ----
 
-void frmOption::SetProp()
+void OptionsWindow::SetProp()
 {
     DisplayLook look;
     look.showSeiriNum = Check1->checkState() != Qt::Unchecked;
@@ -300,7 +300,7 @@ void frmOption::SetProp()
     host.showBacklight(host.backlightState());
 }
 
-void frmOption::Command4_Click()
+void OptionsWindow::Command4_Click()
 {
     SetProp();
     // Hiding ends the modal display of the control panel's settings button.
@@ -309,12 +309,12 @@ void frmOption::Command4_Click()
 
 // ---- window ----
 
-void frmOption::reject()
+void OptionsWindow::reject()
 {
     // Escape (and any other route to reject) leaves the window open.
 }
 
-void frmOption::keyPressEvent(QKeyEvent *event)
+void OptionsWindow::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape) {
         event->accept();
@@ -323,14 +323,14 @@ void frmOption::keyPressEvent(QKeyEvent *event)
     QDialog::keyPressEvent(event);
 }
 
-void frmOption::closeEvent(QCloseEvent *event)
+void OptionsWindow::closeEvent(QCloseEvent *event)
 {
     // Its controls hold the settings for the whole run: no close request (Alt+F4 and the like)
     // takes the window away; OK hides it.
     event->ignore();
 }
 
-void frmOption::showEvent(QShowEvent *event)
+void OptionsWindow::showEvent(QShowEvent *event)
 {
     // Owned by the control panel, so the window system gives it no task-bar button.
     QWindow *owner = host.ownerWindow();
@@ -355,17 +355,17 @@ void frmOption::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
 }
 
-QString frmOption::fareFolder() const
+QString OptionsWindow::fareFolder() const
 {
     return Text2[0]->text();
 }
 
-QString frmOption::tapeFolder() const
+QString OptionsWindow::tapeFolder() const
 {
     return Text2[1]->text();
 }
 
-QString frmOption::soundPath(SoundIndex which, int choice) const
+QString OptionsWindow::soundPath(SoundIndex which, int choice) const
 {
     // Only the tape and stepping sounds have chosen ones.
     const int choices = which == TapeSound || which == StepSound ? 3 : 0;
@@ -374,52 +374,52 @@ QString frmOption::soundPath(SoundIndex which, int choice) const
     return txtSelectSound[size_t(which + choice)]->text();
 }
 
-bool frmOption::stepSoundAlways() const
+bool OptionsWindow::stepSoundAlways() const
 {
     return Option2[0]->isChecked();
 }
 
-int frmOption::stepSoundColumn() const
+int OptionsWindow::stepSoundColumn() const
 {
     return Combo1->currentIndex() + 1;
 }
 
-bool frmOption::stepSoundSync() const
+bool OptionsWindow::stepSoundSync() const
 {
     return Option6[0]->isChecked();
 }
 
-bool frmOption::chimeAlways() const
+bool OptionsWindow::chimeAlways() const
 {
     return Option2[2]->isChecked();
 }
 
-bool frmOption::chimeSync() const
+bool OptionsWindow::chimeSync() const
 {
     return Option7[0]->isChecked();
 }
 
-bool frmOption::infoShown(InfoIndex cell) const
+bool OptionsWindow::infoShown(InfoIndex cell) const
 {
     return Check3[cell]->isChecked();
 }
 
-int frmOption::infoCell(InfoIndex cell) const
+int OptionsWindow::infoCell(InfoIndex cell) const
 {
     return Combo4[cell]->currentIndex() + 1;
 }
 
-bool frmOption::stopOrderFromZero() const
+bool OptionsWindow::stopOrderFromZero() const
 {
     return Check3[CountFromZeroBox]->isChecked();
 }
 
-int frmOption::infoFareColumn() const
+int OptionsWindow::infoFareColumn() const
 {
     return Combo4[FareColumnList]->currentIndex() + 1;
 }
 
-frmOption::TicketDate frmOption::ticketDate() const
+OptionsWindow::TicketDate OptionsWindow::ticketDate() const
 {
     if (ticketDateOption()[0]->isChecked())
         return TicketDate::Now;
@@ -428,44 +428,44 @@ frmOption::TicketDate frmOption::ticketDate() const
     return TicketDate::Fixed;
 }
 
-QString frmOption::fixedTicketDate() const
+QString OptionsWindow::fixedTicketDate() const
 {
     return Label10->text();
 }
 
-bool frmOption::ticketPreviewOn() const
+bool OptionsWindow::ticketPreviewOn() const
 {
     return chkUseSeiriPrev->isChecked();
 }
 
-QString frmOption::ticketPluginFile() const
+QString OptionsWindow::ticketPluginFile() const
 {
     return txtSeiriPlgDir->text();
 }
 
-uint32_t frmOption::seiriNumColor(int state) const
+uint32_t OptionsWindow::seiriNumColor(int state) const
 {
     return btnColor(Command5[size_t(state)]);
 }
 
-void frmOption::setSeiriNumColor(int state, uint32_t color)
+void OptionsWindow::setSeiriNumColor(int state, uint32_t color)
 {
     setBtnColor(Command5[size_t(state)], color);
 }
 
-void frmOption::setSeiriNumShown(bool shown)
+void OptionsWindow::setSeiriNumShown(bool shown)
 {
     Check1->setChecked(shown);
 }
 
-bool frmOption::userPanelChosen(int state) const
+bool OptionsWindow::userPanelChosen(int state) const
 {
     // The "ユーザーパネル" choice of each state's group.
     static constexpr int userPanelChoice[] = {6, 2, 5};
     return Option3[1]->isChecked() && Option3[size_t(userPanelChoice[state])]->isChecked();
 }
 
-QString frmOption::userPanelFile(int state) const
+QString OptionsWindow::userPanelFile(int state) const
 {
     return txtSelectPanel[size_t(state)]->text();
 }

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The options window's pages: every control at its fixed place, with its design-time state.
-#include "settings/frmOption.h"
+#include "settings/OptionsWindow.h"
 
 #include "controls/SegmentCell.h"
 #include "platform/Fonts.h"
@@ -165,7 +165,7 @@ QGroupBox *frame(QWidget *parent, const QString &name, const QString &title, int
 
 } // namespace
 
-void frmOption::buildLayout()
+void OptionsWindow::buildLayout()
 {
     setWindowTitle(QStringLiteral("オプション"));
     QPalette pal = palette();
@@ -235,7 +235,7 @@ void frmOption::buildLayout()
         Frame1[k]->setVisible(false);
 }
 
-void frmOption::buildPage0(QGroupBox *page)
+void OptionsWindow::buildPage0(QGroupBox *page)
 {
     Label3[0] = label(page, indexed("Label3", 0),
                       QStringLiteral("運賃データ(*.hy3)のあるフォルダー："), 18, 33);
@@ -253,7 +253,7 @@ void frmOption::buildPage0(QGroupBox *page)
                QStringLiteral("上記放送用データの場所をエクスプローラで開く"), 35, 169, 295, 26);
 }
 
-void frmOption::buildPage1(QGroupBox *page)
+void OptionsWindow::buildPage1(QGroupBox *page)
 {
     Frame3 = frame(page, QStringLiteral("Frame3"), QString(), 9, 20, 233, 259);
     Frame3->setEnabled(false);
@@ -328,7 +328,7 @@ void frmOption::buildPage1(QGroupBox *page)
     Label5[1]->setAttribute(Qt::WA_TranslucentBackground);
 }
 
-void frmOption::buildPage2(QGroupBox *page)
+void OptionsWindow::buildPage2(QGroupBox *page)
 {
     Frame5[0] = frame(
         page, indexed("Frame5", 0),
@@ -395,7 +395,7 @@ void frmOption::buildPage2(QGroupBox *page)
         18, 167, 455, 26);
 }
 
-void frmOption::buildPage3(QGroupBox *page)
+void OptionsWindow::buildPage3(QGroupBox *page)
 {
     Label8[0] = label(page, indexed("Label8", 0), QStringLiteral("背景色："), 23, 27);
     Command9[0] = colorButton(page, indexed("Command9", 0), 0x00808080, 67, 23, 85, 20);
@@ -412,7 +412,7 @@ void frmOption::buildPage3(QGroupBox *page)
                       QStringLiteral("太字（表示の不具合はサポート対象外）"), 135, 93);
 }
 
-void frmOption::buildPage4(QGroupBox *page)
+void OptionsWindow::buildPage4(QGroupBox *page)
 {
     // A sound: its text box and, to its right, the "..." button that chooses the file.
     auto sound = [this](QWidget *parent, int i, int x, int y, int width) {
@@ -518,7 +518,7 @@ void frmOption::buildPage4(QGroupBox *page)
     Frame2[0]->setVisible(false);
 }
 
-void frmOption::buildPage5(QGroupBox *page)
+void OptionsWindow::buildPage5(QGroupBox *page)
 {
     chkUseSeiriPrev = checkBox(page, QStringLiteral("chkUseSeiriPrev"),
                                QStringLiteral("整理券プレビュー機能を使用する"), 22, 15);
@@ -585,7 +585,7 @@ void frmOption::buildPage5(QGroupBox *page)
     }
 }
 
-void frmOption::fitInto(const QSize &available)
+void OptionsWindow::fitInto(const QSize &available)
 {
     const QSize full(LayoutWidth, LayoutHeight);
     const QRect okPlace(533, 343, 92, 25);

@@ -7,7 +7,7 @@
 #include "app/widgets/BackColorButton.h"
 #include "controls/StopNameMatrix.h"
 #include "controls/SegmentCell.h"
-#include "settings/frmOption.h"
+#include "settings/OptionsWindow.h"
 #include "settings/widgets/ColorButton.h"
 
 #include <QCheckBox>
@@ -72,7 +72,7 @@ protected:
         opt().show();
     }
 
-    frmOption &opt() { return tp->option(); }
+    OptionsWindow &opt() { return tp->optionsWindow(); }
     void showPage(int k) { QTest::mouseClick(opt().Option1[k], Qt::LeftButton); }
 
     TestProgram tp;
@@ -83,7 +83,7 @@ TEST(OptionWindowLoad, FillsListsAndTodaysDate)
 {
     TestProgram tp;
     tp.clock.setNow(QDateTime(QDate(2023, 4, 9), QTime(23, 59)));
-    frmOption &opt = tp->option();
+    OptionsWindow &opt = tp->optionsWindow();
 
     const QStringList styles = {
         "1,2,3... 24 （既定の表示）", "0,1,2... 23",           "「なし」、1,2... 23",
@@ -155,32 +155,32 @@ TEST_F(OptionWindowTest, CheckBoxesEnableTheirControls)
 {
     struct Case
     {
-        std::function<QCheckBox *(frmOption &)> box;
-        std::function<std::vector<QWidget *>(frmOption &)> controls;
+        std::function<QCheckBox *(OptionsWindow &)> box;
+        std::function<std::vector<QWidget *>(OptionsWindow &)> controls;
         int page;
     };
     const std::vector<Case> cases = {
-        {[](frmOption &o) { return o.Check1; },
-         [](frmOption &o) {
+        {[](OptionsWindow &o) { return o.Check1; },
+         [](OptionsWindow &o) {
              return std::vector<QWidget *>{o.Frame3, o.Combo2, o.Check2, o.Command5[2]};
          },
          1},
-        {[](frmOption &o) { return o.Check3[0]; },
-         [](frmOption &o) {
+        {[](OptionsWindow &o) { return o.Check3[0]; },
+         [](OptionsWindow &o) {
              return std::vector<QWidget *>{o.Combo4[0], o.Check3[4]};
          },
          2},
-        {[](frmOption &o) { return o.Check3[1]; },
-         [](frmOption &o) { return std::vector<QWidget *>{o.Combo4[1]}; }, 2},
-        {[](frmOption &o) { return o.Check3[2]; },
-         [](frmOption &o) { return std::vector<QWidget *>{o.Combo4[2]}; }, 2},
-        {[](frmOption &o) { return o.Check3[3]; },
-         [](frmOption &o) {
+        {[](OptionsWindow &o) { return o.Check3[1]; },
+         [](OptionsWindow &o) { return std::vector<QWidget *>{o.Combo4[1]}; }, 2},
+        {[](OptionsWindow &o) { return o.Check3[2]; },
+         [](OptionsWindow &o) { return std::vector<QWidget *>{o.Combo4[2]}; }, 2},
+        {[](OptionsWindow &o) { return o.Check3[3]; },
+         [](OptionsWindow &o) {
              return std::vector<QWidget *>{o.Combo4[3], o.Combo4[4]};
          },
          2},
-        {[](frmOption &o) { return o.chkUseSeiriPrev; },
-         [](frmOption &o) {
+        {[](OptionsWindow &o) { return o.chkUseSeiriPrev; },
+         [](OptionsWindow &o) {
              return std::vector<QWidget *>{o.Frame10, o.Frame7, o.Command7};
          },
          5},
@@ -282,20 +282,20 @@ TEST_F(OptionWindowTest, FileButtonsUseTheFileDialogWithTheirFilters)
                                   "*.jpg" + nul + nul;
     struct Case
     {
-        std::function<QPushButton *(frmOption &)> button;
-        std::function<QLineEdit *(frmOption &)> target;
+        std::function<QPushButton *(OptionsWindow &)> button;
+        std::function<QLineEdit *(OptionsWindow &)> target;
         int page, subPage;
         QString title, filter;
     };
     const std::vector<Case> cases = {
-        {[](frmOption &o) { return o.cmdSelectSound[0]; },
-         [](frmOption &o) { return o.txtSelectSound[0]; }, 4, 1, "サウンドの選択", soundFilter},
-        {[](frmOption &o) { return o.cmdSelectSound[10]; },
-         [](frmOption &o) { return o.txtSelectSound[10]; }, 4, 1, "サウンドの選択", soundFilter},
-        {[](frmOption &o) { return o.cmdSelectSound[6]; },
-         [](frmOption &o) { return o.txtSelectSound[6]; }, 4, 0, "サウンドの選択", soundFilter},
-        {[](frmOption &o) { return o.Command6[2]; },
-         [](frmOption &o) { return o.txtSelectPanel[2]; }, 1, -1, "パネル画像の選択",
+        {[](OptionsWindow &o) { return o.cmdSelectSound[0]; },
+         [](OptionsWindow &o) { return o.txtSelectSound[0]; }, 4, 1, "サウンドの選択", soundFilter},
+        {[](OptionsWindow &o) { return o.cmdSelectSound[10]; },
+         [](OptionsWindow &o) { return o.txtSelectSound[10]; }, 4, 1, "サウンドの選択", soundFilter},
+        {[](OptionsWindow &o) { return o.cmdSelectSound[6]; },
+         [](OptionsWindow &o) { return o.txtSelectSound[6]; }, 4, 0, "サウンドの選択", soundFilter},
+        {[](OptionsWindow &o) { return o.Command6[2]; },
+         [](OptionsWindow &o) { return o.txtSelectPanel[2]; }, 1, -1, "パネル画像の選択",
          pictureFilter},
     };
     opt().Option3[1]->setChecked(true); // shows the picture groups
@@ -371,8 +371,8 @@ TEST_F(OptionWindowTest, OkAppliesLabelsAndStopNameDisplay)
     opt().Combo2->setCurrentIndex(2);
     opt().Combo3->setCurrentIndex(4);
     opt().Check4->setChecked(true);
-    frmOption::setBtnColor(opt().Command9[0], 0x00102030);
-    frmOption::setBtnColor(opt().Command9[1], 0x00405060);
+    OptionsWindow::setBtnColor(opt().Command9[0], 0x00102030);
+    OptionsWindow::setBtnColor(opt().Command9[1], 0x00405060);
     QTest::mouseClick(opt().Command4, Qt::LeftButton);
 
     for (int i = 1; i <= 24; ++i)
@@ -408,9 +408,9 @@ protected:
         };
         ctl().Option4[2]->click();
         ctlMessages.clear();
-        frmOption::setBtnColor(opt().Command5[0], 0x00000011);
-        frmOption::setBtnColor(opt().Command5[1], 0x00000022);
-        frmOption::setBtnColor(opt().Command5[2], 0x00332211);
+        OptionsWindow::setBtnColor(opt().Command5[0], 0x00000011);
+        OptionsWindow::setBtnColor(opt().Command5[1], 0x00000022);
+        OptionsWindow::setBtnColor(opt().Command5[2], 0x00332211);
         form.setPicture(QImage());
     }
 
@@ -517,7 +517,7 @@ TEST(PluginCapabilityLines, ListTheCapabilities)
           "停名の印字 ---> 不可", "バーコード印字 ---> 不可", "社名切り替え:---> 不可"}},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(frmOption::plgInfoLines(c.info), c.lines) << c.lines.join('|').toStdString();
+        EXPECT_EQ(OptionsWindow::plgInfoLines(c.info), c.lines) << c.lines.join('|').toStdString();
 }
 
 class PluginPageTest : public OptionWindowTest

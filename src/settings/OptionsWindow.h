@@ -44,14 +44,14 @@ struct OptionBinding
 // The options window "オプション". Its controls are the settings store: the other windows read a
 // setting straight from its control when they act. Created once, hidden, and never destroyed
 // while the program runs; OK is the only way out of it.
-class frmOption : public QDialog
+class OptionsWindow : public QDialog
 {
     Q_OBJECT
 
 public:
-    frmOption(IResLib &resLib, IClock &clock, IShellOpen &shell, ISettingsHost &host,
+    OptionsWindow(IResLib &resLib, IClock &clock, IShellOpen &shell, ISettingsHost &host,
               UserMessages &messages);
-    ~frmOption() override;
+    ~OptionsWindow() override;
 
     // The colour dialog's 17 custom colours, kept for the whole run (the settings file saves them).
     CustColors custColors{};

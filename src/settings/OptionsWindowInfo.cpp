@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The options window and the settings file record: one table binds every field to its control.
 #include "settings/ISettingsHost.h"
-#include "settings/frmOption.h"
+#include "settings/OptionsWindow.h"
 
 #include "core/RkError.h"
 #include "settings/widgets/ColorButton.h"
@@ -145,7 +145,7 @@ OptionBinding then(std::function<void()> step)
 
 } // namespace
 
-std::vector<OptionBinding> frmOption::optionBindings()
+std::vector<OptionBinding> OptionsWindow::optionBindings()
 {
     using O = OptionInfoRecord;
     // In the order the controls take their values back: the panel pictures, the preview cell
@@ -221,7 +221,7 @@ std::vector<OptionBinding> frmOption::optionBindings()
     };
 }
 
-void frmOption::GetOptionInfo()
+void OptionsWindow::GetOptionInfo()
 {
     // A fresh record: a field without a control would show as its default.
     OptionInfo = {};
@@ -230,7 +230,7 @@ void frmOption::GetOptionInfo()
             binding.collect(OptionInfo);
 }
 
-void frmOption::SetOptionInfo()
+void OptionsWindow::SetOptionInfo()
 {
     for (const OptionBinding &binding : m_bindings)
         binding.apply(OptionInfo);
