@@ -37,15 +37,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const SettingsCodec::Record twice = SettingsCodec::decode(SettingsCodec::encode(once));
         if (!(once == twice))
             fault("written and read again, the record changed");
-        if (once.DegitCount != 24)
+        if (once.DigitCount != 24)
             fault("written count is not 24");
         // The other models' files: 40 digit sets (rk40) and none (the fare monitor).
         for (int cells : {40, 0}) {
             SettingsCodec::Record other = once;
-            other.DegitInfo.resize(size_t(cells));
+            other.DigitInfo.resize(size_t(cells));
             const SettingsCodec::Record back =
                 SettingsCodec::decode(SettingsCodec::encode(other), cells);
-            other.DegitCount = int16_t(cells);
+            other.DigitCount = int16_t(cells);
             if (!(back == other))
                 fault("a model's record did not come back");
         }

@@ -52,11 +52,11 @@ RouteModel::TicketDate ticketDateChoice(const OptionsWindow &opt)
     return RouteModel::TicketDate::Fixed;
 }
 
-DegitValue cellValue(const RouteModel::Cell &cell)
+DigitValue cellValue(const RouteModel::Cell &cell)
 {
     if (const auto *text = std::get_if<QString>(&cell))
-        return DegitValue(*text);
-    return DegitValue(std::get<int16_t>(cell));
+        return DigitValue(*text);
+    return DigitValue(std::get<int16_t>(cell));
 }
 
 } // namespace
@@ -150,7 +150,7 @@ void ControlPanel::Command1_Click(int Index)
         form.lampTest();
         clock.yieldPaint();
         clock.wait(LampTestMs);
-        form.setAllCells(DegitValue(int16_t(0)));
+        form.setAllCells(DigitValue(int16_t(0)));
         for (BackColorButton *button : Command2)
             button->setEnabled(true);
         Check1->setEnabled(true);
@@ -245,8 +245,8 @@ void ControlPanel::Check1_Click()
         form.showStopName(QString());
         form.eraseCells();
         form.Timer1->stop();
-        for (SegmentCell *clockCell : form.TimeDegit)
-            clockCell->setValue(DegitValue(QString()));
+        for (SegmentCell *clockCell : form.TimeDigit)
+            clockCell->setValue(DigitValue(QString()));
         for (QWidget *w : {static_cast<QWidget *>(Frame1[0]), static_cast<QWidget *>(Frame1[1]),
                            static_cast<QWidget *>(Command2[0]), static_cast<QWidget *>(Command2[1]),
                            static_cast<QWidget *>(grpK_Tape), static_cast<QWidget *>(Frame6)})
@@ -257,7 +257,7 @@ void ControlPanel::Check1_Click()
                        static_cast<QWidget *>(Command2[0]), static_cast<QWidget *>(Command2[1]),
                        static_cast<QWidget *>(Frame6)})
         w->setEnabled(true);
-    if (!form.TimeDegit[0]->isHidden())
+    if (!form.TimeDigit[0]->isHidden())
         form.Timer1->start();
     grpK_Tape->setEnabled(prog.tape().VoiceEnabled());
     showStop(m_route.stop(), false);

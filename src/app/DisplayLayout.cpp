@@ -26,7 +26,7 @@ constexpr int Led40RowPitch = 54;
 constexpr int Led40LabelInset = 4;
 constexpr int Led40CellInset = 23;
 
-// Keta 3 of DegitSize 2: three cells of 19 × 29.
+// Keta 3 of DigitSize 2: three cells of 19 × 29.
 constexpr QSize FareCellSize{57, 29};
 constexpr QSize LabelSize{52, 16};
 
@@ -66,7 +66,7 @@ QRect stopName(PanelModel model)
 QRect cell(int index, PanelModel model)
 {
     if (index <= 0 || index > model.segmentCells())
-        return {140, 2, 52, 20}; // four cells of DegitSize 0
+        return {140, 2, 52, 20}; // four cells of DigitSize 0
     const int row = (index - 1) / PanelModel::CellsPerRow;
     const int col = (index - 1) % PanelModel::CellsPerRow;
     if (model.kind() == Kind::Led40)

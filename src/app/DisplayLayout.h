@@ -19,10 +19,10 @@ inline constexpr QSize Client{614, 269};
 QSize client(PanelModel model);
 
 QRect stopName(PanelModel model = {});         // ChimeiCtl
-QRect cell(int index, PanelModel model = {});  // Degit(0) to Degit(n); 0 is the hidden
+QRect cell(int index, PanelModel model = {});  // Digit(0) to Digit(n); 0 is the hidden
                                                // information cell, as is any other index
 QRect label(int index, PanelModel model = {}); // lblSeiriNum(0) to lblSeiriNum(n)
-QRect timeCell(int index);                     // TimeDegit(0), TimeDegit(1)
+QRect timeCell(int index);                     // TimeDigit(0), TimeDigit(1)
 // The fare monitor's screen (rklcd); empty for the LED panels.
 QRect monitor(PanelModel model);
 

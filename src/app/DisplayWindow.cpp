@@ -53,7 +53,7 @@ QString indexedName(const char *name, int index)
 
 // What a cell value is as a fare on the monitor: a number, or a blank for any text that is not
 // one (the blank of a load, the erase).
-int monitorFare(const DegitValue &value)
+int monitorFare(const DigitValue &value)
 {
     double number = 0;
     if (!value.readAsNumber(number) || !std::isfinite(number))
@@ -160,14 +160,14 @@ void DisplayWindow::buildLayout()
     labelPalette.setColor(QPalette::Disabled, QPalette::Light, Qt::transparent);
 
     const int cells = m_model.segmentCells();
-    Degit.assign(size_t(cells) + 1, nullptr);
+    Digit.assign(size_t(cells) + 1, nullptr);
     lblSeiriNum.assign(size_t(cells) + 1, nullptr);
     if (!m_model.hasSegmentCells())
-        m_monitorCells.assign(size_t(m_model.columns()) + 1, DegitValue());
+        m_monitorCells.assign(size_t(m_model.columns()) + 1, DigitValue());
     for (int i = 0; i <= cells; ++i) {
         auto *cell = new SegmentCell(resLib, this);
         cell->setObjectName(indexedName("Degit", i));
-        Degit[i] = cell;
+        Digit[i] = cell;
         auto *label = new TicketNumberLabel(this);
         label->setObjectName(indexedName("lblSeiriNum", i));
         label->setAlignment(Qt::AlignCenter);
@@ -179,12 +179,12 @@ void DisplayWindow::buildLayout()
             continue;
 
         cell->setKeta(3);
-        cell->setDegitSize(2);
-        cell->setDegitStyle(1);
+        cell->setDigitSize(2);
+        cell->setDigitStyle(1);
         cell->setAccessibleName(QStringLiteral("整理券 %1").arg(i));
         cell->setSpokenUnit(QStringLiteral("円"));
         cell->move(DisplayLayout::cell(i, m_model).topLeft());
-        connect(cell, &SegmentCell::DblClick, this, [this, i] { Degit_DblClick(i); });
+        connect(cell, &SegmentCell::DblClick, this, [this, i] { Digit_DblClick(i); });
 
         label->setGeometry(DisplayLayout::label(i, m_model));
         label->setFont(numberFont);
@@ -193,9 +193,9 @@ void DisplayWindow::buildLayout()
     }
 
     // The information cell and its label: placed as designed, never shown by this model.
-    Degit[0]->move(DisplayLayout::cell(0).topLeft());
-    Degit[0]->hide();
-    connect(Degit[0], &SegmentCell::DblClick, this, [this] { Degit_DblClick(0); });
+    Digit[0]->move(DisplayLayout::cell(0).topLeft());
+    Digit[0]->hide();
+    connect(Digit[0], &SegmentCell::DblClick, this, [this] { Digit_DblClick(0); });
     lblSeiriNum[0]->setGeometry(DisplayLayout::label(0));
     lblSeiriNum[0]->setFont(Fonts::font(QStringLiteral("K_NumC2"), 12.75, true));
 
@@ -205,7 +205,7 @@ void DisplayWindow::buildLayout()
         cell->setKeta(2);
         cell->move(DisplayLayout::timeCell(i).topLeft());
         cell->hide();
-        TimeDegit[i] = cell;
+        TimeDigit[i] = cell;
     }
 
     Timer1 = new QTimer(this);
@@ -217,7 +217,7 @@ void DisplayWindow::buildLayout()
 void DisplayWindow::Form_Load()
 {
     prog.snd().CloseAllSnd();
-    prog.panelModel().ClearDegit();
+    prog.panelModel().ClearDigit();
     prog.panelModel().InitModelProp();
     prog.optionsWindow();
 
@@ -281,24 +281,24 @@ void DisplayWindow::mousePressEvent(QMouseEvent *event)
 void DisplayWindow::Timer1_Timer()
 {
     const QString now = prog.services().clock.now().time().toString(QStringLiteral("HH:mm:ss"));
-    TimeDegit[0]->setValue(DegitValue(int16_t(now.left(2).toInt())));
-    TimeDegit[1]->setValue(DegitValue(int16_t(now.mid(3, 2).toInt())));
+    TimeDigit[0]->setValue(DigitValue(int16_t(now.left(2).toInt())));
+    TimeDigit[1]->setValue(DigitValue(int16_t(now.mid(3, 2).toInt())));
 }
 
-void DisplayWindow::Degit_DblClick(int Index)
+void DisplayWindow::Digit_DblClick(int Index)
 {
-    if (Index < 0 || Index >= int(Degit.size()) || !Degit[Index]->UserSet())
+    if (Index < 0 || Index >= int(Digit.size()) || !Digit[Index]->UserSet())
         return;
 
     ControlPanel &ctl = prog.controlPanel();
     ctl.setEnabled(false);
-    if (Degit[Index]->ShowSetDlg() == 1) {
-        const int16_t zeroMode = Degit[Index]->ZeroMode();
-        const int16_t shift = Degit[Index]->Shift();
-        const int16_t fillZero = Degit[Index]->FillZero();
-        for (size_t i = 1; i < Degit.size(); ++i) {
-            SegmentCell *cell = Degit[i];
-            const DegitValue value = cell->Value();
+    if (Digit[Index]->ShowSetDlg() == 1) {
+        const int16_t zeroMode = Digit[Index]->ZeroMode();
+        const int16_t shift = Digit[Index]->Shift();
+        const int16_t fillZero = Digit[Index]->FillZero();
+        for (size_t i = 1; i < Digit.size(); ++i) {
+            SegmentCell *cell = Digit[i];
+            const DigitValue value = cell->Value();
             cell->setShift(shift);
             cell->setFillZero(fillZero);
             cell->setZeroMode(zeroMode);
@@ -313,13 +313,13 @@ int DisplayWindow::cellCount() const
     return m_model.hasSegmentCells() ? m_model.segmentCells() : m_model.columns();
 }
 
-void DisplayWindow::setCell(int column, const DegitValue &value)
+void DisplayWindow::setCell(int column, const DigitValue &value)
 {
     if (column < 1 || column > cellCount())
         return;
     if (m_model.hasSegmentCells()) {
-        Degit[size_t(column)]->setValue(value);
-        m_writtenCells += Degit[size_t(column)]->geometry();
+        Digit[size_t(column)]->setValue(value);
+        m_writtenCells += Digit[size_t(column)]->geometry();
         return;
     }
     m_monitorCells[size_t(column)] = value;
@@ -333,7 +333,7 @@ void DisplayWindow::paintWrittenCells()
     m_writtenCells = QRegion();
 }
 
-void DisplayWindow::setAllCells(const DegitValue &value)
+void DisplayWindow::setAllCells(const DigitValue &value)
 {
     for (int i = 1; i <= cellCount(); ++i)
         setCell(i, value);
@@ -346,26 +346,26 @@ void DisplayWindow::lampTest()
         Monitor->setLampTest(true);
         return;
     }
-    for (size_t i = 1; i < Degit.size(); ++i)
-        Degit[i]->ResetDegit(true);
+    for (size_t i = 1; i < Digit.size(); ++i)
+        Digit[i]->ResetDigit(true);
 }
 
 void DisplayWindow::eraseCells()
 {
     if (!m_model.hasSegmentCells()) {
-        std::fill(m_monitorCells.begin() + 1, m_monitorCells.end(), DegitValue(QString()));
+        std::fill(m_monitorCells.begin() + 1, m_monitorCells.end(), DigitValue(QString()));
         Monitor->setFares(QList<int>(LcdPaging::kMaxTickets, -1));
         return;
     }
-    for (size_t i = 1; i < Degit.size(); ++i)
-        Degit[i]->ResetDegit(false);
+    for (size_t i = 1; i < Digit.size(); ++i)
+        Digit[i]->ResetDigit(false);
 }
 
-DegitValue DisplayWindow::cell(int column) const
+DigitValue DisplayWindow::cell(int column) const
 {
     if (column < 1 || column > cellCount())
         return {};
-    return m_model.hasSegmentCells() ? Degit[size_t(column)]->Value()
+    return m_model.hasSegmentCells() ? Digit[size_t(column)]->Value()
                                      : m_monitorCells[size_t(column)];
 }
 
@@ -544,16 +544,16 @@ void DisplayWindow::applyScale()
         Monitor->setScale(m_scale.factor());
         Monitor->move(m_scale.point(DisplayLayout::monitor(m_model).topLeft()));
     }
-    for (size_t i = 0; i < Degit.size(); ++i) {
-        Degit[i]->setScale(m_scale.factor());
-        Degit[i]->move(m_scale.point(DisplayLayout::cell(int(i), m_model).topLeft()));
+    for (size_t i = 0; i < Digit.size(); ++i) {
+        Digit[i]->setScale(m_scale.factor());
+        Digit[i]->move(m_scale.point(DisplayLayout::cell(int(i), m_model).topLeft()));
         auto *label = static_cast<TicketNumberLabel *>(lblSeiriNum[i]);
         label->setScale(m_scale.factor());
         label->setGeometry(m_scale.rect(DisplayLayout::label(int(i), m_model)));
     }
     for (int i = 0; i < 2; ++i) {
-        TimeDegit[i]->setScale(m_scale.factor());
-        TimeDegit[i]->move(m_scale.point(DisplayLayout::timeCell(i).topLeft()));
+        TimeDigit[i]->setScale(m_scale.factor());
+        TimeDigit[i]->move(m_scale.point(DisplayLayout::timeCell(i).topLeft()));
     }
 
     // The region follows the scale; in full screen the black around the panel is the window's.

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "app/DisplaySettings.h"
-#include "controls/DegitValue.h"
+#include "controls/DigitValue.h"
 #include "controls/DisplayScale.h"
 #include "core/OptionInfo.h"
 #include "core/PanelModel.h"
@@ -44,10 +44,10 @@ public:
     // The fare monitor's screen (rklcd): the fares, the stop name and the pages; null on the LED
     // panels.
     LcdFareMonitor *Monitor = nullptr;
-    // Degit(0) is the hidden information cell, Degit(1..n) the model's segment cells (none but
-    // Degit(0) on the fare monitor); the labels likewise.
-    std::vector<SegmentCell *> Degit;
-    std::array<SegmentCell *, 2> TimeDegit{}; // hours, minutes
+    // Digit(0) is the hidden information cell, Digit(1..n) the model's segment cells (none but
+    // Digit(0) on the fare monitor); the labels likewise.
+    std::vector<SegmentCell *> Digit;
+    std::array<SegmentCell *, 2> TimeDigit{}; // hours, minutes
     std::vector<QLabel *> lblSeiriNum;    // TicketNumberLabel, so they draw at the scale
     QTimer *Timer1 = nullptr;
     // Panel pictures of the three backlight states; never drawn themselves.
@@ -60,24 +60,24 @@ public:
     // Button as 1 left, 2 right, 4 middle; only the left one drags.
     void Form_MouseDown(int Button, int Shift, float X, float Y);
     void Timer1_Timer();
-    void Degit_DblClick(int Index);
+    void Digit_DblClick(int Index);
 
     // ---- What the route writes into the display: the one way in, whatever the model draws. ----
     // The control panel, the panel model and the settings load reach the fares only through
-    // these. Column i is 1..cellCount(): Degit(i) on the LED panels; on the fare monitor
+    // these. Column i is 1..cellCount(): Digit(i) on the LED panels; on the fare monitor
     // (rklcd) every ticket column of the route file.
     // On the fare monitor (rklcd) each of these goes to its widget instead: the fares, the lamp
     // test, the blank and the name, which it scrolls on its own timer.
     int cellCount() const;
-    void setCell(int column, const DegitValue &value);
-    void setAllCells(const DegitValue &value); // the zeros of a reset, the blank of a load
+    void setCell(int column, const DigitValue &value);
+    void setAllCells(const DigitValue &value); // the zeros of a reset, the blank of a load
     void lampTest();                           // every segment lit, during a route setting
     void eraseCells();                         // the display erase: every cell dark
     // Paints the cells setCell wrote since the last call at once, before the slower work of a
     // stop (the ticket preview) lets the event loop do it. A paint only, no messages handled.
     void paintWrittenCells();
-    // What column i shows now (the monitor's value, or Degit(i)'s).
-    DegitValue cell(int column) const;
+    // What column i shows now (the monitor's value, or Digit(i)'s).
+    DigitValue cell(int column) const;
     // The stop name; for a long name this returns only when another one is sent (it scrolls).
     void showStopName(const QString &name);
     // The control panel's scroll bars: Speed in 1/200 pixel a step and the pause in ms.
@@ -170,7 +170,7 @@ private:
     Program &prog;
     const PanelModel m_model;
     // The fare monitor's columns 1..150 ([0] unused) until its own widget draws them.
-    std::vector<DegitValue> m_monitorCells;
+    std::vector<DigitValue> m_monitorCells;
     QRegion m_writtenCells; // of the LED cells, since paintWrittenCells
     QImage m_picture;
     // The built-in panel, and the same face drawn at the current scale.

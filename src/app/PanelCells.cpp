@@ -16,9 +16,9 @@
 
 PanelCells::PanelCells(Program &prog) : prog(prog) {}
 
-void PanelCells::ClearDegit()
+void PanelCells::ClearDigit()
 {
-    prog.displayWindow().setAllCells(DegitValue(int16_t(0)));
+    prog.displayWindow().setAllCells(DigitValue(int16_t(0)));
 }
 
 void PanelCells::InitModelProp()

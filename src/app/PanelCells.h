@@ -16,7 +16,7 @@ class PanelCells
 public:
     explicit PanelCells(Program &prog);
 
-    void ClearDegit();
+    void ClearDigit();
     void InitModelProp();
     // Style is the index of the options list "整理券番号表示設定" (0..11); ZeroPad non-zero adds a
     // leading zero to one-digit numbers.

@@ -69,13 +69,13 @@ void SettingsHost::applyDisplayLook(const DisplayLook &look)
     form.setSeiriNumColor(ColorRef::toQColor(look.seiriNumColors[state]));
 
     const auto colourCell = [&](SegmentCell *cell) {
-        cell->setBackColor(look.degitBack);
-        cell->setBaseForeColor(look.degitBase);
-        cell->setDegitForeColor(look.degitFore);
+        cell->setBackColor(look.digitBack);
+        cell->setBaseForeColor(look.digitBase);
+        cell->setDigitForeColor(look.digitFore);
     };
-    for (size_t i = 1; i < form.Degit.size(); ++i)
-        colourCell(form.Degit[i]);
-    for (SegmentCell *cell : form.TimeDegit)
+    for (size_t i = 1; i < form.Digit.size(); ++i)
+        colourCell(form.Digit[i]);
+    for (SegmentCell *cell : form.TimeDigit)
         colourCell(cell);
 
     StopNameMatrix *chimei = form.ChimeiCtl;
@@ -85,12 +85,12 @@ void SettingsHost::applyDisplayLook(const DisplayLook &look)
     chimei->setFontBold(look.chimeiFontBold);
 }
 
-std::vector<DegitSet> SettingsHost::degitInfo()
+std::vector<DigitSet> SettingsHost::digitInfo()
 {
     DisplayWindow &form = prog.displayWindow();
-    std::vector<DegitSet> cells(form.Degit.size() - 1);
-    for (size_t i = 1; i < form.Degit.size(); ++i) {
-        const SegmentCell *cell = form.Degit[i];
+    std::vector<DigitSet> cells(form.Digit.size() - 1);
+    for (size_t i = 1; i < form.Digit.size(); ++i) {
+        const SegmentCell *cell = form.Digit[i];
         cells[i - 1] = {cell->Shift(), cell->ZeroMode(), cell->FillZero()};
     }
     return cells;
@@ -110,25 +110,25 @@ SettingsCodec::FormPos SettingsHost::formInfo()
     return form.FormInfo;
 }
 
-void SettingsHost::applyDegitInfo(const std::vector<DegitSet> &cells, const OptionInfoRecord &o)
+void SettingsHost::applyDigitInfo(const std::vector<DigitSet> &cells, const OptionInfoRecord &o)
 {
     DisplayWindow &form = prog.displayWindow();
     const auto colourCell = [&](SegmentCell *cell) {
-        cell->setBackColor(o.DegitBack);
-        cell->setBaseForeColor(o.DegitBase);
-        cell->setDegitForeColor(o.DegitFore);
+        cell->setBackColor(o.DigitBack);
+        cell->setBaseForeColor(o.DigitBase);
+        cell->setDigitForeColor(o.DigitFore);
     };
     // The record was read for this model: one element per cell.
-    for (size_t i = 1; i < form.Degit.size() && i <= cells.size(); ++i) {
-        SegmentCell *cell = form.Degit[i];
-        const DegitSet &d = cells[i - 1];
+    for (size_t i = 1; i < form.Digit.size() && i <= cells.size(); ++i) {
+        SegmentCell *cell = form.Digit[i];
+        const DigitSet &d = cells[i - 1];
         cell->setZeroMode(d.ZeroMode);
         cell->setShift(d.Shift);
         cell->setFillZero(d.FillZero);
         colourCell(cell);
     }
-    form.setAllCells(DegitValue(QStringLiteral(" "))); // blank until a route is set
-    for (SegmentCell *cell : form.TimeDegit)
+    form.setAllCells(DigitValue(QStringLiteral(" "))); // blank until a route is set
+    for (SegmentCell *cell : form.TimeDigit)
         colourCell(cell);
     form.ChimeiCtl->setBackColor(o.ChimeiBack);
     form.ChimeiCtl->setForeColor(o.ChimeiFore);

@@ -20,10 +20,10 @@ public:
     OptionsWindow &options() override;
     PanelModel panelModel() override;
     void applyDisplayLook(const DisplayLook &look) override;
-    std::vector<DegitSet> degitInfo() override;
+    std::vector<DigitSet> digitInfo() override;
     SettingsCodec::CtrlData ctrlDataInfo() override;
     SettingsCodec::FormPos formInfo() override;
-    void applyDegitInfo(const std::vector<DegitSet> &cells,
+    void applyDigitInfo(const std::vector<DigitSet> &cells,
                         const OptionInfoRecord &colours) override;
     void applyCtrlDataInfo(const SettingsCodec::CtrlData &record) override;
     void applyFormInfo(const SettingsCodec::FormPos &record) override;

@@ -34,7 +34,7 @@ protected:
     Control *control() const { return static_cast<Control *>(widget()); }
 };
 
-class DegitAccessible : public ShownAccessible<SegmentCell>
+class DigitAccessible : public ShownAccessible<SegmentCell>
 {
 public:
     using ShownAccessible::ShownAccessible;
@@ -50,7 +50,7 @@ public:
 QAccessibleInterface *factory(const QString &, QObject *object)
 {
     if (auto *cell = qobject_cast<SegmentCell *>(object))
-        return new DegitAccessible(cell);
+        return new DigitAccessible(cell);
     if (auto *name = qobject_cast<StopNameMatrix *>(object))
         return new ShownAccessible<StopNameMatrix>(name);
     if (auto *monitor = qobject_cast<LcdFareMonitor *>(object))

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "controls/SegmentCell.h"
 
-#include "controls/DegitFormat.h"
+#include "controls/DigitFormat.h"
 #include "controls/SegmentFace.h"
 #include "platform/IResLib.h"
 
@@ -11,9 +11,9 @@
 #include <QPainter>
 #include <algorithm>
 
-SegmentCell::CellSize SegmentCell::cellSize(int16_t DegitSize)
+SegmentCell::CellSize SegmentCell::cellSize(int16_t DigitSize)
 {
-    switch (DegitSize) {
+    switch (DigitSize) {
     case 1:
         return {24, 17, 26};
     case 2:
@@ -47,20 +47,20 @@ int32_t SegmentCell::ShowSetDlg()
     m_ZeroMode = zeroMode;
     m_Shift = shift;
     m_FillZero = fillZero;
-    DrawDegit();
+    DrawDigit();
     return result;
 }
 
 void SegmentCell::setBaseForeColor(uint32_t v)
 {
     m_BaseForeColor = v;
-    DrawDegit();
+    DrawDigit();
 }
 
-void SegmentCell::setDegitForeColor(uint32_t v)
+void SegmentCell::setDigitForeColor(uint32_t v)
 {
-    m_DegitForeColor = v;
-    DrawDegit();
+    m_DigitForeColor = v;
+    DrawDigit();
 }
 
 void SegmentCell::setFillZero(int16_t v)
@@ -82,32 +82,32 @@ void SegmentCell::setKeta(int16_t v)
 {
     m_Keta = v >= 1 && v <= 15 ? v : DefaultKeta;
     resizeToCells();
-    DrawDegit();
+    DrawDigit();
 }
 
-void SegmentCell::setDegitSize(int16_t v)
+void SegmentCell::setDigitSize(int16_t v)
 {
-    m_DegitSize = v >= 1 && v <= 3 ? v : 0;
+    m_DigitSize = v >= 1 && v <= 3 ? v : 0;
     resizeToCells();
-    DrawDegit();
+    DrawDigit();
 }
 
-void SegmentCell::setDegitStyle(int16_t v)
+void SegmentCell::setDigitStyle(int16_t v)
 {
-    m_DegitStyle = v;
-    DrawDegit();
+    m_DigitStyle = v;
+    DrawDigit();
 }
 
-void SegmentCell::setValue(const DegitValue &v)
+void SegmentCell::setValue(const DigitValue &v)
 {
     assignValue(v, false);
 }
 
-void SegmentCell::assignValue(const DegitValue &v, bool lampTest)
+void SegmentCell::assignValue(const DigitValue &v, bool lampTest)
 {
     m_Value = v;
     m_lampTest = lampTest;
-    DrawDegit();
+    DrawDigit();
 }
 
 void SegmentCell::setBackColor(uint32_t v)
@@ -115,10 +115,10 @@ void SegmentCell::setBackColor(uint32_t v)
     m_BackColor = v;
     m_picture.drawn = false;
     m_picture.back = v;
-    DrawDegit();
+    DrawDigit();
 }
 
-void SegmentCell::ResetDegit(bool lampTest)
+void SegmentCell::ResetDigit(bool lampTest)
 {
     const int16_t shift = m_Shift, zeroMode = m_ZeroMode, fillZero = m_FillZero;
     setShift(0);
@@ -140,15 +140,15 @@ void SegmentCell::ReadProperties(const QVariantMap &bag)
         return int16_t(bag.value(QLatin1String(name), int(def)).toInt());
     };
     m_BaseForeColor = color("BaseForeColor", DefaultBaseForeColor);
-    m_DegitForeColor = color("DegitForeColor", DefaultDegitForeColor);
+    m_DigitForeColor = color("DegitForeColor", DefaultDigitForeColor);
     m_FillZero = int16("FillZero", 0);
     m_ZeroMode = int16("ZeroMode", 0);
     m_Shift = int16("Shift", 0);
     m_Keta = int16("Keta", DefaultKeta);
-    m_DegitSize = int16("DegitSize", 0);
-    m_DegitStyle = int16("DegitStyle", 0);
+    m_DigitSize = int16("DegitSize", 0);
+    m_DigitStyle = int16("DegitStyle", 0);
     const auto value = bag.find(QStringLiteral("Value"));
-    m_Value = value == bag.end() ? DegitValue() : DegitValue::fromVariant(*value);
+    m_Value = value == bag.end() ? DigitValue() : DigitValue::fromVariant(*value);
     m_UserSet = bag.value(QStringLiteral("UserSet"), true).toBool();
     m_BackColor = color("BackColor", DefaultBackColor);
 
@@ -166,13 +166,13 @@ QVariantMap SegmentCell::WriteProperties() const
             bag.insert(QLatin1String(name), QVariant::fromValue(value));
     };
     put("BaseForeColor", m_BaseForeColor, DefaultBaseForeColor);
-    put("DegitForeColor", m_DegitForeColor, DefaultDegitForeColor);
+    put("DegitForeColor", m_DigitForeColor, DefaultDigitForeColor);
     put("FillZero", m_FillZero, int16_t(0));
     put("ZeroMode", m_ZeroMode, int16_t(0));
     put("Shift", m_Shift, int16_t(0));
     put("Keta", m_Keta, DefaultKeta);
-    put("DegitSize", m_DegitSize, int16_t(0));
-    put("DegitStyle", m_DegitStyle, int16_t(0));
+    put("DegitSize", m_DigitSize, int16_t(0));
+    put("DegitStyle", m_DigitStyle, int16_t(0));
     // The default is the number 0, whatever its width.
     double number = 1;
     if (!(m_Value.isNumber() && m_Value.readAsNumber(number) && number == 0))
@@ -182,17 +182,17 @@ QVariantMap SegmentCell::WriteProperties() const
     return bag;
 }
 
-void SegmentCell::DrawDegit()
+void SegmentCell::DrawDigit()
 {
     const QString spokenBefore = QAccessible::isActive() ? spokenValue() : QString();
     m_picture.drawn = true;
     m_picture.lampTest = m_lampTest;
-    m_picture.text = DegitFormat::shownText(m_Value, m_ZeroMode, m_FillZero, m_Shift, m_Keta);
+    m_picture.text = DigitFormat::shownText(m_Value, m_ZeroMode, m_FillZero, m_Shift, m_Keta);
     m_picture.keta = m_Keta;
-    m_picture.style = m_DegitStyle;
-    m_picture.cell = cellSize(m_DegitSize);
+    m_picture.style = m_DigitStyle;
+    m_picture.cell = cellSize(m_DigitSize);
     m_picture.base = m_BaseForeColor;
-    m_picture.lit = m_DegitForeColor;
+    m_picture.lit = m_DigitForeColor;
     m_picture.back = m_BackColor;
     update();
     // A step is heard: the reader is told the cell's name and value changed.
@@ -215,7 +215,7 @@ QString SegmentCell::spokenText(const QString &shown, const QString &unit, bool 
     if (text.isEmpty())
         return QStringLiteral("消灯");
     double number = 0;
-    if (!DegitValue::textReadsAsNumber(text, number))
+    if (!DigitValue::textReadsAsNumber(text, number))
         return text;
     // Zeros filled in front are only the look: "050" is fifty.
     const bool negative = text.startsWith(u'-');
@@ -240,7 +240,7 @@ QString SegmentCell::spokenName() const
 
 QSize SegmentCell::logicalSize() const
 {
-    const CellSize cell = cellSize(m_DegitSize);
+    const CellSize cell = cellSize(m_DigitSize);
     return {cell.width * std::max<int>(m_Keta, 0), cell.height};
 }
 
@@ -336,7 +336,7 @@ const QPixmap &SegmentCell::glyph(QChar c, uint32_t color)
         gp.setRenderHint(QPainter::Antialiasing);
         if (!m_scale.isUnit())
             gp.scale(m_scale.factor(), m_scale.factor());
-        SegmentFace::forDegitStyle(m_picture.style, m_bold)
+        SegmentFace::forDigitStyle(m_picture.style, m_bold)
             .drawChar(gp, QRectF(0, 0, size.width(), size.height()), c, toQColor(color));
     }
     // A cell shows a handful of characters in two colours; a runaway set is simply redrawn.

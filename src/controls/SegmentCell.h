@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "controls/DegitValue.h"
+#include "controls/DigitValue.h"
 #include "controls/DisplayScale.h"
 
 #include <QColor>
@@ -23,18 +23,18 @@ class SegmentCell : public QWidget
     Q_OBJECT
 
 public:
-    // Cell size of a DegitSize: the face's point size and the pixel size of one cell.
+    // Cell size of a DigitSize: the face's point size and the pixel size of one cell.
     struct CellSize
     {
         int pointSize;
         int width;
         int height;
     };
-    static CellSize cellSize(int16_t DegitSize);
+    static CellSize cellSize(int16_t DigitSize);
 
     // Design-time defaults; colours are 0x00BBGGRR.
     static constexpr uint32_t DefaultBaseForeColor = 0x00969696;
-    static constexpr uint32_t DefaultDegitForeColor = 0x0072D2F8;
+    static constexpr uint32_t DefaultDigitForeColor = 0x0072D2F8;
     static constexpr uint32_t DefaultBackColor = 0x00808080;
     static constexpr int16_t DefaultKeta = 4;
 
@@ -46,8 +46,8 @@ public:
 
     uint32_t BaseForeColor() const { return m_BaseForeColor; }
     void setBaseForeColor(uint32_t v);
-    uint32_t DegitForeColor() const { return m_DegitForeColor; }
-    void setDegitForeColor(uint32_t v);
+    uint32_t DigitForeColor() const { return m_DigitForeColor; }
+    void setDigitForeColor(uint32_t v);
     int16_t FillZero() const { return m_FillZero; }
     void setFillZero(int16_t v);
     int16_t ZeroMode() const { return m_ZeroMode; }
@@ -56,12 +56,12 @@ public:
     void setShift(int16_t v);
     int16_t Keta() const { return m_Keta; }
     void setKeta(int16_t v);
-    int16_t DegitSize() const { return m_DegitSize; }
-    void setDegitSize(int16_t v);
-    int16_t DegitStyle() const { return m_DegitStyle; }
-    void setDegitStyle(int16_t v);
-    const DegitValue &Value() const { return m_Value; }
-    void setValue(const DegitValue &v);
+    int16_t DigitSize() const { return m_DigitSize; }
+    void setDigitSize(int16_t v);
+    int16_t DigitStyle() const { return m_DigitStyle; }
+    void setDigitStyle(int16_t v);
+    const DigitValue &Value() const { return m_Value; }
+    void setValue(const DigitValue &v);
     bool UserSet() const { return m_UserSet; }
     void setUserSet(bool v) { m_UserSet = v; }
     QWidget *hwnd() { return this; }
@@ -70,7 +70,7 @@ public:
 
     // Lamp test (true: every segment lit) or blank (false). Shift, ZeroMode and FillZero are
     // set to 0 for the call and restored through their setters afterwards.
-    void ResetDegit(bool lampTest);
+    void ResetDigit(bool lampTest);
 
     // Persisted design-time properties under their own names. Reading takes the values as
     // stored without range checks and does not redraw: only the background shows until the
@@ -108,8 +108,8 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *) override;
 
 private:
-    void DrawDegit();
-    void assignValue(const DegitValue &v, bool lampTest);
+    void DrawDigit();
+    void assignValue(const DigitValue &v, bool lampTest);
     void resizeToCells();
     // One character of the face in one colour, drawn once and kept: a repaint only copies
     // pixels, so stepping a stop does not fill segment outlines for every cell again.
@@ -134,14 +134,14 @@ private:
     const bool m_bold = true;
 
     uint32_t m_BaseForeColor = DefaultBaseForeColor;
-    uint32_t m_DegitForeColor = DefaultDegitForeColor;
+    uint32_t m_DigitForeColor = DefaultDigitForeColor;
     int16_t m_FillZero = 0;
     int16_t m_ZeroMode = 0;
     int16_t m_Shift = 0;
     int16_t m_Keta = DefaultKeta;
-    int16_t m_DegitSize = 0;
-    int16_t m_DegitStyle = 0;
-    DegitValue m_Value;
+    int16_t m_DigitSize = 0;
+    int16_t m_DigitStyle = 0;
+    DigitValue m_Value;
     bool m_UserSet = true;
     uint32_t m_BackColor = DefaultBackColor;
     Picture m_picture;

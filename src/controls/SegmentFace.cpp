@@ -66,9 +66,9 @@ QPainterPath roundedSegment(QPointF p, QPointF q, double t, double gap)
 
 } // namespace
 
-SegmentFace SegmentFace::forDegitStyle(int16_t DegitStyle, bool bold)
+SegmentFace SegmentFace::forDigitStyle(int16_t DigitStyle, bool bold)
 {
-    switch (DegitStyle) {
+    switch (DigitStyle) {
     case 1:
         return SegmentFace(Style::B, bold);
     case 2:

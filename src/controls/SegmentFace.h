@@ -40,8 +40,8 @@ public:
     };
 
     explicit SegmentFace(Style style, bool bold = true) : m_style(style), m_bold(bold) {}
-    // DegitStyle 1 is face B, 2 is face C, anything else face A.
-    static SegmentFace forDegitStyle(int16_t DegitStyle, bool bold = true);
+    // DigitStyle 1 is face B, 2 is face C, anything else face A.
+    static SegmentFace forDigitStyle(int16_t DigitStyle, bool bold = true);
 
     Style style() const { return m_style; }
 

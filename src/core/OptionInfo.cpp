@@ -33,9 +33,9 @@ template <class R, class F> void forEachField(R &r, F &&f)
     f(o.PanelOn2User);
     for (auto &file : o.PanelFile)
         f(file);
-    f(o.DegitBack);
-    f(o.DegitBase);
-    f(o.DegitFore);
+    f(o.DigitBack);
+    f(o.DigitBase);
+    f(o.DigitFore);
     f(o.InfoStop);
     f(o.InfoStopCell);
     f(o.InfoStopZero);
@@ -89,8 +89,8 @@ template <class R, class F> void forEachField(R &r, F &&f)
     f(r.FormInfo.Top);
     for (auto &colour : r.custColors)
         f(colour);
-    f(r.DegitCount);
-    for (auto &d : r.DegitInfo) {
+    f(r.DigitCount);
+    for (auto &d : r.DigitInfo) {
         f(d.Shift);
         f(d.ZeroMode);
         f(d.FillZero);
@@ -171,7 +171,7 @@ private:
 QByteArray encode(const Record &record)
 {
     Record copy = record;
-    copy.DegitCount = int16_t(copy.DegitInfo.size());
+    copy.DigitCount = int16_t(copy.DigitInfo.size());
     Writer writer;
     writer.out.reserve(EmptyTextsSize);
     forEachField(std::as_const(copy), writer);
@@ -181,7 +181,7 @@ QByteArray encode(const Record &record)
 Record decode(QByteArrayView bytes, int segmentCells)
 {
     Record record;
-    record.DegitInfo.assign(size_t(std::max(segmentCells, 0)), DegitSet{});
+    record.DigitInfo.assign(size_t(std::max(segmentCells, 0)), DigitSet{});
     Reader reader(bytes);
     forEachField(record, reader);
     return record;

@@ -31,9 +31,9 @@ struct OptionInfoRecord
     int16_t PanelOn2In = -1;
     int16_t PanelOn2User = 0;
     std::array<QString, 3> PanelFile;
-    uint32_t DegitBack = 0x00808080;
-    uint32_t DegitBase = 0x00969696;
-    uint32_t DegitFore = 0x0072D2F8;
+    uint32_t DigitBack = 0x00808080;
+    uint32_t DigitBase = 0x00969696;
+    uint32_t DigitFore = 0x0072D2F8;
     int16_t InfoStop = 0;
     int16_t InfoStopCell = 0;
     int16_t InfoStopZero = 0;
@@ -78,13 +78,13 @@ struct OptionInfoRecord
 };
 
 // One fare cell's digit settings.
-struct DegitSet
+struct DigitSet
 {
     int16_t Shift = 0;
     int16_t ZeroMode = 0;
     int16_t FillZero = 0;
 
-    bool operator==(const DegitSet &) const = default;
+    bool operator==(const DigitSet &) const = default;
 };
 
 // The settings file (<executable base name>.in4): five records packed little-endian with no
@@ -123,9 +123,9 @@ struct Record
     CustColors custColors{};
     // The count field as read. Writing gives the number of elements; reading takes the model's
     // number of elements whatever the count says.
-    int16_t DegitCount = 24;
-    // DegitInfo[i - 1] belongs to Degit(i).
-    std::vector<DegitSet> DegitInfo = std::vector<DegitSet>(24);
+    int16_t DigitCount = 24;
+    // DigitInfo[i - 1] belongs to Digit(i).
+    std::vector<DigitSet> DigitInfo = std::vector<DigitSet>(24);
 
     bool operator==(const Record &) const = default;
 };
@@ -135,12 +135,12 @@ constexpr int TextFieldCount = 17;
 constexpr qsizetype MaxTextBytes = 0xFFFF;
 // A file of the 24-cell model whose texts are all empty; each further cell adds its six bytes.
 constexpr qsizetype EmptyTextsSize = 382;
-constexpr qsizetype DegitSetBytes = 6;
+constexpr qsizetype DigitSetBytes = 6;
 // The most segment cells a model has (rk40).
 constexpr int MaxSegmentCells = 40;
 // Nothing past this can belong to a record of any model; a reader need not look further.
 constexpr qsizetype MaxSize =
-    EmptyTextsSize + (MaxSegmentCells - 24) * DegitSetBytes + TextFieldCount * MaxTextBytes;
+    EmptyTextsSize + (MaxSegmentCells - 24) * DigitSetBytes + TextFieldCount * MaxTextBytes;
 
 // Throws RkError 6 when a text's code page 932 form is longer than MaxTextBytes. Characters the
 // code page lacks are written as the codec's substitute.

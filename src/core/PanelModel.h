@@ -40,7 +40,7 @@ public:
 
     // Ticket columns the display shows: 24, 40 or all 150 of the route file.
     int columns() const;
-    // Seven-segment fare cells Degit(1..n), each with its digit settings in the settings file.
+    // Seven-segment fare cells Digit(1..n), each with its digit settings in the settings file.
     int segmentCells() const;
     bool hasSegmentCells() const { return segmentCells() > 0; }
     // Rows of segment cells (0 for the monitor).

@@ -19,7 +19,7 @@ struct DisplayLook
     int16_t seiriNumStyle = 0;                // Combo2's index
     int16_t seiriNumZero = 0;                 // Check2's state
     std::array<uint32_t, 3> seiriNumColors{}; // per backlight state
-    uint32_t degitBack = 0, degitBase = 0, degitFore = 0;
+    uint32_t digitBack = 0, digitBase = 0, digitFore = 0;
     uint32_t chimeiBack = 0, chimeiFore = 0;
     int16_t chimeiFontMode = 0;
     bool chimeiFontBold = false;
@@ -54,11 +54,11 @@ public:
 
     // The records the display window and the control panel keep for the settings file.
     // One element per segment cell of the model.
-    virtual std::vector<DegitSet> degitInfo() = 0;
+    virtual std::vector<DigitSet> digitInfo() = 0;
     virtual SettingsCodec::CtrlData ctrlDataInfo() = 0;
     virtual SettingsCodec::FormPos formInfo() = 0;
     // Each throws what the controls throw; the settings load stops there.
-    virtual void applyDegitInfo(const std::vector<DegitSet> &cells,
+    virtual void applyDigitInfo(const std::vector<DigitSet> &cells,
                                 const OptionInfoRecord &colours) = 0;
     virtual void applyCtrlDataInfo(const SettingsCodec::CtrlData &record) = 0;
     virtual void applyFormInfo(const SettingsCodec::FormPos &record) = 0;

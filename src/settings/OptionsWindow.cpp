@@ -83,7 +83,7 @@ void OptionsWindow::connectHandlers()
 
 void OptionsWindow::Form_Load()
 {
-    K_Degit1->setDegitSize(0);
+    K_Degit1->setDigitSize(0);
 
     const auto fill = [](QComboBox *combo, int count) {
         combo->clear();
@@ -264,7 +264,7 @@ void OptionsWindow::applyPreviewColors()
 {
     K_Degit1->setBackColor(Command8[0]->BackColor());
     K_Degit1->setBaseForeColor(Command8[1]->BackColor());
-    K_Degit1->setDegitForeColor(Command8[2]->BackColor());
+    K_Degit1->setDigitForeColor(Command8[2]->BackColor());
 }
 
 void OptionsWindow::Command8_Click(int Index)
@@ -288,9 +288,9 @@ void OptionsWindow::SetProp()
     look.seiriNumZero = int16_t(Check2->checkState());
     for (int k = 0; k < 3; ++k)
         look.seiriNumColors[k] = Command5[k]->BackColor();
-    look.degitBack = Command8[0]->BackColor();
-    look.degitBase = Command8[1]->BackColor();
-    look.degitFore = Command8[2]->BackColor();
+    look.digitBack = Command8[0]->BackColor();
+    look.digitBase = Command8[1]->BackColor();
+    look.digitFore = Command8[2]->BackColor();
     look.chimeiBack = Command9[0]->BackColor();
     look.chimeiFore = Command9[1]->BackColor();
     look.chimeiFontMode = int16_t(Combo3->currentIndex());

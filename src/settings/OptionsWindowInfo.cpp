@@ -172,9 +172,9 @@ std::vector<OptionBinding> OptionsWindow::optionBindings()
         bind(element(&O::PanelFile, 2), txtSelectPanel[2]),
         // The panel pictures just set take effect for the backlight state now selected.
         then([this] { host.showBacklight(host.backlightState()); }),
-        bind(&O::DegitBack, Command8[0]),
-        bind(&O::DegitBase, Command8[1]),
-        bind(&O::DegitFore, Command8[2]),
+        bind(&O::DigitBack, Command8[0]),
+        bind(&O::DigitBase, Command8[1]),
+        bind(&O::DigitFore, Command8[2]),
         bind(&O::InfoStop, Check3[StopOrderCell]),
         bind(&O::InfoStopCell, Combo4[StopOrderCell]),
         bind(&O::InfoStopZero, Check3[CountFromZeroBox]),

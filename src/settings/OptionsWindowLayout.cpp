@@ -346,7 +346,7 @@ void OptionsWindow::buildPage2(QGroupBox *page)
     K_Degit1->setObjectName(QStringLiteral("K_Degit1"));
     K_Degit1->move(453, 26);
     K_Degit1->setUserSet(false);
-    K_Degit1->setValue(DegitValue(QStringLiteral("123")));
+    K_Degit1->setValue(DigitValue(QStringLiteral("123")));
 
     Frame5[1] =
         frame(page, indexed("Frame5", 1), QStringLiteral("情報用数字の設定"), 10, 83, 517, 204);

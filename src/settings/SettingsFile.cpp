@@ -50,7 +50,7 @@ void SettingsFile::showMessage(const QString &text)
 SettingsCodec::Record SettingsFile::collect()
 {
     SettingsCodec::Record record;
-    record.DegitInfo = host.degitInfo();
+    record.DigitInfo = host.digitInfo();
 
     OptionsWindow &option = host.options();
     option.GetOptionInfo();
@@ -68,7 +68,7 @@ void SettingsFile::apply(const SettingsCodec::Record &record)
     OptionsWindow &option = host.options();
     // The colour dialog's block lives for the whole run; the file only fills it.
     option.custColors = record.custColors;
-    host.applyDegitInfo(record.DegitInfo, o);
+    host.applyDigitInfo(record.DigitInfo, o);
 
     option.OptionInfo = o;
     option.SetOptionInfo();

@@ -21,10 +21,10 @@ TEST_F(AccessibilityTest, AStepRenamesTheCellsAndTheStopName)
 {
     writePlainRoute(QStringLiteral("5"), 3);
     setRoute(QStringLiteral("5"), QString());
-    EXPECT_EQ(accessibleName(form().Degit[3]), QStringLiteral("整理券 3 103円"));
+    EXPECT_EQ(accessibleName(form().Digit[3]), QStringLiteral("整理券 3 103円"));
     click(ctl().Command2[1]);
-    EXPECT_EQ(accessibleName(form().Degit[3]), QStringLiteral("整理券 3 203円"));
-    EXPECT_EQ(accessibleName(form().Degit[24]), QStringLiteral("整理券 24 224円"));
+    EXPECT_EQ(accessibleName(form().Digit[3]), QStringLiteral("整理券 3 203円"));
+    EXPECT_EQ(accessibleName(form().Digit[24]), QStringLiteral("整理券 24 224円"));
     EXPECT_EQ(accessibleName(form().ChimeiCtl), QStringLiteral("停留所2"));
     QAccessibleInterface *stop = QAccessible::queryAccessibleInterface(form().ChimeiCtl);
     EXPECT_EQ(stop->text(QAccessible::Description), QStringLiteral("停留所名"));

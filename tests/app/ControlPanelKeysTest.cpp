@@ -59,7 +59,7 @@ TEST_F(ControlPanelKeysTest, TypedRouteIsSetByEnterAndSteppedByThePageAndArrowKe
     EXPECT_EQ(ctl().Label2[0]->text(), QStringLiteral("12"));
     QTest::keyClick(&ctl(), Qt::Key_Delete);
     EXPECT_FALSE(ctl().Check1->isChecked());
-    EXPECT_EQ(form().Degit[3]->Value(), DegitValue(int16_t(203)));
+    EXPECT_EQ(form().Digit[3]->Value(), DigitValue(int16_t(203)));
 }
 
 TEST_F(ControlPanelKeysTest, KeysBeforeARouteAndInListModeChangeNothingTheyShouldNot)

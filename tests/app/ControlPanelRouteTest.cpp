@@ -101,11 +101,11 @@ TEST_F(ControlPanelRouteTest, LeadingZerosInTheListsReadTheSameFileAndTheCellSho
     EXPECT_TRUE(messages.empty());
     EXPECT_EQ(ctl().route().KeitoNo(), QStringLiteral("00012"));
     EXPECT_EQ(ctl().route().KukanNo(), 2);
-    EXPECT_EQ(form().Degit[24]->Value(), DegitValue(QStringLiteral("00012")));
+    EXPECT_EQ(form().Digit[24]->Value(), DigitValue(QStringLiteral("00012")));
 
     setRoute(QStringLiteral("12"), QStringLiteral("1"));
     EXPECT_TRUE(messages.empty());
-    EXPECT_EQ(form().Degit[24]->Value(), DegitValue(QStringLiteral("12")));
+    EXPECT_EQ(form().Digit[24]->Value(), DigitValue(QStringLiteral("12")));
 }
 
 TEST_F(ControlPanelRouteTest, RefusedRoutesShowTheirMessageAndKeepThePreviousRoute)
@@ -185,10 +185,10 @@ TEST_F(ControlPanelRouteTest, SectionNIsRefusedAndNMinusOneAccepted)
 TEST_F(ControlPanelRouteTest, LampTestHoldsThreeSecondsWithEveryCellLitThenZeroBeforeTheFares)
 {
     writePlainRoute(QStringLiteral("3"), 30);
-    std::vector<DegitValue> duringWait;
+    std::vector<DigitValue> duringWait;
     tp.clock.onWait = [&](int) {
         for (int i = 1; i <= 24; ++i)
-            duringWait.push_back(form().Degit[i]->Value());
+            duringWait.push_back(form().Digit[i]->Value());
     };
     const int yieldsBefore = tp.clock.yields;
     setRoute(QStringLiteral("3"), QStringLiteral("26"));
@@ -196,7 +196,7 @@ TEST_F(ControlPanelRouteTest, LampTestHoldsThreeSecondsWithEveryCellLitThenZeroB
     EXPECT_EQ(tp.clock.waits, std::vector<int>{3000});
     EXPECT_GE(tp.clock.yields - yieldsBefore, 2); // before the wait and before the stop name
     ASSERT_EQ(duringWait.size(), 24u);
-    for (const DegitValue &v : duringWait)
+    for (const DigitValue &v : duringWait)
         EXPECT_TRUE(v.isText() && v.toString().size() >= 1 && !v.toString().contains(u' ') &&
                     v.toString().count(u'8') == v.toString().size());
     // Section above 24: no fare cell is written, they keep the 0 of the lamp test's end.
@@ -350,7 +350,7 @@ TEST_F(ControlPanelRouteTest, EraseBlanksAndRestoreShowsTheStopAgainWithoutSound
 
     click(ctl().Check1);
     for (int i = 1; i <= 24; ++i)
-        EXPECT_EQ(form().Degit[i]->Value(), DegitValue(QString()));
+        EXPECT_EQ(form().Digit[i]->Value(), DigitValue(QString()));
     EXPECT_FALSE(form().Timer1->isActive());
     for (QWidget *w :
          {static_cast<QWidget *>(ctl().Frame1[0]), static_cast<QWidget *>(ctl().Frame1[1]),

@@ -122,7 +122,7 @@ protected:
         std::vector<int> values;
         for (int i = first; i <= last; ++i) {
             double v = -99999;
-            form().Degit[i]->Value().readAsNumber(v);
+            form().Digit[i]->Value().readAsNumber(v);
             values.push_back(int(v));
         }
         return values;

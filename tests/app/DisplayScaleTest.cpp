@@ -276,11 +276,11 @@ protected:
         EXPECT_EQ(form->ChimeiCtl->geometry(), s.rect(DisplayLayout::stopName()));
         EXPECT_EQ(form->ChimeiCtl->viewport()->size(), s.size(QSize(36, 192)));
         for (int i = 0; i <= 24; ++i) {
-            EXPECT_EQ(form->Degit[i]->geometry(), s.rect(DisplayLayout::cell(i))) << i;
+            EXPECT_EQ(form->Digit[i]->geometry(), s.rect(DisplayLayout::cell(i))) << i;
             EXPECT_EQ(form->lblSeiriNum[i]->geometry(), s.rect(DisplayLayout::label(i))) << i;
         }
         for (int i = 0; i < 2; ++i)
-            EXPECT_EQ(form->TimeDegit[i]->geometry(), s.rect(DisplayLayout::timeCell(i)));
+            EXPECT_EQ(form->TimeDigit[i]->geometry(), s.rect(DisplayLayout::timeCell(i)));
     }
 
     TestProgram tp;
@@ -304,7 +304,7 @@ TEST_F(DisplayWindowScale, EveryElementTheRegionAndTheWindowFollowTheScale)
         EXPECT_EQ(form->displayImage().size(), size);
         expectLaidOutAtScale();
         // The cells and the stop name keep their own pixels whatever the scale.
-        EXPECT_EQ(form->Degit[5]->logicalSize(), QSize(57, 29));
+        EXPECT_EQ(form->Digit[5]->logicalSize(), QSize(57, 29));
         EXPECT_EQ(form->ChimeiCtl->viewportSize(), QSize(36, 192));
     }
 
@@ -312,7 +312,7 @@ TEST_F(DisplayWindowScale, EveryElementTheRegionAndTheWindowFollowTheScale)
     form->setScaleChoice(Scale::One);
     EXPECT_EQ(form->size(), QSize(614, 269));
     EXPECT_EQ(form->mask(), QRegion(0, 0, 614, 269));
-    EXPECT_EQ(form->Degit[11]->geometry(), QRect(227, 104, 57, 29));
+    EXPECT_EQ(form->Digit[11]->geometry(), QRect(227, 104, 57, 29));
     expectLaidOutAtScale();
     EXPECT_EQ(form->displayImage(), unscaled);
 }
@@ -329,10 +329,10 @@ TEST_F(DisplayWindowScale, DoubleClickOnACellAndDragOnThePictureAtEveryScale)
             const QPoint centre = s.rect(DisplayLayout::cell(i)).center();
             ASSERT_EQ(DisplayLayout::hitTest(centre, s), (Hit{Hit::FareCell, i}));
             QWidget *child = form->childAt(centre);
-            ASSERT_EQ(child, form->Degit[i]) << int(scale) << " " << i;
+            ASSERT_EQ(child, form->Digit[i]) << int(scale) << " " << i;
             QTest::mouseDClick(child, Qt::LeftButton, {}, child->mapFrom(form, centre));
             ASSERT_FALSE(tp.resLib.dlg100Calls.empty());
-            EXPECT_EQ(tp.resLib.dlg100Calls.back().owner, form->Degit[i]);
+            EXPECT_EQ(tp.resLib.dlg100Calls.back().owner, form->Digit[i]);
         }
         // Between two cells: the picture, which drags.
         const QPoint gap = s.point(QPoint(161, 60));
@@ -340,7 +340,7 @@ TEST_F(DisplayWindowScale, DoubleClickOnACellAndDragOnThePictureAtEveryScale)
         const int before = moves;
         QTest::mousePress(form, Qt::LeftButton, {}, gap);
         EXPECT_EQ(moves, before + 1) << int(scale);
-        QTest::mousePress(form->Degit[3], Qt::LeftButton);
+        QTest::mousePress(form->Digit[3], Qt::LeftButton);
         EXPECT_EQ(moves, before + 1) << int(scale);
     }
     EXPECT_EQ(tp.resLib.dlg100Calls.size(), 9u);

@@ -192,7 +192,7 @@ TEST_F(DriveTest, TheLastRouteAndStopComeBackAtStartOnlyWhenChosen)
         EXPECT_EQ(c.route().KukanNo(), 2);
         EXPECT_EQ(c.route().stop(), 4);
         double fare = 0;
-        next->displayWindow().Degit[2]->Value().readAsNumber(fare);
+        next->displayWindow().Digit[2]->Value().readAsNumber(fare);
         EXPECT_EQ(int(fare), 402); // the fares of stop 4 from column 2 on
         // The stops between were passed without their stepping sounds.
         EXPECT_TRUE(next.media.log.filter(QStringLiteral("alias rk24S2")).isEmpty());

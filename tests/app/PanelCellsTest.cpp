@@ -114,19 +114,19 @@ TEST(PanelCells, AFailingLabelStopsTheWritesAndShowsTheErrorBox)
     EXPECT_EQ(form.lblSeiriNum[13]->text(), QStringLiteral("１２"));
 }
 
-TEST(PanelCells, ClearDegitPutsTheNumberZeroInEveryFareCell)
+TEST(PanelCells, ClearDigitPutsTheNumberZeroInEveryFareCell)
 {
     TestProgram tp;
     DisplayWindow &form = tp->displayWindow();
-    form.Degit[0]->setValue(DegitValue(int16_t(7)));
+    form.Digit[0]->setValue(DigitValue(int16_t(7)));
     for (int i = 1; i <= 24; ++i)
-        form.Degit[i]->setValue(DegitValue(QStringLiteral(" ")));
+        form.Digit[i]->setValue(DigitValue(QStringLiteral(" ")));
 
-    tp->panelModel().ClearDegit();
+    tp->panelModel().ClearDigit();
 
     for (int i = 1; i <= 24; ++i)
-        EXPECT_EQ(form.Degit[i]->Value(), DegitValue(int16_t(0))) << i;
-    EXPECT_EQ(form.Degit[0]->Value(), DegitValue(int16_t(7)));
+        EXPECT_EQ(form.Digit[i]->Value(), DigitValue(int16_t(0))) << i;
+    EXPECT_EQ(form.Digit[0]->Value(), DigitValue(int16_t(7)));
 }
 
 } // namespace

@@ -168,14 +168,14 @@ TEST_F(Rk40Program, StartsWithFortyCellsAndLabelsInATallerWindow)
     EXPECT_EQ(tp->model().kind(), PanelModel::Kind::Led40);
     EXPECT_EQ(form().size(), QSize(614, 376));
     EXPECT_EQ(form().windowTitle(), QStringLiteral("ルミカド - 型番:rk40"));
-    ASSERT_EQ(form().Degit.size(), 41u);
+    ASSERT_EQ(form().Digit.size(), 41u);
     ASSERT_EQ(form().lblSeiriNum.size(), 41u);
     EXPECT_EQ(form().cellCount(), 40);
     for (int i = 1; i <= 40; ++i) {
-        EXPECT_EQ(form().Degit[i]->geometry(), DisplayLayout::cell(i, Rk40)) << i;
+        EXPECT_EQ(form().Digit[i]->geometry(), DisplayLayout::cell(i, Rk40)) << i;
         EXPECT_EQ(form().lblSeiriNum[i]->geometry(), DisplayLayout::label(i, Rk40)) << i;
         EXPECT_TRUE(form().lblSeiriNum[i]->isVisibleTo(&form())) << i;
-        EXPECT_EQ(form().Degit[i]->Value(), DegitValue(int16_t(0))) << i;
+        EXPECT_EQ(form().Digit[i]->Value(), DigitValue(int16_t(0))) << i;
     }
     EXPECT_EQ(form().lblSeiriNum[40]->text(), QStringLiteral("４０"));
     EXPECT_TRUE(messages.empty());
@@ -222,14 +222,14 @@ TEST_F(Rk40Program, RouteFillsAllFortyCellsAndAnInformationCellGoesIntoCellForty
     // The erase darkens all forty.
     ctl().Check1->setChecked(true);
     for (int c : {1, 25, 40})
-        EXPECT_EQ(form().Degit[c]->shownText().trimmed(), QString()) << c;
+        EXPECT_EQ(form().Digit[c]->shownText().trimmed(), QString()) << c;
 }
 
 TEST_F(Rk40Program, DigitSettingsOfAllFortyCellsSurviveTheSettingsFile)
 {
-    form().Degit[40]->setZeroMode(2);
-    form().Degit[40]->setShift(1);
-    form().Degit[25]->setFillZero(1);
+    form().Digit[40]->setZeroMode(2);
+    form().Digit[40]->setShift(1);
+    form().Digit[25]->setFillZero(1);
     tp->ini().SaveIni();
     QFile file(tp->ini().settingsPath());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -241,13 +241,13 @@ TEST_F(Rk40Program, DigitSettingsOfAllFortyCellsSurviveTheSettingsFile)
     EXPECT_EQ(qFromLittleEndian<int16_t>(bytes.constData() + bytes.size() - 6), 1);
     EXPECT_EQ(qFromLittleEndian<int16_t>(bytes.constData() + bytes.size() - 4), 2);
 
-    form().Degit[40]->setZeroMode(0);
-    form().Degit[25]->setFillZero(0);
+    form().Digit[40]->setZeroMode(0);
+    form().Digit[25]->setFillZero(0);
     tp->ini().LoadIni();
     EXPECT_TRUE(messages.empty());
-    EXPECT_EQ(form().Degit[40]->ZeroMode(), 2);
-    EXPECT_EQ(form().Degit[40]->Shift(), 1);
-    EXPECT_EQ(form().Degit[25]->FillZero(), 1);
+    EXPECT_EQ(form().Digit[40]->ZeroMode(), 2);
+    EXPECT_EQ(form().Digit[40]->Shift(), 1);
+    EXPECT_EQ(form().Digit[25]->FillZero(), 1);
     // Written again, the same bytes.
     tp->ini().SaveIni();
     file.seek(0);
@@ -260,10 +260,10 @@ TEST_F(Rk40Program, DoubleClickGivesAllFortyCellsTheSettings)
     tp.resLib.dlg100ZeroMode = 1;
     tp.resLib.dlg100Shift = 1;
     tp.resLib.dlg100FillZero = 2;
-    QTest::mouseDClick(form().Degit[33], Qt::LeftButton);
+    QTest::mouseDClick(form().Digit[33], Qt::LeftButton);
     for (int i = 1; i <= 40; ++i)
-        EXPECT_EQ(form().Degit[i]->ZeroMode(), 1) << i;
-    EXPECT_EQ(form().Degit[40]->FillZero(), 2);
+        EXPECT_EQ(form().Digit[i]->ZeroMode(), 1) << i;
+    EXPECT_EQ(form().Digit[40]->FillZero(), 2);
 }
 
 TEST(LcdProgram, ShowsEveryColumnThroughTheOneSeamAndOffersNoCellSettings)
@@ -279,7 +279,7 @@ TEST(LcdProgram, ShowsEveryColumnThroughTheOneSeamAndOffersNoCellSettings)
     OptionsWindow &opt = tp->optionsWindow();
     EXPECT_TRUE(messages.empty());
     EXPECT_EQ(form.size(), DisplayLayout::client(Lcd));
-    EXPECT_EQ(form.Degit.size(), 1u); // only the hidden information cell
+    EXPECT_EQ(form.Digit.size(), 1u); // only the hidden information cell
     EXPECT_EQ(form.cellCount(), 150);
     // Digit colours and information cells belong to segment cells.
     EXPECT_FALSE(opt.Command8[0]->isEnabled());
@@ -304,11 +304,11 @@ TEST(LcdProgram, ShowsEveryColumnThroughTheOneSeamAndOffersNoCellSettings)
     tp->controlPanel().Command2_Click(1);
     ASSERT_TRUE(messages.empty()) << messages.front().toStdString();
     for (int c : {1, 24, 40, 52, 150})
-        EXPECT_EQ(form.cell(c), DegitValue(int16_t(2000 + c))) << c;
+        EXPECT_EQ(form.cell(c), DigitValue(int16_t(2000 + c))) << c;
     EXPECT_EQ(form.ChimeiCtl->canvas().isNull(), false);
 
     tp->controlPanel().Check1->setChecked(true);
-    EXPECT_EQ(form.cell(52), DegitValue(QString()));
+    EXPECT_EQ(form.cell(52), DigitValue(QString()));
 
     // Its own settings file, with no digit settings after the count.
     tp->ini().SaveIni();
@@ -334,7 +334,7 @@ TEST(ModelOption, NamesTheSettingsAfterTheModel)
     EXPECT_EQ(QFileInfo(prog.displayWindow().displaySettingsPath()).fileName(),
               QStringLiteral("rk40.display.ini"));
     EXPECT_EQ(prog.displayWindow().windowTitle(), QStringLiteral("ルミカド - 型番:rk40"));
-    EXPECT_EQ(prog.displayWindow().Degit.size(), 41u);
+    EXPECT_EQ(prog.displayWindow().Digit.size(), 41u);
     prog.quit();
 }
 

@@ -44,13 +44,13 @@ TEST_F(Startup, FirstStartPlacesBothWindowsAndShowsZeroInEveryCell)
     EXPECT_EQ(ctl.frameGeometry().bottomRight(), screen.bottomRight());
 
     for (int i = 1; i <= 24; ++i) {
-        EXPECT_EQ(form.Degit[i]->Value(), DegitValue(int16_t(0))) << i;
+        EXPECT_EQ(form.Digit[i]->Value(), DigitValue(int16_t(0))) << i;
         EXPECT_TRUE(form.lblSeiriNum[i]->isVisible()) << i;
     }
     EXPECT_EQ(form.lblSeiriNum[1]->text(), QStringLiteral("１"));
     EXPECT_EQ(form.lblSeiriNum[24]->text(), QStringLiteral("２４"));
-    EXPECT_FALSE(form.Degit[0]->isVisible());
-    EXPECT_FALSE(form.TimeDegit[0]->isVisible());
+    EXPECT_FALSE(form.Digit[0]->isVisible());
+    EXPECT_FALSE(form.TimeDigit[0]->isVisible());
     EXPECT_EQ(form.mask(), QRegion(0, 0, 614, 269));
 }
 

@@ -63,9 +63,9 @@ TEST_F(ControlsAccessibleTest, FareCellIsALabelNamedByItsTicketAndFare)
     EXPECT_EQ(iface->text(QAccessible::Value), QStringLiteral("210円"));
 
     // Dark and the lamp test are said as such.
-    cell.ResetDegit(true);
+    cell.ResetDigit(true);
     EXPECT_EQ(name(&cell), QStringLiteral("整理券 3 全点灯"));
-    cell.ResetDegit(false);
+    cell.ResetDigit(false);
     EXPECT_EQ(name(&cell), QStringLiteral("整理券 3 消灯"));
 }
 

@@ -139,22 +139,22 @@ TEST_F(ScaledChimei, TheScrollKeepsItsOwnPixelsAndShowsWholeDots)
     EXPECT_EQ(odd, even.viewport()->grab().toImage());
 }
 
-TEST(ScaledDegit, CellsKeepTheirPlacesAtTheScale)
+TEST(ScaledDigit, CellsKeepTheirPlacesAtTheScale)
 {
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Windows")));
     FakeResLib res;
     SegmentCell cell(res);
     cell.setKeta(3);
-    cell.setDegitSize(2);
-    cell.setDegitStyle(1);
+    cell.setDigitSize(2);
+    cell.setDigitStyle(1);
     cell.setScale(3);
     EXPECT_EQ(cell.size(), QSize(171, 87));
     EXPECT_EQ(cell.logicalSize(), QSize(57, 29));
-    cell.setValue(DegitValue(int16_t(5)));
+    cell.setValue(DigitValue(int16_t(5)));
 
     // The lit 5 only in the last of the three cells, the unlit 8s in all of them.
     const QImage shot = cell.grab().toImage();
-    const QColor lit = SegmentCell::toQColor(SegmentCell::DefaultDegitForeColor);
+    const QColor lit = SegmentCell::toQColor(SegmentCell::DefaultDigitForeColor);
     const QColor base = SegmentCell::toQColor(SegmentCell::DefaultBaseForeColor);
     int litPerCell[3] = {}, basePerCell[3] = {};
     for (int y = 0; y < shot.height(); ++y)

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "controls/SegmentCell.h"
 #include "common/FakeResLib.h"
-#include "controls/DegitFormat.h"
+#include "controls/DigitFormat.h"
 
 #include <QImage>
 #include <QSignalSpy>
@@ -15,7 +15,7 @@ namespace {
 
 QString cellsOf(const SegmentCell &d)
 {
-    return DegitFormat::cells(d.shownText(), d.Keta()).replace(u' ', u'·');
+    return DigitFormat::cells(d.shownText(), d.Keta()).replace(u' ', u'·');
 }
 
 // Pixels of exactly this colour in each cell of the control's picture.
@@ -23,7 +23,7 @@ std::vector<int> colourPerCell(SegmentCell &d, uint32_t bgr)
 {
     const QImage img = d.grab().toImage().convertToFormat(QImage::Format_RGB32);
     const QRgb want = SegmentCell::toQColor(bgr).rgb();
-    const int cellWidth = SegmentCell::cellSize(d.DegitSize()).width;
+    const int cellWidth = SegmentCell::cellSize(d.DigitSize()).width;
     std::vector<int> counts(size_t(d.Keta()), 0);
     for (int y = 0; y < img.height(); ++y)
         for (int x = 0; x < img.width(); ++x)
@@ -43,10 +43,10 @@ struct FareCell : ::testing::Test
     void SetUp() override
     {
         d.setKeta(3);
-        d.setDegitSize(2);
-        d.setDegitStyle(1);
+        d.setDigitSize(2);
+        d.setDigitStyle(1);
         d.setBaseForeColor(Unlit);
-        d.setDegitForeColor(Lit);
+        d.setDigitForeColor(Lit);
     }
 };
 
@@ -57,15 +57,15 @@ TEST(SegmentCell, DefaultsOfANewControl)
     FakeResLib res;
     SegmentCell d(res);
     EXPECT_EQ(d.BaseForeColor(), 0x00969696u);
-    EXPECT_EQ(d.DegitForeColor(), 0x0072D2F8u);
+    EXPECT_EQ(d.DigitForeColor(), 0x0072D2F8u);
     EXPECT_EQ(d.BackColor(), 0x00808080u);
     EXPECT_EQ(d.Keta(), 4);
     EXPECT_EQ(d.FillZero(), 0);
     EXPECT_EQ(d.ZeroMode(), 0);
     EXPECT_EQ(d.Shift(), 0);
-    EXPECT_EQ(d.DegitSize(), 0);
-    EXPECT_EQ(d.DegitStyle(), 0);
-    EXPECT_EQ(d.Value(), DegitValue(int16_t(0)));
+    EXPECT_EQ(d.DigitSize(), 0);
+    EXPECT_EQ(d.DigitStyle(), 0);
+    EXPECT_EQ(d.Value(), DigitValue(int16_t(0)));
     EXPECT_TRUE(d.UserSet());
     EXPECT_EQ(d.size(), QSize(52, 20));
     // Nothing redrew yet: only the background shows, not even the unlit 8s.
@@ -86,8 +86,8 @@ TEST(SegmentCell, SettersLimitTheirValues)
     auto fill = [](SegmentCell &d, int16_t v) { d.setFillZero(v); };
     auto shift = [](SegmentCell &d, int16_t v) { d.setShift(v); };
     auto mode = [](SegmentCell &d, int16_t v) { d.setZeroMode(v); };
-    auto size = [](SegmentCell &d, int16_t v) { d.setDegitSize(v); };
-    auto style = [](SegmentCell &d, int16_t v) { d.setDegitStyle(v); };
+    auto size = [](SegmentCell &d, int16_t v) { d.setDigitSize(v); };
+    auto style = [](SegmentCell &d, int16_t v) { d.setDigitStyle(v); };
     const std::vector<Case> cases{
         {"Keta", keta, &SegmentCell::Keta, 0, 4},
         {"Keta", keta, &SegmentCell::Keta, -3, 4},
@@ -103,10 +103,10 @@ TEST(SegmentCell, SettersLimitTheirValues)
         {"ZeroMode", mode, &SegmentCell::ZeroMode, 4, 0},
         {"ZeroMode", mode, &SegmentCell::ZeroMode, 3, 3},
         {"ZeroMode", mode, &SegmentCell::ZeroMode, -1, -1},
-        {"DegitSize", size, &SegmentCell::DegitSize, 3, 3},
-        {"DegitSize", size, &SegmentCell::DegitSize, 4, 0},
-        {"DegitSize", size, &SegmentCell::DegitSize, -1, 0},
-        {"DegitStyle", style, &SegmentCell::DegitStyle, 7, 7},
+        {"DegitSize", size, &SegmentCell::DigitSize, 3, 3},
+        {"DegitSize", size, &SegmentCell::DigitSize, 4, 0},
+        {"DegitSize", size, &SegmentCell::DigitSize, -1, 0},
+        {"DegitStyle", style, &SegmentCell::DigitStyle, 7, 7},
     };
     for (const Case &c : cases) {
         FakeResLib res;
@@ -121,7 +121,7 @@ TEST(SegmentCell, SizeFollowsCellTable)
 {
     struct Case
     {
-        int16_t DegitSize, Keta;
+        int16_t DigitSize, Keta;
         QSize size;
     };
     const std::vector<Case> cases{
@@ -131,9 +131,9 @@ TEST(SegmentCell, SizeFollowsCellTable)
     for (const Case &c : cases) {
         FakeResLib res;
         SegmentCell d(res);
-        d.setDegitSize(c.DegitSize);
+        d.setDigitSize(c.DigitSize);
         d.setKeta(c.Keta);
-        EXPECT_EQ(d.size(), c.size) << c.DegitSize << " x " << c.Keta;
+        EXPECT_EQ(d.size(), c.size) << c.DigitSize << " x " << c.Keta;
     }
 }
 
@@ -152,37 +152,37 @@ TEST_F(FareCell, ValueReadsBackUnchanged)
 {
     d.setValue(int16_t(0));
     EXPECT_EQ(cellsOf(d), "···");
-    EXPECT_EQ(d.Value(), DegitValue(int16_t(0)));
+    EXPECT_EQ(d.Value(), DigitValue(int16_t(0)));
     d.setValue("0012");
-    EXPECT_EQ(d.Value(), DegitValue("0012"));
+    EXPECT_EQ(d.Value(), DigitValue("0012"));
     EXPECT_EQ(cellsOf(d), "012");
 }
 
-TEST_F(FareCell, ResetDegitLightsAllAndRestoresSettings)
+TEST_F(FareCell, ResetDigitLightsAllAndRestoresSettings)
 {
     d.setShift(1);
     d.setFillZero(3);
     d.setZeroMode(2);
-    d.ResetDegit(true);
+    d.ResetDigit(true);
     EXPECT_EQ(cellsOf(d), "888");
     EXPECT_EQ(d.Shift(), 1);
     EXPECT_EQ(d.FillZero(), 3);
     EXPECT_EQ(d.ZeroMode(), 2);
     EXPECT_EQ(colourPerCell(d, Unlit), std::vector<int>(3, 0)); // every segment lit
 
-    d.ResetDegit(false);
+    d.ResetDigit(false);
     EXPECT_EQ(cellsOf(d), "···");
-    EXPECT_EQ(d.Value(), DegitValue(QString()));
+    EXPECT_EQ(d.Value(), DigitValue(QString()));
 }
 
-TEST_F(FareCell, ResetDegitLimitsTheRestoredValues)
+TEST_F(FareCell, ResetDigitLimitsTheRestoredValues)
 {
     // Raw values left by the settings dialog are limited once they pass the setters.
     res.dlg100ZeroMode = 6;
     res.dlg100Shift = 7;
     res.dlg100FillZero = 9;
     d.ShowSetDlg();
-    d.ResetDegit(true);
+    d.ResetDigit(true);
     EXPECT_EQ(d.ZeroMode(), 0);
     EXPECT_EQ(d.Shift(), 2);
     EXPECT_EQ(d.FillZero(), 3);
@@ -273,7 +273,7 @@ TEST(SegmentCell, PersistedPropertiesLoadAsStored)
                       {"UserSet", false}});
     EXPECT_EQ(d.Keta(), 20); // no range checks on load
     EXPECT_EQ(d.FillZero(), -5);
-    EXPECT_EQ(d.Value(), DegitValue("12"));
+    EXPECT_EQ(d.Value(), DigitValue("12"));
     EXPECT_FALSE(d.UserSet());
     EXPECT_EQ(d.size(), QSize(19 * 20, 29));
     EXPECT_FALSE(d.hasPicture()); // only the background until the next redraw
@@ -285,5 +285,5 @@ TEST(SegmentCell, PersistedPropertiesLoadAsStored)
     SegmentCell copy(res);
     copy.ReadProperties(bag);
     EXPECT_EQ(copy.WriteProperties(), bag);
-    EXPECT_EQ(copy.Value(), DegitValue("12"));
+    EXPECT_EQ(copy.Value(), DigitValue("12"));
 }

@@ -85,9 +85,9 @@ TEST(SegmentFace, TheThreeFacesDifferVisibly)
     EXPECT_NE(a, b);
     EXPECT_NE(a, c);
     EXPECT_NE(b, c);
-    EXPECT_EQ(SegmentFace::forDegitStyle(1).style(), SegmentFace::Style::B);
-    EXPECT_EQ(SegmentFace::forDegitStyle(2).style(), SegmentFace::Style::C);
-    EXPECT_EQ(SegmentFace::forDegitStyle(7).style(), SegmentFace::Style::A);
+    EXPECT_EQ(SegmentFace::forDigitStyle(1).style(), SegmentFace::Style::B);
+    EXPECT_EQ(SegmentFace::forDigitStyle(2).style(), SegmentFace::Style::C);
+    EXPECT_EQ(SegmentFace::forDigitStyle(7).style(), SegmentFace::Style::A);
     EXPECT_EQ(render(SegmentFace(SegmentFace::Style::B), cell, u' '),
               render(SegmentFace(SegmentFace::Style::B), cell, u'\t'));
 }

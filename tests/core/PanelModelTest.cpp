@@ -120,9 +120,9 @@ TEST(PanelModelTest, SettingsFileHoldsOneDigitSetPerSegmentCell)
     for (const Case &c : {Case{24, 392}, Case{40, 392 + 16 * 6}, Case{0, 392 - 24 * 6}}) {
         SettingsCodec::Record r;
         r.OptionInfo.FixedDate = QStringLiteral("2009/12/31");
-        r.DegitInfo.resize(size_t(c.cells));
+        r.DigitInfo.resize(size_t(c.cells));
         for (int i = 0; i < c.cells; ++i)
-            r.DegitInfo[size_t(i)] = {int16_t(i % 3), int16_t(i % 4), int16_t(100 + i)};
+            r.DigitInfo[size_t(i)] = {int16_t(i % 3), int16_t(i % 4), int16_t(100 + i)};
         const QByteArray file = SettingsCodec::encode(r);
         ASSERT_EQ(file.size(), c.size) << c.cells;
         const qsizetype countAt = file.size() - 2 - c.cells * 6;
@@ -134,8 +134,8 @@ TEST(PanelModelTest, SettingsFileHoldsOneDigitSetPerSegmentCell)
         }
 
         const SettingsCodec::Record read = SettingsCodec::decode(file, c.cells);
-        EXPECT_EQ(read.DegitCount, c.cells);
-        EXPECT_EQ(read.DegitInfo, r.DegitInfo) << c.cells;
+        EXPECT_EQ(read.DigitCount, c.cells);
+        EXPECT_EQ(read.DigitInfo, r.DigitInfo) << c.cells;
         EXPECT_EQ(SettingsCodec::encode(read), file) << c.cells;
     }
 }
@@ -143,13 +143,13 @@ TEST(PanelModelTest, SettingsFileHoldsOneDigitSetPerSegmentCell)
 TEST(PanelModelTest, FortyCellReaderTakesFortySetsWhateverTheCount)
 {
     SettingsCodec::Record r;
-    r.DegitInfo.assign(40, DegitSet{1, 2, 0});
-    r.DegitInfo[39] = {0, 1, 1};
+    r.DigitInfo.assign(40, DigitSet{1, 2, 0});
+    r.DigitInfo[39] = {0, 1, 1};
     QByteArray file = SettingsCodec::encode(r);
     qToLittleEndian(int16_t(24), file.data() + file.size() - 2 - 40 * 6);
     const SettingsCodec::Record read = SettingsCodec::decode(file, 40);
-    EXPECT_EQ(read.DegitCount, 24);
-    EXPECT_EQ(read.DegitInfo, r.DegitInfo);
+    EXPECT_EQ(read.DigitCount, 24);
+    EXPECT_EQ(read.DigitInfo, r.DigitInfo);
     // A 24-cell file is too short for forty sets: refused whole, as any cut file.
     SettingsCodec::Record small;
     EXPECT_THROW(SettingsCodec::decode(SettingsCodec::encode(small), 40), std::exception);

@@ -59,8 +59,8 @@ TEST(SettingsCodec, EveryFieldLandsInItsPlaceAndWritesBackTheSameBytes)
     EXPECT_EQ(o.PanelAuto, 109);
     EXPECT_EQ(o.PanelOn2User, 116);
     EXPECT_EQ(o.PanelFile[0], QStringLiteral("ト17"));
-    EXPECT_EQ(o.DegitBack, 0x00A00014u);
-    EXPECT_EQ(o.DegitFore, 0x00A00016u);
+    EXPECT_EQ(o.DigitBack, 0x00A00014u);
+    EXPECT_EQ(o.DigitFore, 0x00A00016u);
     EXPECT_EQ(o.InfoStop, 123);
     EXPECT_EQ(o.InfoDataColumn, 131);
     EXPECT_EQ(o.InfoDataCell, 132);
@@ -83,9 +83,9 @@ TEST(SettingsCodec, EveryFieldLandsInItsPlaceAndWritesBackTheSameBytes)
     EXPECT_EQ(r.FormInfo, (SettingsCodec::FormPos{100069, 100070}));
     EXPECT_EQ(r.custColors[0], 0x00A00047u);
     EXPECT_EQ(r.custColors[16], 0x00A00057u);
-    EXPECT_EQ(r.DegitCount, 24);
-    EXPECT_EQ(r.DegitInfo[0], (DegitSet{189, 190, 191}));
-    EXPECT_EQ(r.DegitInfo[23], (DegitSet{258, 259, 260}));
+    EXPECT_EQ(r.DigitCount, 24);
+    EXPECT_EQ(r.DigitInfo[0], (DigitSet{189, 190, 191}));
+    EXPECT_EQ(r.DigitInfo[23], (DigitSet{258, 259, 260}));
 
     EXPECT_EQ(SettingsCodec::encode(r), file);
     // Nothing follows the last record; anything that does is not looked at.
@@ -143,7 +143,7 @@ TEST(SettingsCodec, CountFieldIsReadAndIgnored)
 {
     SettingsCodec::Record r;
     for (int i = 0; i < 24; ++i)
-        r.DegitInfo[i] = {int16_t(i % 3), int16_t(i % 4), int16_t(i)};
+        r.DigitInfo[i] = {int16_t(i % 3), int16_t(i % 4), int16_t(i)};
     const QByteArray file = SettingsCodec::encode(r);
     const qsizetype countAt = file.size() - 2 - 24 * 6;
 
@@ -151,8 +151,8 @@ TEST(SettingsCodec, CountFieldIsReadAndIgnored)
         QByteArray changed = file;
         qToLittleEndian(count, changed.data() + countAt);
         const SettingsCodec::Record read = SettingsCodec::decode(changed);
-        EXPECT_EQ(read.DegitCount, count);
-        EXPECT_EQ(read.DegitInfo, r.DegitInfo) << count;
+        EXPECT_EQ(read.DigitCount, count);
+        EXPECT_EQ(read.DigitInfo, r.DigitInfo) << count;
         // Written again, the count is 24 whatever was read.
         EXPECT_EQ(SettingsCodec::encode(read), file) << count;
     }

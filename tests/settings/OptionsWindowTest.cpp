@@ -102,7 +102,7 @@ TEST(OptionWindowLoad, FillsListsAndTodaysDate)
     EXPECT_EQ(opt.Combo3->currentIndex(), -1);
     EXPECT_EQ(opt.Label10->text(), "2023/04/09");
 
-    EXPECT_EQ(opt.K_Degit1->DegitSize(), 0);
+    EXPECT_EQ(opt.K_Degit1->DigitSize(), 0);
     EXPECT_EQ(opt.K_Degit1->size(), QSize(52, 20));
     EXPECT_FALSE(opt.K_Degit1->UserSet());
     EXPECT_EQ(opt.K_Degit1->shownText(), "123");
@@ -332,7 +332,7 @@ TEST_F(OptionWindowTest, FileButtonsUseTheFileDialogWithTheirFilters)
 TEST_F(OptionWindowTest, DigitColourRedrawsThePreviewAtOnceAndTheCellsOnOk)
 {
     DisplayWindow &form = tp->displayWindow();
-    const uint32_t before = form.Degit[5]->DegitForeColor();
+    const uint32_t before = form.Digit[5]->DigitForeColor();
     const CustColors edited = {0x00112233, 0x00445566};
     tp.resLib.colorCustColors = edited;
     tp.resLib.colorResult = 1;
@@ -345,8 +345,8 @@ TEST_F(OptionWindowTest, DigitColourRedrawsThePreviewAtOnceAndTheCellsOnOk)
     EXPECT_EQ(tp.resLib.colorCalls[0].Color, 0x0072D2F8u); // starts from the button's colour
     EXPECT_EQ(opt().custColors, edited);
     EXPECT_EQ(opt().Command8[2]->BackColor(), 0x000000FFu);
-    EXPECT_EQ(opt().K_Degit1->DegitForeColor(), 0x000000FFu);
-    EXPECT_EQ(form.Degit[5]->DegitForeColor(), before);
+    EXPECT_EQ(opt().K_Degit1->DigitForeColor(), 0x000000FFu);
+    EXPECT_EQ(form.Digit[5]->DigitForeColor(), before);
 
     // A cancelled dialog changes nothing.
     tp.resLib.colorResult = 0;
@@ -357,9 +357,9 @@ TEST_F(OptionWindowTest, DigitColourRedrawsThePreviewAtOnceAndTheCellsOnOk)
     QTest::mouseClick(opt().Command4, Qt::LeftButton);
     EXPECT_FALSE(opt().isVisible());
     for (int i : {1, 24})
-        EXPECT_EQ(form.Degit[i]->DegitForeColor(), 0x000000FFu) << i;
-    EXPECT_EQ(form.TimeDegit[1]->DegitForeColor(), 0x000000FFu);
-    EXPECT_EQ(form.Degit[0]->DegitForeColor(), before); // the hidden information cell is not one
+        EXPECT_EQ(form.Digit[i]->DigitForeColor(), 0x000000FFu) << i;
+    EXPECT_EQ(form.TimeDigit[1]->DigitForeColor(), 0x000000FFu);
+    EXPECT_EQ(form.Digit[0]->DigitForeColor(), before); // the hidden information cell is not one
 }
 
 TEST_F(OptionWindowTest, OkAppliesLabelsAndStopNameDisplay)

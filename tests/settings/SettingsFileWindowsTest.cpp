@@ -104,7 +104,7 @@ TEST(SettingsFileWindows, FirstStartLoadsNothingAndWritesNothing)
     OptionInfoRecord defaults;
     defaults.FixedDate = QStringLiteral("2009/12/31");
     EXPECT_EQ(run.opt().OptionInfo, defaults);
-    EXPECT_EQ(run.form().Degit[1]->Value(), DegitValue(int16_t(0)));
+    EXPECT_EQ(run.form().Digit[1]->Value(), DigitValue(int16_t(0)));
 }
 
 TEST(SettingsFileWindows, QuitWithTheDefaultsWritesTheseBytes)
@@ -198,10 +198,10 @@ void changeEverything(IniRun &run)
     DisplayWindow &f = run.form();
     f.move(33, 44);
     for (int i = 1; i <= 24; ++i) {
-        f.Degit[i]->setShift(int16_t(i % 3));
-        f.Degit[i]->setZeroMode(int16_t(i % 4));
-        f.Degit[i]->setFillZero(int16_t((i + 1) % 4));
-        f.Degit[i]->setValue(DegitValue(int16_t(120 + i)));
+        f.Digit[i]->setShift(int16_t(i % 3));
+        f.Digit[i]->setZeroMode(int16_t(i % 4));
+        f.Digit[i]->setFillZero(int16_t((i + 1) % 4));
+        f.Digit[i]->setValue(DigitValue(int16_t(120 + i)));
     }
 }
 
@@ -248,13 +248,13 @@ TEST(SettingsFileWindows, EverySettingComesBackAfterARestart)
     EXPECT_EQ(f.pos(), QPoint(33, 44));
     EXPECT_EQ(f.ChimeiCtl->BackColor(), 0xAABBCCu);
     for (int i = 1; i <= 24; ++i) {
-        EXPECT_EQ(f.Degit[i]->Shift(), i % 3) << i;
-        EXPECT_EQ(f.Degit[i]->ZeroMode(), i % 4) << i;
-        EXPECT_EQ(f.Degit[i]->FillZero(), (i + 1) % 4) << i;
-        EXPECT_EQ(f.Degit[i]->Value(), DegitValue(QStringLiteral(" "))) << i;
-        EXPECT_EQ(f.Degit[i]->BackColor(), 0x112233u) << i;
+        EXPECT_EQ(f.Digit[i]->Shift(), i % 3) << i;
+        EXPECT_EQ(f.Digit[i]->ZeroMode(), i % 4) << i;
+        EXPECT_EQ(f.Digit[i]->FillZero(), (i + 1) % 4) << i;
+        EXPECT_EQ(f.Digit[i]->Value(), DigitValue(QStringLiteral(" "))) << i;
+        EXPECT_EQ(f.Digit[i]->BackColor(), 0x112233u) << i;
     }
-    EXPECT_EQ(f.TimeDegit[1]->DegitForeColor(), 0x778899u);
+    EXPECT_EQ(f.TimeDigit[1]->DigitForeColor(), 0x778899u);
 }
 
 // Every field goes into its control and comes back out unchanged: a file read is written
@@ -278,9 +278,9 @@ TEST(SettingsFileWindows, FileLoadedAndSavedAgainIsTheSameByteForByte)
     o.PanelOn2In = 0;
     o.PanelOn2User = -1;
     o.PanelFile = {QStringLiteral("/p0.bmp"), QStringLiteral("/p1.gif"), QStringLiteral("/p2.jpg")};
-    o.DegitBack = 0x0A0B0C;
-    o.DegitBase = 0x0D0E0F;
-    o.DegitFore = 0x101112;
+    o.DigitBack = 0x0A0B0C;
+    o.DigitBase = 0x0D0E0F;
+    o.DigitFore = 0x101112;
     o.InfoStop = 1;
     o.InfoStopCell = 10;
     o.InfoStopZero = 2;
@@ -355,7 +355,7 @@ TEST_P(SettingsFileRefusal, LoadStopsAtTheRefusedValueKeepingWhatCameBefore)
     r.CtrlDataInfo.Left = 15 * 70;
     r.CtrlDataInfo.Top = 15 * 80;
     r.FormInfo = {15 * 50, 15 * 60};
-    r.DegitInfo[0].ZeroMode = 2;
+    r.DigitInfo[0].ZeroMode = 2;
     GetParam().spoil(r);
 
     IniRun run;
@@ -369,8 +369,8 @@ TEST_P(SettingsFileRefusal, LoadStopsAtTheRefusedValueKeepingWhatCameBefore)
     EXPECT_TRUE(run.messages[0].endsWith(LoadModuleLine));
 
     // Cells and the fields before the refusal are in place.
-    EXPECT_EQ(run.form().Degit[1]->ZeroMode(), 2);
-    EXPECT_EQ(run.form().Degit[5]->Value(), DegitValue(QStringLiteral(" ")));
+    EXPECT_EQ(run.form().Digit[1]->ZeroMode(), 2);
+    EXPECT_EQ(run.form().Digit[5]->Value(), DigitValue(QStringLiteral(" ")));
     EXPECT_EQ(run.opt().Text2[0]->text(), QStringLiteral("/fare"));
     EXPECT_FALSE(run.opt().Check1->isChecked());
     EXPECT_EQ(run.opt().Check2->isChecked(), GetParam().laterOptionsApplied);
@@ -413,7 +413,7 @@ TEST(SettingsFileWindows, FileThatDoesNotReadWholeChangesNothing)
         EXPECT_TRUE(run.messages[0].startsWith(QStringLiteral("エラー Code:62\r\n内容:")));
         EXPECT_TRUE(run.messages[0].endsWith(LoadModuleLine));
         EXPECT_TRUE(run.opt().Text2[0]->text().isEmpty());
-        EXPECT_EQ(run.form().Degit[1]->Value(), DegitValue(int16_t(0)));
+        EXPECT_EQ(run.form().Digit[1]->Value(), DigitValue(int16_t(0)));
         EXPECT_EQ(run.ctl().pos(), bottomRightPlace(run.ctl()));
     }
 }

@@ -48,7 +48,7 @@ TEST(FirstRun, SettingsPointAtTheSamplesAndRouteOneRuns)
     EXPECT_EQ(opt.Label10->text(), QStringLiteral("2026/12/20"));
     EXPECT_GT(opt.List1->count(), 5) << "the sample plug-in's capabilities are listed";
     EXPECT_EQ(ctl.pos(), screen.bottomRight() + QPoint(1 - 359, 1 - 201));
-    EXPECT_EQ(tp->displayWindow().Degit[24]->ZeroMode(), 2);
+    EXPECT_EQ(tp->displayWindow().Digit[24]->ZeroMode(), 2);
 
     int messages = 0;
     tp->messages().ask = [&](const MessageRequest &) { return ++messages, 0; };

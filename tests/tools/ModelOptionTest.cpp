@@ -70,9 +70,9 @@ TEST(ModelOption, FirstStartDefaultsHoldEachModelsDigitSets)
         QFile file(target);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         const SettingsCodec::Record r = SettingsCodec::decode(file.readAll(), cells);
-        EXPECT_EQ(r.DegitCount, cells) << model;
-        ASSERT_EQ(r.DegitInfo.size(), size_t(cells)) << model;
-        for (const DegitSet &d : r.DegitInfo)
+        EXPECT_EQ(r.DigitCount, cells) << model;
+        ASSERT_EQ(r.DigitInfo.size(), size_t(cells)) << model;
+        for (const DigitSet &d : r.DigitInfo)
             EXPECT_EQ(d.ZeroMode, 2) << model;
         EXPECT_EQ(r.OptionInfo.FareDir, QDir::toNativeSeparators(dir.filePath("routes")));
     }

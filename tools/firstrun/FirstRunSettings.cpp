@@ -24,7 +24,7 @@ SettingsCodec::Record firstRunSettings(const QString &dataDir, const QRect &scre
     };
 
     SettingsCodec::Record r;
-    r.DegitInfo.resize(size_t(std::max(segmentCells, 0)));
+    r.DigitInfo.resize(size_t(std::max(segmentCells, 0)));
     OptionInfoRecord &o = r.OptionInfo;
     o.FareDir = path("routes");
     o.TapeDir = path("routes");
@@ -43,7 +43,7 @@ SettingsCodec::Record firstRunSettings(const QString &dataDir, const QRect &scre
     o.FixedDate = today.toString(QStringLiteral("yyyy/MM/dd"));
 
     // Zero mode 2: a fare of 0 (ticket not issued yet) stays dark, -1 shows as 0.
-    for (DegitSet &cell : r.DegitInfo)
+    for (DigitSet &cell : r.DigitInfo)
         cell.ZeroMode = 2;
 
     // The display at the top-left corner, the control panel at the bottom-right one.

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
-#include "controls/DegitValue.h"
+#include "controls/DigitValue.h"
 
 #include <QLocale>
 #include <cmath>
 
-bool DegitValue::textReadsAsNumber(const QString &text, double &out)
+bool DigitValue::textReadsAsNumber(const QString &text, double &out)
 {
     // Sign, digits with an optional decimal point, optional exponent; blanks around are allowed.
     const QString t = text.trimmed();
@@ -43,7 +43,7 @@ bool DegitValue::textReadsAsNumber(const QString &text, double &out)
     return true;
 }
 
-bool DegitValue::readAsNumber(double &out) const
+bool DigitValue::readAsNumber(double &out) const
 {
     switch (kind()) {
     case Kind::Integer:
@@ -61,7 +61,7 @@ bool DegitValue::readAsNumber(double &out) const
     return false;
 }
 
-QString DegitValue::numberText(double v)
+QString DigitValue::numberText(double v)
 {
     if (v == 0.0)
         return QStringLiteral("0"); // also -0
@@ -69,7 +69,7 @@ QString DegitValue::numberText(double v)
     return QString::number(v, 'g', 15).toUpper();
 }
 
-QString DegitValue::toString() const
+QString DigitValue::toString() const
 {
     switch (kind()) {
     case Kind::Integer:
@@ -84,7 +84,7 @@ QString DegitValue::toString() const
     return {};
 }
 
-QVariant DegitValue::toVariant() const
+QVariant DigitValue::toVariant() const
 {
     switch (kind()) {
     case Kind::Integer:
@@ -99,29 +99,29 @@ QVariant DegitValue::toVariant() const
     return {};
 }
 
-DegitValue DegitValue::fromVariant(const QVariant &v)
+DigitValue DigitValue::fromVariant(const QVariant &v)
 {
     switch (v.typeId()) {
     case QMetaType::Short:
     case QMetaType::SChar:
     case QMetaType::UChar:
-        return DegitValue(int16_t(v.toInt()));
+        return DigitValue(int16_t(v.toInt()));
     case QMetaType::Int:
     case QMetaType::UShort:
-        return DegitValue(int32_t(v.toInt()));
+        return DigitValue(int32_t(v.toInt()));
     case QMetaType::Double:
     case QMetaType::Float:
-        return DegitValue(v.toDouble());
+        return DigitValue(v.toDouble());
     case QMetaType::LongLong:
     case QMetaType::UInt:
     case QMetaType::ULongLong: {
         // A wider integer stays an integer while it fits 32 bits, else it becomes a double.
         const double d = v.toDouble();
         if (d >= INT32_MIN && d <= INT32_MAX)
-            return DegitValue(int32_t(v.toLongLong()));
-        return DegitValue(d);
+            return DigitValue(int32_t(v.toLongLong()));
+        return DigitValue(d);
     }
     default:
-        return DegitValue(v.toString());
+        return DigitValue(v.toString());
     }
 }

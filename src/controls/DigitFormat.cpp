@@ -1,19 +1,19 @@
 // SPDX-License-Identifier: MIT
-#include "controls/DegitFormat.h"
+#include "controls/DigitFormat.h"
 
 #include <cmath>
 
-namespace DegitFormat {
+namespace DigitFormat {
 
-DegitValue applyZeroMode(const DegitValue &value, int16_t ZeroMode)
+DigitValue applyZeroMode(const DigitValue &value, int16_t ZeroMode)
 {
     double number = 0;
     const bool numeric = value.readAsNumber(number);
     const bool isZero = numeric && number == 0;
     const bool isMinusOne = numeric && number == -1;
     const bool isEmpty = value.isText() && value.toString().isEmpty();
-    const DegitValue dark{QString()};
-    const DegitValue zero{int16_t(0)};
+    const DigitValue dark{QString()};
+    const DigitValue zero{int16_t(0)};
 
     switch (ZeroMode) {
     case 0:
@@ -31,7 +31,7 @@ DegitValue applyZeroMode(const DegitValue &value, int16_t ZeroMode)
     }
 }
 
-DegitValue applyFillZero(const DegitValue &value, int16_t FillZero)
+DigitValue applyFillZero(const DigitValue &value, int16_t FillZero)
 {
     // A negative FillZero (possible only from a loaded value or the dialog) pads nothing.
     double number = 0;
@@ -43,10 +43,10 @@ DegitValue applyFillZero(const DegitValue &value, int16_t FillZero)
         digits.prepend(QString(FillZero - digits.size(), u'0'));
     if (rounded < 0)
         digits.prepend(u'-');
-    return DegitValue(digits);
+    return DigitValue(digits);
 }
 
-QString shownText(const DegitValue &value, int16_t ZeroMode, int16_t FillZero, int16_t Shift,
+QString shownText(const DigitValue &value, int16_t ZeroMode, int16_t FillZero, int16_t Shift,
                   int16_t Keta)
 {
     if (Keta <= 0)
@@ -65,4 +65,4 @@ QString cells(const QString &shown, int16_t Keta)
     return QString(Keta - lit.size(), u' ') + lit;
 }
 
-} // namespace DegitFormat
+} // namespace DigitFormat

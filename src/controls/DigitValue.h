@@ -8,7 +8,7 @@
 
 // The value of a segment digit control: a 16-bit or 32-bit integer, a double or a text. It gives
 // back exactly what it was given; every normalisation for display works on a copy.
-class DegitValue
+class DigitValue
 {
 public:
     enum class Kind
@@ -19,12 +19,12 @@ public:
         Text
     };
 
-    DegitValue() : m_value(int16_t(0)) {}
-    DegitValue(int16_t v) : m_value(v) {}
-    DegitValue(int32_t v) : m_value(v) {}
-    DegitValue(double v) : m_value(v) {}
-    DegitValue(const QString &v) : m_value(v) {}
-    DegitValue(const char *utf8) : m_value(QString::fromUtf8(utf8)) {}
+    DigitValue() : m_value(int16_t(0)) {}
+    DigitValue(int16_t v) : m_value(v) {}
+    DigitValue(int32_t v) : m_value(v) {}
+    DigitValue(double v) : m_value(v) {}
+    DigitValue(const QString &v) : m_value(v) {}
+    DigitValue(const char *utf8) : m_value(QString::fromUtf8(utf8)) {}
 
     Kind kind() const { return static_cast<Kind>(m_value.index()); }
     bool isNumber() const { return kind() != Kind::Text; }
@@ -37,9 +37,9 @@ public:
 
     // Persisted form, and back; a QVariant that is none of the four kinds reads as its text.
     QVariant toVariant() const;
-    static DegitValue fromVariant(const QVariant &v);
+    static DigitValue fromVariant(const QVariant &v);
 
-    bool operator==(const DegitValue &other) const = default;
+    bool operator==(const DigitValue &other) const = default;
 
     // True when the text reads as a number; leading and trailing blanks are allowed.
     static bool textReadsAsNumber(const QString &text, double &out);

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-#include "controls/DegitFormat.h"
-#include "controls/DegitValue.h"
+#include "controls/DigitFormat.h"
+#include "controls/DigitValue.h"
 
 #include <gtest/gtest.h>
 
@@ -9,16 +9,16 @@
 namespace {
 
 // Cells as the tests write them: "·" for a cell that shows only the unlit 8.
-QString cellsOf(const DegitValue &v, int16_t ZeroMode, int16_t FillZero, int16_t Shift,
+QString cellsOf(const DigitValue &v, int16_t ZeroMode, int16_t FillZero, int16_t Shift,
                 int16_t Keta = 3)
 {
-    return DegitFormat::cells(DegitFormat::shownText(v, ZeroMode, FillZero, Shift, Keta), Keta)
+    return DigitFormat::cells(DigitFormat::shownText(v, ZeroMode, FillZero, Shift, Keta), Keta)
         .replace(u' ', u'·');
 }
 
 struct Row
 {
-    DegitValue value;
+    DigitValue value;
     std::vector<int16_t> modes;
     int16_t FillZero, Shift;
     const char *cells;
@@ -28,7 +28,7 @@ const std::vector<int16_t> anyMode{0, 1, 2, 3};
 
 } // namespace
 
-TEST(DegitFormat, ThreeCellTable)
+TEST(DigitFormat, ThreeCellTable)
 {
     const std::vector<Row> rows{
         {int16_t(120), anyMode, 0, 0, "120"},  {int16_t(5), anyMode, 0, 0, "··5"},
@@ -46,11 +46,11 @@ TEST(DegitFormat, ThreeCellTable)
                 << r.FillZero << " shift " << r.Shift;
 }
 
-TEST(DegitFormat, ZeroModesOnOtherKindsOfValue)
+TEST(DigitFormat, ZeroModesOnOtherKindsOfValue)
 {
     struct Case
     {
-        DegitValue value;
+        DigitValue value;
         int16_t mode;
         const char *cells;
     };
@@ -69,18 +69,18 @@ TEST(DegitFormat, ZeroModesOnOtherKindsOfValue)
             << c.value.toString().toStdString() << " mode " << c.mode;
 }
 
-TEST(DegitFormat, SingleSpaceIsDarkInEveryMode)
+TEST(DigitFormat, SingleSpaceIsDarkInEveryMode)
 {
     for (int16_t mode : {0, 1, 2, 3})
         for (int16_t fill : {0, 3})
             EXPECT_EQ(cellsOf(" ", mode, fill, 0), "···") << mode << " " << fill;
 }
 
-TEST(DegitFormat, ZeroFillAndTextForms)
+TEST(DigitFormat, ZeroFillAndTextForms)
 {
     struct Case
     {
-        DegitValue value;
+        DigitValue value;
         int16_t FillZero, Shift, Keta;
         const char *cells;
     };
@@ -109,22 +109,22 @@ TEST(DegitFormat, ZeroFillAndTextForms)
             << " keta " << c.Keta;
 }
 
-TEST(DegitValue, GivesBackWhatItWasGiven)
+TEST(DigitValue, GivesBackWhatItWasGiven)
 {
-    EXPECT_EQ(DegitValue().kind(), DegitValue::Kind::Integer);
-    EXPECT_EQ(DegitValue(), DegitValue(int16_t(0)));
-    EXPECT_EQ(DegitValue(int32_t(5)).kind(), DegitValue::Kind::Long);
-    EXPECT_EQ(DegitValue(5.0).kind(), DegitValue::Kind::Double);
-    EXPECT_EQ(DegitValue("05").toString(), "05");
-    EXPECT_NE(DegitValue(int16_t(5)), DegitValue(int32_t(5)));
-    EXPECT_NE(DegitValue("5"), DegitValue(int16_t(5)));
+    EXPECT_EQ(DigitValue().kind(), DigitValue::Kind::Integer);
+    EXPECT_EQ(DigitValue(), DigitValue(int16_t(0)));
+    EXPECT_EQ(DigitValue(int32_t(5)).kind(), DigitValue::Kind::Long);
+    EXPECT_EQ(DigitValue(5.0).kind(), DigitValue::Kind::Double);
+    EXPECT_EQ(DigitValue("05").toString(), "05");
+    EXPECT_NE(DigitValue(int16_t(5)), DigitValue(int32_t(5)));
+    EXPECT_NE(DigitValue("5"), DigitValue(int16_t(5)));
 
-    for (const DegitValue &v : {DegitValue(int16_t(-7)), DegitValue(int32_t(100000)),
-                                DegitValue(2.25), DegitValue("8８"), DegitValue(QString())})
-        EXPECT_EQ(DegitValue::fromVariant(v.toVariant()), v) << v.toString().toStdString();
+    for (const DigitValue &v : {DigitValue(int16_t(-7)), DigitValue(int32_t(100000)),
+                                DigitValue(2.25), DigitValue("8８"), DigitValue(QString())})
+        EXPECT_EQ(DigitValue::fromVariant(v.toVariant()), v) << v.toString().toStdString();
 }
 
-TEST(DegitValue, TextReadsAsNumber)
+TEST(DigitValue, TextReadsAsNumber)
 {
     struct Case
     {
@@ -140,7 +140,7 @@ TEST(DegitValue, TextReadsAsNumber)
     };
     for (const Case &c : cases) {
         double out = -99;
-        EXPECT_EQ(DegitValue::textReadsAsNumber(QString::fromUtf8(c.text), out), c.numeric)
+        EXPECT_EQ(DigitValue::textReadsAsNumber(QString::fromUtf8(c.text), out), c.numeric)
             << c.text;
         if (c.numeric) {
             EXPECT_DOUBLE_EQ(out, c.value) << c.text;
