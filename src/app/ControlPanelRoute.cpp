@@ -210,10 +210,10 @@ void ControlPanel::showStop(int16_t Stop, bool overflowIsError)
 
     picSeirikenPrev->clear();
     if (opt.ticketPreviewOn()) {
-        QString chimei = view.chimei;
+        QString chimei = view.stopName;
         prog.services().resLib.RK4_DrawSeiriken(opt.ticketPluginFile(), &picSeirikenPrev->image(),
                                                 chimei, view.date, view.time, view.routeNumber,
-                                                view.seiriNum, view.stop,
+                                                view.ticketNumber, view.stop,
                                                 static_cast<int16_t>(Combo1->currentIndex()));
         data.SetFareData(Stop, 1, chimei);
         picSeirikenPrev->update();

@@ -109,8 +109,8 @@ RouteModel::StopView RouteModel::showStop(const FareTableRows &table, int16_t St
     StopView view;
     view.cells.resize(size_t(m_cells) + 1);
     view.stop = Stop;
-    view.chimei = row.Chimei;
-    view.seiriNum = row.SeiriNum;
+    view.stopName = row.Chimei;
+    view.ticketNumber = row.SeiriNum;
     view.routeNumber = m_keitoNo.toInt();
 
     constexpr int low = std::numeric_limits<int16_t>::min();

@@ -74,11 +74,11 @@ public:
         // A late-night fare left 16 bits during a route setting: only the fare cells before it
         // are set, and the setting ends with the overflow error.
         bool overflowed = false;
-        QString chimei;
+        QString stopName;
         QString date;
         QString time;
         int32_t routeNumber = 0;
-        int16_t seiriNum = 0;
+        int16_t ticketNumber = 0;
         int16_t stop = 0;
     };
 

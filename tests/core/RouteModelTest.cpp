@@ -235,7 +235,7 @@ TEST(RouteModelTest, InformationCellsOverwriteInTheirOrder)
             route.showStop(data.FareTable, 1, settings, QDateTime(), false);
         EXPECT_TRUE(view.cells[3] == c.expected) << c.shown.size();
         EXPECT_EQ(view.routeNumber, 9);
-        EXPECT_EQ(view.seiriNum, 11);
+        EXPECT_EQ(view.ticketNumber, 11);
     }
 
     // A cell index outside 0..23 or a column outside 1..150 writes nothing.
@@ -278,7 +278,7 @@ TEST(RouteModelTest, TicketDateByTheChoiceAndTheDateOfTheSetting)
         const RouteModel::StopView view = route.showStop(data.FareTable, 2, settings, later, false);
         EXPECT_EQ(view.date, c.date);
         EXPECT_EQ(view.time, QStringLiteral("00:00:07"));
-        EXPECT_EQ(view.chimei, QStringLiteral("停留所2"));
+        EXPECT_EQ(view.stopName, QStringLiteral("停留所2"));
         EXPECT_EQ(view.stop, 2);
     }
 }
