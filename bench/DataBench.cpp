@@ -6,9 +6,10 @@
 #include "../tests/common/FakeSpeechEngine.h"
 
 #include "app/ApplicationLook.h"
+#include "app/ControlPanel.h"
 #include "app/DisplayWindow.h"
 #include "app/Program.h"
-#include "app/ControlPanel.h"
+#include "app/SettingsApplier.h"
 #include "controls/StopNameMatrix.h"
 #include "core/DataIo.h"
 #include "platform/QtClock.h"
@@ -73,12 +74,12 @@ struct Started
     void loadRoute(bool longNames)
     {
         writeFile(path("7.hy3"), DataIo::encodeHy3(route(DataIo::MaxRows, longNames)));
-        ControlPanel &ctl = program->controlPanel();
-        ctl.route().takeEntry(QStringLiteral("7"), QStringLiteral("1"));
+        ControlPanel &controlPanel = program->controlPanel();
+        controlPanel.route().takeEntry(QStringLiteral("7"), QStringLiteral("1"));
         int16_t count = 0;
         if (program->dataIo().ReadFareFile(path("7.hy3"), 1, count) != DataIo::ReadOutcome::Ok)
             qFatal("route not read");
-        ctl.route().accept(count);
+        controlPanel.route().accept(count);
     }
 
     void usePreview(const QString &plugin)
@@ -86,9 +87,9 @@ struct Started
         OptionsWindow &opt = program->optionsWindow();
         const QString file =
             QFileInfo(QStringLiteral(__FILE__)).absolutePath() + "/../data/plugins/" + plugin;
-        opt.txtSeiriPlgDir->setText(file);
+        opt.ticketPluginFolderEdit->setText(file);
         opt.SetPlgin(file);
-        opt.chkUseSeiriPrev->setChecked(true);
+        opt.ticketPreviewBox->setChecked(true);
     }
 
     QTemporaryDir dir;
@@ -108,10 +109,10 @@ void BM_DispData(benchmark::State &state)
     s.loadRoute(state.range(0) == 1);
     if (state.range(1) == 1)
         s.usePreview(QStringLiteral("barcode.4SP"));
-    ControlPanel &ctl = s.program->controlPanel();
+    ControlPanel &controlPanel = s.program->controlPanel();
     int16_t stop = 1;
     for (auto _ : state) {
-        ctl.DispData(stop);
+        controlPanel.displayStop(stop);
         stop = int16_t(stop % DataIo::MaxRows + 1);
     }
     state.SetLabel(std::string(state.range(0) ? "scrolling name" : "short name") +
@@ -139,8 +140,8 @@ void BM_SaveIni(benchmark::State &state)
 {
     Started s;
     for (auto _ : state)
-        s.program->ini().SaveIni();
-    if (!QFileInfo::exists(s.program->ini().settingsPath()))
+        s.program->settings().save();
+    if (!QFileInfo::exists(s.program->settingsFile().settingsPath()))
         state.SkipWithError("no settings file written");
 }
 BENCHMARK(BM_SaveIni)->Unit(benchmark::kMicrosecond);
@@ -149,9 +150,9 @@ BENCHMARK(BM_SaveIni)->Unit(benchmark::kMicrosecond);
 void BM_LoadIni(benchmark::State &state)
 {
     Started s;
-    s.program->ini().SaveIni();
+    s.program->settings().save();
     for (auto _ : state)
-        s.program->ini().LoadIni();
+        s.program->settings().load();
 }
 BENCHMARK(BM_LoadIni)->Unit(benchmark::kMicrosecond);
 

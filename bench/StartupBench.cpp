@@ -5,8 +5,8 @@
 #include "../tests/common/FakeMediaDevice.h"
 #include "../tests/common/FakeSpeechEngine.h"
 
-#include "app/DisplayWindow.h"
 #include "app/ApplicationLook.h"
+#include "app/DisplayWindow.h"
 #include "app/Program.h"
 #include "platform/QtClock.h"
 #include "platform/QtPictureLoader.h"

@@ -1,11 +1,12 @@
 # SPDX-License-Identifier: MIT
 # Install layout and the Debian package.
 include(GNUInstallDirs)
+include(${CMAKE_CURRENT_LIST_DIR}/PanelModels.cmake)
 
 # One executable; the other models are links to it (copies on Windows), as in the build folder.
 install(TARGETS rk24 RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} BUNDLE DESTINATION .)
-foreach(model ${RK24_MODELS})
-    if(model STREQUAL rk24 OR APPLE)
+foreach(model ${RK24_LINKED_MODELS})
+    if(APPLE)
         continue()
     endif()
     if(WIN32)
@@ -16,6 +17,8 @@ foreach(model ${RK24_MODELS})
             \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/${model}\" SYMBOLIC)")
     endif()
 endforeach()
+# The sound module, where the program looks for it relative to its own folder.
+install(TARGETS rk24soundmodule LIBRARY DESTINATION ${RK24_SOUND_MODULE_INSTALL_DIR})
 if(TARGET hy3tool)
     install(TARGETS hy3tool RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
@@ -44,7 +47,21 @@ endforeach()
 
 # The desktop entries name the installed programs by their full path, so they start whatever
 # the prefix. Menus look in /usr/share and /usr/local/share only; other prefixes are told how to
-# add them. rk40 and rklcd get rk24's entry with their own name and command.
+# add them. Every model gets rk24's entry with its own name and command.
+set(rk24_desktop_models)
+foreach(model ${RK24_MODELS})
+    # model|words|words_ja: what its names add, - for nothing (the install script's lists drop
+    # empty elements)
+    set(row ${model})
+    foreach(field DESKTOP DESKTOP_JA)
+        if(RK24_MODEL_${model}_${field} STREQUAL "")
+            string(APPEND row "|-")
+        else()
+            string(APPEND row "|${RK24_MODEL_${model}_${field}}")
+        endif()
+    endforeach()
+    string(APPEND rk24_desktop_models "\"${row}\" ")
+endforeach()
 install(CODE "
     set(prefix \"\${CMAKE_INSTALL_PREFIX}\")
     file(READ \"${CMAKE_SOURCE_DIR}/data/desktop/rk24.desktop\" base)
@@ -55,14 +72,17 @@ install(CODE "
     endif()
     set(dest \"\$ENV{DESTDIR}\${prefix}/${CMAKE_INSTALL_DATADIR}/applications\")
     file(MAKE_DIRECTORY \"\${dest}\")
-    foreach(model rk24 rk40 rklcd)
+    foreach(row ${rk24_desktop_models})
+        string(REPLACE \"|\" \";\" row \"\${row}\")
+        list(GET row 0 model)
+        list(GET row 1 words)
+        list(GET row 2 words_ja)
         set(entry \"\${base}\")
-        if(model STREQUAL rk40)
-            string(REPLACE \"Name=Rumikado\\n\" \"Name=Rumikado 40\\n\" entry \"\${entry}\")
-            string(REPLACE \"Name[ja]=ルミカド\\n\" \"Name[ja]=ルミカド 40面\\n\" entry \"\${entry}\")
-        elseif(model STREQUAL rklcd)
-            string(REPLACE \"Name=Rumikado\\n\" \"Name=Rumikado LCD\\n\" entry \"\${entry}\")
-            string(REPLACE \"Name[ja]=ルミカド\\n\" \"Name[ja]=ルミカド 液晶\\n\" entry \"\${entry}\")
+        if(NOT words STREQUAL \"-\")
+            string(REPLACE \"Name=Rumikado\\n\" \"Name=Rumikado \${words}\\n\" entry \"\${entry}\")
+        endif()
+        if(NOT words_ja STREQUAL \"-\")
+            string(REPLACE \"Name[ja]=ルミカド\\n\" \"Name[ja]=ルミカド \${words_ja}\\n\" entry \"\${entry}\")
         endif()
         string(REPLACE \"Exec=rk24\" \"Exec=\${prefix}/${CMAKE_INSTALL_BINDIR}/\${model}\" entry \"\${entry}\")
         string(REPLACE \"Icon=rk24\" \"Icon=\${icon}\" entry \"\${entry}\")
@@ -115,9 +135,9 @@ endforeach()
 add_custom_target(rk24-docs ALL DEPENDS ${RK24_GZ_FILES})
 install(FILES ${RK24_GZ_DIR}/rk24.1${gz} ${RK24_GZ_DIR}/hy3tool.1${gz}
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-# rk40 and rklcd are described in rk24's page.
+# The other models are described in rk24's page.
 if(NOT WIN32)
-    foreach(model rk40 rklcd)
+    foreach(model ${RK24_LINKED_MODELS})
         install(CODE "file(CREATE_LINK rk24.1${gz}
             \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_MANDIR}/man1/${model}.1${gz}\" SYMBOLIC)")
     endforeach()
@@ -157,7 +177,7 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # 35 MB of memory while a chime plays) before FluidR3 (145 MB; about 180 MB). GStreamer's
 # midiparse and fluiddec (-bad) play only a file that cannot be rendered, so -bad is recommended
 # there; a build without FluidSynth needs it for every MIDI sound.
-get_target_property(rk24_sound_definitions rk24sound COMPILE_DEFINITIONS)
+get_target_property(rk24_sound_definitions rk24soundbackends COMPILE_DEFINITIONS)
 set(rk24_gst_midi "")
 set(rk24_gst_midi_fallback "")
 if("RK24_HAVE_FLUIDSYNTH" IN_LIST rk24_sound_definitions)

@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     // Two stops: one every bar code takes, one it must leave off.
     TicketValues values;
-    values.chimei = QStringLiteral("市立中央病院・市民会館前（北口）");
+    values.stopName = QStringLiteral("市立中央病院・市民会館前（北口）");
     values.date = QStringLiteral("05-01-2024");
     values.time = QStringLiteral("09:05:07");
     values.corp = TicketRenderer::companyName(plugin, 0);

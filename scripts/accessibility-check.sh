@@ -29,7 +29,7 @@ session_sound "$work/pulse.log"
 
 # The LED panel and the liquid-crystal monitor. Debian's own Python, which has the AT-SPI
 # bindings; Qt answers on the bus whether or not a screen reader has said it listens.
-cp "$build/rk24" "$work/rk24"
+session_copy_program "$build/rk24" "$work/rk24"
 ln -s rk24 "$work/rklcd" # the name chooses the model
 for model in rk24 rklcd; do
     "$build/rk24-firstrun" "$work/$model.in4" "$root/data" >/dev/null

@@ -27,7 +27,7 @@ session_wait $! test -S "$work/speechd.sock" || session_fail "no speech server"
 export SPEECHD_ADDRESS="unix_socket:$work/speechd.sock"
 
 mkdir -p "$work/run"
-cp "$build/rk24" "$work/run/rk24"
+session_copy_program "$build/rk24" "$work/run/rk24"
 "$build/rk24-firstrun" "$work/run/rk24.in4" "$(pwd)/data" >/dev/null
 printf '[Route]\nLastAtStart=true\n' >"$work/run/rk24.drive.ini"
 

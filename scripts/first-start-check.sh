@@ -7,14 +7,15 @@
 # the panel after it is shown, sooner or later: the check repeats the pair of starts, and in
 # every second round the window manager is held still for the program's first 4 s (as on a
 # loaded machine).
-#   scripts/first-start-check.sh [ROUNDS [MODELS]]    (default 4 rounds of rk24 rk40 rklcd)
+#   scripts/first-start-check.sh [ROUNDS [MODELS]]    (default 4 rounds of every model)
 # Needs a build in build/. RK24_DISPLAY picks the X display (default 96).
 set -eu
 cd "$(dirname "$0")/.."
 root=$(pwd)
 build=${RK24_BUILD:-$root/build}
 rounds=${1:-4}
-models=${2:-rk24 rk40 rklcd}
+. ./scripts/lib/models.sh
+models=${2:-$(models_all)}
 [ -x "$build/rk24" ] || ./scripts/build.sh
 cmake --build "$build" --target rk24 rk24-firstrun >/dev/null
 
@@ -51,7 +52,7 @@ print(*struct.unpack('<ii', b[end - 8:end]))
 PY
 }
 
-sets_of() { case $1 in rk24) echo 24 ;; rk40) echo 40 ;; *) echo 0 ;; esac; }
+sets_of() { model_sets "$1"; }
 
 app=""
 panel=""
@@ -100,7 +101,7 @@ while [ $r -lt "$rounds" ]; do
         total=$((total + 1))
         dir="$work/$m-$r"
         mkdir -p "$dir"
-        cp "$build/rk24" "$dir/$m"
+        session_copy_program "$build/rk24" "$dir/$m"
         "$build/rk24-firstrun" "$dir/$m.in4" "$root/data" >/dev/null
         start $m "$dir" "$dir/1.log"
         set -- $(frame_of "$panel")

@@ -13,12 +13,12 @@ libgtest-dev libgmock-dev libbenchmark-dev libfontconfig-dev
 fonts-ipafont-gothic fonts-ipafont-mincho
 gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
 gstreamer1.0-libav
-pulseaudio pulseaudio-utils
+pulseaudio pulseaudio-utils libpulse-dev libsndfile1-dev
 xvfb xauth openbox wmctrl xdotool imagemagick x11-utils libxtst-dev bc python3
 at-spi2-core python3-pyatspi dbus qt6-translations-l10n
 libfluidsynth-dev timgm6mb-soundfont
 zbar-tools libminizip-dev zlib1g-dev libmp3lame-dev
-clang libclang-rt-14-dev
+clang libclang-rt-14-dev clang-format clang-tidy
 appstream desktop-file-utils
 "
 

@@ -12,7 +12,7 @@
 #   - then each model once as root: its settings go to its HOME, never beside /usr/bin;
 #   - nothing under /usr changes, the package's files verify, the user owns nothing outside its
 #     home;
-#   - rk40 and rklcd are links to rk24, --help and --version print without a display, the
+#   - the other models (cmake/PanelModels.txt) are links to rk24, --help and --version print without a display, the
 #     AppStream metainfo validates, and the install pulled in the small soundfont, no -ugly.
 # Purges the package and what it pulled in and removes the user again, however it ends.
 # Needs root; refuses when rk24 is installed already. Builds the package only when build/ has
@@ -21,7 +21,14 @@
 set -eu
 cd "$(dirname "$0")/.."
 
-models="rk24 rk40 rklcd"
+# A session runs from a copy beside a copy of scripts/lib, which holds the model list too.
+if [ "${1:-}" = "--session" ]; then
+    models_file=$(dirname "$0")/lib/PanelModels.txt
+    . "$(dirname "$0")/lib/models.sh"
+else
+    . ./scripts/lib/models.sh
+fi
+models=$(models_all)
 panel="集中操作盤"
 question="ルミカドの終了確認"
 
@@ -77,9 +84,7 @@ model_file_ok() { # FILE SETS
     [ "$2" -ne 0 ] || { ! digit_sets "$1" 24 && ! digit_sets "$1" 40; }
 }
 
-sets_of() {
-    case $1 in rk24) echo 24 ;; rk40) echo 40 ;; *) echo 0 ;; esac
-}
+sets_of() { model_sets "$1"; }
 
 # Starts /usr/bin/$1 (log $2), checks its two windows and nothing else; leaves $app, $win.
 start_model() {
@@ -209,7 +214,7 @@ fi
 [ -f build/build.ninja ] || ./scripts/build.sh
 cmake --build build
 deb=$(ls -t build/rk24_*.deb 2>/dev/null | head -n 1 || true)
-if [ -z "$deb" ] || [ -n "$(find build/rk24 build/rk40 build/rklcd build/hy3tool build/rk24-firstrun \
+if [ -z "$deb" ] || [ -n "$(find $(for m in $models; do echo build/$m; done) build/hy3tool build/rk24-firstrun \
     CMakeLists.txt cmake data packaging -newer "$deb" -print 2>/dev/null | head -n 1)" ]; then
     rm -f build/rk24_*.deb build/rk24-dbgsym_*.ddeb build/rk24-dbgsym_*.deb
     (cd build && cpack -G DEB >/dev/null)
@@ -281,7 +286,7 @@ done <"$work/files"
 bad=$(xargs -d '\n' sh -c 'find "$@" -maxdepth 0 ! -type l \( ! -user root -o ! -group root -o -perm /022 -o ! -perm -004 \) -print' sh <"$work/files")
 [ -z "$bad" ] || fail "owner or mode of: $bad"
 # One executable, the other models linked to it; the command line answers without a display.
-for m in rk40 rklcd; do
+for m in $(models_linked); do
     [ "$(readlink /usr/bin/$m)" = rk24 ] || fail "/usr/bin/$m is not a link to rk24"
 done
 for m in $models; do
@@ -291,7 +296,7 @@ for m in $models; do
     [ "$(env -u DISPLAY /usr/bin/$m --version)" = "$m (ルミカド) $(dpkg-query -W -f='${Version}' rk24 | sed 's/-[^-]*$//')" ] ||
         fail "$m --version: $(env -u DISPLAY /usr/bin/$m --version 2>&1)"
 done
-say "rk40 and rklcd link to rk24; --help and --version print without a display"
+say "$(models_linked) link to rk24; --help and --version print without a display"
 metainfo=/usr/share/metainfo/invalid.example.rk24.metainfo.xml
 [ -f $metainfo ] || fail "no $metainfo"
 if command -v appstreamcli >/dev/null; then
@@ -319,6 +324,8 @@ done
 icon=$(sed -n 's/^Icon=//p' /usr/share/applications/rk24.desktop)
 [ -f "/usr/share/icons/hicolor/48x48/apps/$icon.png" ] && [ -f "/usr/share/icons/hicolor/scalable/apps/$icon.svg" ] ||
     fail "no icon $icon in hicolor"
+# The sound module, where the program looks for it relative to /usr/bin.
+ls /usr/lib/*/rk24/rk24-sound.so >/dev/null 2>&1 || fail "no sound module /usr/lib/<arch>/rk24/rk24-sound.so"
 
 # The throw-away user with a runtime folder of its own.
 useradd -m -s /bin/sh "$user"
@@ -331,6 +338,7 @@ mkdir "$userout"
 chown "$user:" "$userout"
 cp "$0" "$work/check.sh"
 cp -r scripts/lib "$work/lib"
+cp cmake/PanelModels.txt "$work/lib/"
 chmod -R a+rX "$work/check.sh" "$work/lib"
 
 # An X server of the check's own and openbox. Local clients of any user may connect.

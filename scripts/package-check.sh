@@ -31,7 +31,8 @@ deb=$(ls build/rk24_*.deb | head -n 1)
 x=$(mktemp -d)
 trap 'rm -rf "$x"' EXIT
 dpkg-deb -x "$deb" "$x"
-for m in rk40 rklcd; do
+. ./scripts/lib/models.sh
+for m in $(models_linked); do
     [ "$(readlink "$x/usr/bin/$m")" = rk24 ] || fail "/usr/bin/$m is not a link to rk24"
 done
 for f in "$x/usr/bin/rk24" "$x/usr/bin/hy3tool"; do
@@ -46,7 +47,17 @@ for f in "$x/usr/bin/rk24" "$x/usr/bin/hy3tool"; do
         fail "$name: no FORTIFY functions (*_chk)"
     ! strings -a "$f" | grep -q -F "$(pwd)" || fail "$name: holds the build folder $(pwd)"
 done
-say "rk24 and hy3tool: PIE, RELRO, BIND_NOW, stack protector, FORTIFY; rk40 and rklcd link to rk24; no build path"
+say "rk24 and hy3tool: PIE, RELRO, BIND_NOW, stack protector, FORTIFY; $(models_linked) link to rk24; no build path"
+# The media and speech back ends come in the module the program loads on first use, found
+# relative to /usr/bin; the executable itself links none of their libraries.
+module=$(find "$x/usr/lib" -path '*/rk24/rk24-sound.so' | head -n 1)
+[ -n "$module" ] || fail "no sound module usr/lib/<arch>/rk24/rk24-sound.so"
+readelf -d "$module" | grep -q 'FLAGS.*BIND_NOW\|FLAGS_1.*NOW' || fail "${module#"$x"}: no immediate binding (BIND_NOW)"
+readelf -lW "$module" | grep -q GNU_RELRO || fail "${module#"$x"}: no RELRO"
+! strings -a "$module" | grep -q -F "$(pwd)" || fail "${module#"$x"}: holds the build folder $(pwd)"
+! readelf -d "$x/usr/bin/rk24" | grep -E 'NEEDED.*(Multimedia|TextToSpeech|fluidsynth)' ||
+    fail "/usr/bin/rk24 links the media or speech libraries itself"
+say "${module#"$x"}: the sound module, RELRO, BIND_NOW; rk24 links none of its libraries"
 dpkg-deb -f "$deb" Depends | grep -q -e '-ugly' && fail "Depends names gstreamer1.0-plugins-ugly"
 # MIDI is rendered with FluidSynth: GStreamer's MIDI plug-ins (-bad) are only a fallback then.
 if dpkg-deb -f "$deb" Depends | grep -q libfluidsynth; then

@@ -16,7 +16,7 @@ steps=${1:-3000}
 
 ./scripts/install-deps.sh
 [ -x "$build/rk24" ] || ./scripts/build.sh
-cmake --build "$build" --target rk24 rk24soak
+cmake --build "$build" --target rk24 rk24soak test_sound
 
 . ./scripts/lib/session.sh
 work=$(mktemp -d /tmp/rk24-real.XXXXXX)
@@ -29,10 +29,17 @@ session_sound "$work/pulse.log"
 
 fail=0
 
+# 0. The kept-clip sound path against the real server (the suite skips it where none answers).
+if ! clip=$(QT_QPA_PLATFORM=offscreen "$build/test_sound" --gtest_filter='QtMediaDeviceClip.*' 2>&1) ||
+    printf '%s\n' "$clip" | grep -q 'SKIPPED'; then
+    printf '%s\n' "$clip" | tail -20
+    echo "realtests: FAIL the clip path against the sound server"; fail=1
+fi
+
 # 1. Quit with a mute speech server.
 quitdir="$work/quit"
 mkdir -p "$quitdir"
-cp "$build/rk24" "$quitdir/rk24"
+session_copy_program "$build/rk24" "$quitdir/rk24"
 session_mute_speech "$quitdir/speechd.sock"
 SPEECHD_ADDRESS="unix_socket:$quitdir/speechd.sock" "$quitdir/rk24" >"$work/quit.log" 2>&1 &
 app=$!

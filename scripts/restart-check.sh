@@ -4,8 +4,10 @@
 # and a speech-dispatcher of its own (never the machine's shared ones):
 #   1. an announcement, the speech server killed, 調整 (Alt+J): the program lives; the server
 #      back: 送り is spoken again; killed once more, then a quit: the settings are written;
-#   2. with RK24_RESTART_SOUND=1: stepping with the sound server killed and started again:
-#      the next step is heard (a stream from the program on the new server's null sink);
+#   2. stepping with the sound server killed and started again, between sounds and in the
+#      middle of one: the control panel says so while it is away, and the next step after it is
+#      back is heard (a stream from the program on the new server's null sink); RK24_RESTART_SOUND=0
+#      leaves this part out;
 #   3. hy3tool and the settings save against a device node and a FIFO in a temporary folder:
 #      written into, never replaced by a regular file.
 #   scripts/restart-check.sh   (RK24_BUILD: the build to test, default build/; RK24_KEEP=1
@@ -79,7 +81,7 @@ speech_start
 
 # The program with the sample data, its settings beside it, on route 1.
 mkdir -p "$work/app"
-cp "$build/rk24" "$work/app/rk24"
+session_copy_program "$build/rk24" "$work/app/rk24"
 "$build/rk24-firstrun" "$work/app/rk24.in4" "$root/data" >/dev/null
 start_app() {
     "$work/app/rk24" >>"$work/app.log" 2>&1 &
@@ -125,9 +127,8 @@ while [ $n -lt 15 ] && alive; do
 done
 if [ -n "$spoken" ]; then ok "speech server back: 送り spoken again"; else bad "speech server back, 送り silent"; fi
 
-# 2. Sound: each step plays the step sound. Not yet part of CI (RK24_RESTART_SOUND=1 runs it):
-# the sound does not come back yet after a restart of the sound server.
-if [ -n "${RK24_RESTART_SOUND:-}" ]; then
+# 2. Sound: each step plays the step sound.
+if [ "${RK24_RESTART_SOUND:-1}" != 0 ]; then
 alive || { session_forget "$app"; start_app; }
 step_heard() { # a step (→ and ← in turn) heard within a second, up to $1 tries
     t=0
@@ -138,6 +139,27 @@ step_heard() { # a step (→ and ← in turn) heard within a second, up to $1 tr
     done
     return 1
 }
+notice_is() { # the control panel's title says the sound server is away ($1 = 1) or not, within 5 s
+    n=0
+    while [ $n -lt 50 ]; do
+        title=$(xdotool getwindowname "$panel" 2>/dev/null || true)
+        case $title in *音出力不可*) shown=1 ;; *) shown=0 ;; esac
+        [ "$shown" = "$1" ] && return 0
+        n=$((n + 1)); sleep 0.1
+    done
+    return 1
+}
+back_and_heard() { # $1: how the server went
+    pulse_start
+    if step_heard 1; then
+        ok "sound server back ($1): the first step heard"
+    elif step_heard 10; then
+        bad "sound server back ($1): the first step silent, a later one heard"
+    else
+        bad "sound server back ($1): steps stay silent"
+    fi
+    if notice_is 0; then ok "sound server back ($1): the notice has gone"; else bad "sound server back ($1): the notice stays ($title)"; fi
+}
 if step_heard 5; then ok "step heard"; else bad "step not heard at all"; fi
 # Killed between sounds, then a step while it is away.
 sleep 3
@@ -146,17 +168,20 @@ sleep 1
 panel_key Right
 sleep 1
 alive && ok "sound server gone, a step: still running" || bad "died stepping with the sound server gone"
-pulse_start
-if step_heard 1; then
-    ok "sound server back: the first step heard"
-elif step_heard 10; then
-    bad "sound server back: the first step silent, a later one heard"
+if notice_is 1; then ok "sound server gone: the control panel says so ($title)"; else bad "sound server gone: no notice ($title)"; fi
+import -window root -display "$DISPLAY" "$work/sound-lost.png" 2>/dev/null || true
+back_and_heard "killed between sounds"
+# Killed while a sound plays (the step sound lasts 0.6 s).
+sleep 2
+panel_key Left
+sleep 0.1
+kill_server $pulse
+sleep 1
+alive && ok "sound server killed in the middle of a sound: still running" || bad "died when the sound server went in the middle of a sound"
+notice_is 1 || bad "sound server killed in the middle of a sound: no notice ($title)"
+back_and_heard "killed in the middle of a sound"
 else
-    bad "sound server back: steps stay silent"
-fi
-
-else
-    echo "restart-check: sound server restart not checked (RK24_RESTART_SOUND=1 checks it)"
+    echo "restart-check: sound server restart not checked (RK24_RESTART_SOUND=0)"
 fi
 
 # The quit with the speech server gone again: the settings are written.

@@ -6,7 +6,7 @@
 set -eu
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRK24_WERROR="${RK24_WERROR:-OFF}"
 cmake --build build --target rk24 rk24-firstrun
 ./build/rk24-firstrun build/rk24.in4 "$(pwd)/data"
 exec ./build/rk24

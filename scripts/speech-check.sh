@@ -42,7 +42,7 @@ session_wait $! test -S "$work/proxy.sock" || { echo "speech-check: no proxy"; e
 
 app="$work/app"
 mkdir -p "$app"
-cp "$build/rk24" "$app/rk24"
+session_copy_program "$build/rk24" "$app/rk24"
 "$build/rk24-firstrun" "$app/rk24.in4" "$root/data" >/dev/null
 
 printf '[Voice]\nEngine=speechd\nVoice="Gone voice"\nRate=-0.3\n' >"$app/rk24.voice.ini"

@@ -9,6 +9,7 @@
 # RK24_PIXELS_DISPLAY=N uses the X server already running on :N (with its window manager)
 # instead of starting Xvfb + openbox on a free display. RK24_KITSETTINGS names the
 # rk24-kitsettings that writes the settings file (default build-bench/rk24-kitsettings).
+# RK24_PIXELS_MODEL names the panel model both are started as (default rk24).
 # Keeps the pictures in RK24_PIXELS_OUT (default a temporary folder, removed) and exits 1 on
 # any difference.
 set -eu
@@ -18,6 +19,7 @@ root=$(pwd)
 base=$(realpath "$1")
 new=$(realpath "$2")
 kitsettings=${RK24_KITSETTINGS:-$root/build-bench/rk24-kitsettings}
+model=${RK24_PIXELS_MODEL:-rk24}
 probe=${RK24_PERFPROBE:-$root/build-bench/probes/perfprobe}
 if [ ! -x "$probe" ]; then
     cmake -S bench/probes -B "$root/build-bench/probes" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
@@ -61,11 +63,15 @@ page_y="31 88 144 200 256 312"
 run() {
     dir="$tmp/$1-$3"
     mkdir -p "$dir"
-    cp "$2" "$dir/rk24"
+    cp "$2" "$dir/$model" # the name chooses the model
+    # With the sound module it loads from beside itself, where the build has one.
+    for module in "$(dirname "$2")"/rk24-sound.*; do
+        [ ! -f "$module" ] || cp "$module" "$dir/"
+    done
     if [ "$3" = with ]; then
-        "$kitsettings" "$dir/rk24.in4" "$root/data" 5 1500
+        "$kitsettings" "$dir/$model.in4" "$root/data" 5 1500
     fi
-    "$dir/rk24" >/dev/null 2>&1 &
+    "$dir/$model" >/dev/null 2>&1 &
     app=$!
     sleep 3
     import -window root "$out/$1-$3-start.png"
@@ -91,7 +97,7 @@ run() {
     fi
     wait "$app" 2>/dev/null || true
     app=""
-    cp "$dir/rk24.in4" "$out/$1-$3.in4"
+    cp "$dir/$model.in4" "$out/$1-$3.in4"
 }
 
 status=0

@@ -76,7 +76,7 @@ PY
 
 dir="$work/app"
 mkdir -p "$dir"
-cp "$build/rk24" "$dir/rk24"
+session_copy_program "$build/rk24" "$dir/rk24"
 
 # A new user's settings file (the sample routes), then what the program itself writes of it.
 "$build/rk24-firstrun" "$dir/rk24.in4" "$root/data" >/dev/null

@@ -2,8 +2,11 @@
 // rk24-kitsettings SETTINGS.in4 DATA_DIR SPEED WAIT [quiet]
 // The first-start settings (sample data, sounds on) with the given scroll speed and pause, for
 // the measurements of scripts/perf-kit.sh; "quiet" leaves the step sound out. Overwrites the
-// file.
+// file. Its base name is the model it is for (rk40.in4: the 40-cell panel).
 #include "FirstRunSettings.h"
+#include "core/PanelModel.h"
+
+#include <QFileInfo>
 
 #include <QGuiApplication>
 #include <QSaveFile>
@@ -20,7 +23,8 @@ int main(int argc, char **argv)
     }
     const QScreen *screen = QGuiApplication::primaryScreen();
     SettingsCodec::Record record = firstRunSettings(
-        args[1], screen ? screen->geometry() : QRect(0, 0, 1280, 1024), QDate::currentDate());
+        args[1], screen ? screen->geometry() : QRect(0, 0, 1280, 1024), QDate::currentDate(),
+        PanelModel::forExecutable(QFileInfo(args[0]).completeBaseName()).segmentCells());
     record.CtrlDataInfo.ScrollSpeed = args[2].toInt();
     record.CtrlDataInfo.ScrollWait = args[3].toInt();
     if (args.size() == 5)

@@ -4,10 +4,11 @@
 //   perfprobe first-window TITLE -- COMMAND [ARGS...]
 //       Starts COMMAND and prints the milliseconds until a viewable window named TITLE is in
 //       the X tree; then kills COMMAND.
-//   perfprobe click RUNS TITLE X1 Y1 X2 Y2 VIEW RX RY RW RH
+//   perfprobe click RUNS TITLE X1 Y1 X2 Y2 VIEW RX RY RW RH [GAP]
 //       Clicks alternately at (X1, Y1) and (X2, Y2) of window TITLE with XTest and prints, per
 //       click, the milliseconds from the press until the pixels of the rectangle (RX, RY, RW, RH)
-//       of window VIEW change.
+//       of window VIEW change. With GAP, the presses come GAP milliseconds apart (the pace of a
+//       user's clicks); without it, each press waits 350 ms after the change and 150 ms more.
 //   perfprobe press TITLE X Y [TIMES]
 //       Clicks at (X, Y) of window TITLE, TIMES times (default 1), 150 ms apart.
 //   perfprobe cpu SECONDS PID...
@@ -20,6 +21,7 @@
 #include <X11/extensions/XShm.h>
 #include <X11/extensions/XTest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -206,8 +208,8 @@ public:
                                   ZPixmap, nullptr, &m_shm, width, height);
         if (!m_image)
             fail("no shared-memory image");
-        m_shm.shmid = shmget(IPC_PRIVATE, size_t(m_image->bytes_per_line) * height,
-                             IPC_CREAT | 0600);
+        m_shm.shmid =
+            shmget(IPC_PRIVATE, size_t(m_image->bytes_per_line) * height, IPC_CREAT | 0600);
         m_shm.shmaddr = m_image->data = static_cast<char *>(shmat(m_shm.shmid, nullptr, 0));
         m_shm.readOnly = False;
         XShmAttach(dpy, &m_shm);
@@ -247,16 +249,22 @@ int click(int argc, char **argv)
     int rx = 0, ry = 0;
     toRoot(dpy, view, toInt(argv[9]), toInt(argv[10]), rx, ry);
     Grabber grabber(dpy, toInt(argv[11]), toInt(argv[12]));
+    const double gap = argc > 13 ? std::stod(argv[13]) : 0;
+    // The pointer arrives ahead of the press, so a hover effect is not taken for the answer.
+    const double ahead = gap > 0 ? std::min(150.0, gap / 4) : 150;
+    auto lastPress = Clock::now();
     for (int i = 0; i < runs; ++i) {
         const int *point = points[i % 2];
         int px = 0, py = 0;
         toRoot(dpy, target, point[0], point[1], px, py);
-        // The pointer arrives first, so a hover effect is not taken for the answer.
+        if (gap > 0 && i > 0)
+            sleepMs(std::max(0.0, gap - ahead - msSince(lastPress)));
         XTestFakeMotionEvent(dpy, -1, px, py, CurrentTime);
         XSync(dpy, False);
-        sleepMs(150);
+        sleepMs(ahead);
         const std::string before = grabber.grab(rx, ry);
         const auto t0 = Clock::now();
+        lastPress = t0;
         XTestFakeButtonEvent(dpy, 1, True, CurrentTime);
         XTestFakeButtonEvent(dpy, 1, False, CurrentTime);
         XFlush(dpy);
@@ -272,7 +280,8 @@ int click(int argc, char **argv)
         std::printf("%.2f\n", ms);
         std::fflush(stdout);
         // Lets a sound of the step end and the program settle before the next click.
-        sleepMs(350);
+        if (gap <= 0)
+            sleepMs(350);
     }
     return 0;
 }

@@ -16,6 +16,9 @@
 #   session_at_exit COMMAND     run at the end, once the processes are gone
 #   window_of NAME              the id of the first window named exactly NAME, within 20 s
 #   frame_of ID                 the outer frame of a window as "x y w h"
+#   session_copy_program EXE DEST
+#                               copies the program to DEST (a file path) with the sound module
+#                               it loads from beside itself, when there is one beside EXE
 
 session_root=$(pwd)
 session_pids=""
@@ -142,4 +145,12 @@ frame_of() {
     ext=$(xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.*= *//p' | tr -d ' ')
     l=${ext%%,*}; rest=${ext#*,}; r=${rest%%,*}; rest=${rest#*,}; t=${rest%%,*}; b=${rest#*,}
     echo "$((x - ${l:-0})) $((y - ${t:-0})) $((w + ${l:-0} + ${r:-0})) $((h + ${t:-0} + ${b:-0}))"
+}
+
+session_copy_program() {
+    cp "$1" "$2"
+    for module in "$(dirname "$1")"/rk24-sound.*; do
+        [ -f "$module" ] && cp "$module" "$(dirname "$2")/"
+    done
+    return 0
 }

@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "app/ControlPanel.h"
 
-#include "app/Drive.h"
 #include "app/DisplayWindow.h"
+#include "app/Drive.h"
 #include "app/PictureBox.h"
 #include "app/Program.h"
 #include "app/ScreenPlacement.h"
+#include "app/SettingsApplier.h"
 #include "app/widgets/BackColorButton.h"
 #include "app/widgets/ReversedScrollBar.h"
 #include "controls/StopNameMatrix.h"
@@ -15,10 +16,10 @@
 #include "platform/IResLib.h"
 #include "settings/OptionsWindow.h"
 #include "settings/SettingsFile.h"
-#include "sound/ISpeechEngine.h"
-#include "sound/VoiceChoices.h"
 #include "sound/AnnouncementTape.h"
+#include "sound/ISpeechEngine.h"
 #include "sound/SoundPlayer.h"
+#include "sound/VoiceChoices.h"
 
 #include <QAction>
 #include <QApplication>
@@ -40,7 +41,7 @@ namespace {
 
 QColor rgb(unsigned value)
 {
-    return QColor::fromRgb((value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF);
+    return QColor::fromRgb(int((value >> 16) & 0xFF), int((value >> 8) & 0xFF), int(value & 0xFF));
 }
 
 void setBack(QWidget *w, const QColor &color)
@@ -153,26 +154,26 @@ void ControlPanel::buildLayout()
     setBack(this, Qt::black);
     setFixedSize(NarrowClientWidth, ClientHeight);
 
-    // Frame1(1) first so the list frame Frame1(0) is created above it; Form_Load's order
+    // entryFrames(1) first so the list frame entryFrames(0) is created above it; Form_Load's order
     // (InputMode 0) then brings the keypad to the front.
-    Frame1[1] = makeGroup(this, indexed("Frame1", 1), {}, {2, -4, 133, 175});
-    Frame1[0] = makeGroup(this, indexed("Frame1", 0), {}, {2, -4, 133, 175});
-    buildKeypadFrame(Frame1[1]);
-    buildListFrame(Frame1[0]);
-    Frame1[0]->lower();
-    for (QGroupBox *frame : Frame1)
+    entryFrames[1] = makeGroup(this, indexed("Frame1", 1), {}, {2, -4, 133, 175});
+    entryFrames[0] = makeGroup(this, indexed("Frame1", 0), {}, {2, -4, 133, 175});
+    buildKeypadFrame(entryFrames[1]);
+    buildListFrame(entryFrames[0]);
+    entryFrames[0]->lower();
+    for (QGroupBox *frame : entryFrames)
         frame->installEventFilter(this);
 
-    Check1 =
+    eraseButton =
         makeButton(this, QStringLiteral("Check1"), QStringLiteral("表示消去"), {142, 5, 85, 25});
-    Check1->setCheckable(true);
-    Check1->setEnabled(false);
+    eraseButton->setCheckable(true);
+    eraseButton->setEnabled(false);
 
-    Command2[0] = makeColorButton(this, indexed("Command2", 0), QStringLiteral("データ戻し"),
-                                  {138, 33, 43, 50}, rgb(0xFFFF00));
-    Command2[1] = makeColorButton(this, indexed("Command2", 1), QStringLiteral("データ送り"),
-                                  {182, 33, 46, 50}, rgb(0xFFFF00));
-    for (BackColorButton *button : Command2) {
+    stepButtons[0] = makeColorButton(this, indexed("Command2", 0), QStringLiteral("データ戻し"),
+                                     {138, 33, 43, 50}, rgb(0xFFFF00));
+    stepButtons[1] = makeColorButton(this, indexed("Command2", 1), QStringLiteral("データ送り"),
+                                     {182, 33, 46, 50}, rgb(0xFFFF00));
+    for (BackColorButton *button : stepButtons) {
         button->setWordWrap(true);
         button->setEnabled(false);
     }
@@ -181,15 +182,29 @@ void ControlPanel::buildLayout()
     buildBacklightFrame();
     buildScrollFrame();
 
-    Command4 =
+    settingsButton =
         makeButton(this, QStringLiteral("Command4"), QStringLiteral("設定..."), {230, 150, 56, 20});
-    Command8 =
+    versionButton =
         makeButton(this, QStringLiteral("Command8"), QStringLiteral("ﾊﾞｰｼﾞｮﾝ"), {286, 150, 58, 20});
-    Check4 = makeButton(this, QStringLiteral("Check4"), QStringLiteral(">>"), {329, 3, 22, 20});
-    Check4->setCheckable(true);
-    Check4->setToolTip(QStringLiteral("整理券プレビューを開きます"));
+    previewToggle =
+        makeButton(this, QStringLiteral("Check4"), QStringLiteral(">>"), {329, 3, 22, 20});
+    previewToggle->setCheckable(true);
+    previewToggle->setToolTip(QStringLiteral("整理券プレビューを開きます"));
 
     buildPreview();
+}
+
+void ControlPanel::setSoundServerLost(bool lost)
+{
+    const QString notice = QStringLiteral("音出力不可");
+    setWindowTitle(lost ? QStringLiteral("集中操作盤（%1）").arg(notice)
+                        : QStringLiteral("集中操作盤"));
+    const QString why = lost ? QStringLiteral("%1：サウンドサーバーが止まっています。"
+                                              "サーバーが戻ると、次の音から鳴ります")
+                                   .arg(notice)
+                             : QString();
+    for (BackColorButton *button : stepButtons)
+        button->setToolTip(why);
 }
 
 void ControlPanel::buildKeypadFrame(QGroupBox *frame)
@@ -198,16 +213,16 @@ void ControlPanel::buildKeypadFrame(QGroupBox *frame)
     const QColor orange = rgb(0xFF8000);
 
     // The border first: the digit displays lie on top of it.
-    Label9 = makeLabel(frame, QStringLiteral("Label9"), {}, {17, 11, 103, 22});
-    Label9->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    Label9->setLineWidth(1);
+    routeEntryLabel = makeLabel(frame, QStringLiteral("Label9"), {}, {17, 11, 103, 22});
+    routeEntryLabel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    routeEntryLabel->setLineWidth(1);
 
-    Label2[0] = makeLabel(frame, indexed("Label2", 0), {}, {15, 12, 54, 21}, Qt::AlignRight);
-    Label2[1] = makeLabel(frame, indexed("Label2", 1), QStringLiteral("-"), {75, 12, 10, 10},
-                          Qt::AlignRight);
-    Label2[2] = makeLabel(frame, indexed("Label2", 2), {}, {86, 12, 31, 18}, Qt::AlignRight);
-    setBack(Label2[1], Qt::black);
-    for (QLabel *label : Label2) {
+    entryLabels[0] = makeLabel(frame, indexed("Label2", 0), {}, {15, 12, 54, 21}, Qt::AlignRight);
+    entryLabels[1] = makeLabel(frame, indexed("Label2", 1), QStringLiteral("-"), {75, 12, 10, 10},
+                               Qt::AlignRight);
+    entryLabels[2] = makeLabel(frame, indexed("Label2", 2), {}, {86, 12, 31, 18}, Qt::AlignRight);
+    setBack(entryLabels[1], Qt::black);
+    for (QLabel *label : entryLabels) {
         label->setFont(digitFont);
         setFore(label, orange);
     }
@@ -226,30 +241,31 @@ void ControlPanel::buildKeypadFrame(QGroupBox *frame)
             makeColorButton(frame, indexed("CommandButton1", key.index), QString::number(key.index),
                             {key.x, key.y, 30, key.h}, rgb(0xE0E0E0));
         button->setFont(keyFont);
-        CommandButton1[key.index] = button;
+        keypadButtons[key.index] = button;
     }
-    CommandButton1[10] = makeColorButton(frame, indexed("CommandButton1", 10),
-                                         QStringLiteral("系統"), {54, 121, 30, 26}, rgb(0xFFFF00));
-    CommandButton1[11] = makeColorButton(frame, indexed("CommandButton1", 11),
-                                         QStringLiteral("区間"), {86, 121, 30, 26}, rgb(0xFFFF00));
-    CommandButton1[10]->setFont(wordFont);
-    CommandButton1[11]->setFont(wordFont);
+    keypadButtons[10] = makeColorButton(frame, indexed("CommandButton1", 10),
+                                        QStringLiteral("系統"), {54, 121, 30, 26}, rgb(0xFFFF00));
+    keypadButtons[11] = makeColorButton(frame, indexed("CommandButton1", 11),
+                                        QStringLiteral("区間"), {86, 121, 30, 26}, rgb(0xFFFF00));
+    keypadButtons[10]->setFont(wordFont);
+    keypadButtons[11]->setFont(wordFont);
 
-    Command1[1] =
+    resetButtons[1] =
         makeButton(frame, indexed("Command1", 1), QStringLiteral("リセット"), {22, 150, 92, 21});
 }
 
 void ControlPanel::buildListFrame(QGroupBox *frame)
 {
-    Label5 = makeLabel(frame, QStringLiteral("Label5"), QStringLiteral("系統設定"),
-                       {15, 17, 102, 25}, Qt::AlignHCenter);
-    Label5->setFont(Fonts::font(QStringLiteral("ＭＳ Ｐゴシック"), 14.25));
-    setFore(Label5, Qt::white);
+    digitListTitle = makeLabel(frame, QStringLiteral("Label5"), QStringLiteral("系統設定"),
+                               {15, 17, 102, 25}, Qt::AlignHCenter);
+    digitListTitle->setFont(Fonts::font(QStringLiteral("ＭＳ Ｐゴシック"), 14.25));
+    setFore(digitListTitle, Qt::white);
 
-    Label6 = makeLabel(frame, QStringLiteral("Label6"), QStringLiteral("系　統"), {16, 47, 47, 16},
-                       Qt::AlignHCenter);
-    Label7 = makeLabel(frame, QStringLiteral("Label7"), QStringLiteral("区間"), {95, 47, 24, 16});
-    for (QLabel *label : {Label6, Label7}) {
+    routeListCaption = makeLabel(frame, QStringLiteral("Label6"), QStringLiteral("系　統"),
+                                 {16, 47, 47, 16}, Qt::AlignHCenter);
+    sectionListCaption =
+        makeLabel(frame, QStringLiteral("Label7"), QStringLiteral("区間"), {95, 47, 24, 16});
+    for (QLabel *label : {routeListCaption, sectionListCaption}) {
         setBack(label, Qt::black);
         setFore(label, Qt::white);
     }
@@ -259,37 +275,37 @@ void ControlPanel::buildListFrame(QGroupBox *frame)
     // Named by place, so a screen reader tells which digit a list sets.
     static constexpr const char16_t *places[] = {u"万", u"千", u"百", u"十", u"一"};
     for (int i = 0; i < 5; ++i) {
-        List2[i] = makeDigitList(frame, indexed("List2", i), {routeX[i], 61, 31, 21});
-        List2[i]->setAccessibleName(
+        routeDigitLists[i] = makeDigitList(frame, indexed("List2", i), {routeX[i], 61, 31, 21});
+        routeDigitLists[i]->setAccessibleName(
             QStringLiteral("系統 %1の位").arg(QString::fromUtf16(places[i])));
     }
 
-    Picture1 = new PictureBox(frame);
-    Picture1->setObjectName(QStringLiteral("Picture1"));
-    Picture1->setGeometry(71, 55, 11, 31);
-    Picture1->setBackColor(Qt::black);
+    digitListPicture = new PictureBox(frame);
+    digitListPicture->setObjectName(QStringLiteral("Picture1"));
+    digitListPicture->setGeometry(71, 55, 11, 31);
+    digitListPicture->setBackColor(Qt::black);
 
     static constexpr int sectionX[] = {82, 98, 114};
     for (int i = 0; i < 3; ++i) {
-        List3[i] = makeDigitList(frame, indexed("List3", i), {sectionX[i], 61, 15, 21});
-        List3[i]->setAccessibleName(
+        sectionDigitLists[i] = makeDigitList(frame, indexed("List3", i), {sectionX[i], 61, 15, 21});
+        sectionDigitLists[i]->setAccessibleName(
             QStringLiteral("区間 %1の位").arg(QString::fromUtf16(places[i + 2])));
         // 15 pixels hold the digit but no scroll bar; the wheel and the arrow keys choose.
-        List3[i]->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        sectionDigitLists[i]->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     }
 
-    Command1[0] =
+    resetButtons[0] =
         makeButton(frame, indexed("Command1", 0), QStringLiteral("リセット"), {7, 97, 123, 21});
 }
 
 void ControlPanel::buildBacklightFrame()
 {
-    Frame2 = makeGroup(this, QStringLiteral("Frame2"), QStringLiteral("バックライト"),
-                       {231, 4, 113, 48});
-    setFore(Frame2, Qt::white);
+    backlightFrame = makeGroup(this, QStringLiteral("Frame2"), QStringLiteral("バックライト"),
+                               {231, 4, 113, 48});
+    setFore(backlightFrame, Qt::white);
 
-    Option4Group = new QButtonGroup(this);
-    Option4Group->setExclusive(true);
+    backlightGroup = new QButtonGroup(this);
+    backlightGroup->setExclusive(true);
     struct Choice
     {
         const char16_t *caption;
@@ -299,33 +315,33 @@ void ControlPanel::buildBacklightFrame()
     static constexpr Choice choices[] = {
         {u"OFF", 5, 0x000000}, {u"ON1", 41, 0xFF0000}, {u"ON2", 76, 0x0000FF}};
     for (int i = 0; i < 3; ++i) {
-        auto *button =
-            makeColorButton(Frame2, indexed("Option4", i), QString::fromUtf16(choices[i].caption),
-                            {choices[i].x, 22, 34, 22}, palette().color(QPalette::Button));
+        auto *button = makeColorButton(
+            backlightFrame, indexed("Option4", i), QString::fromUtf16(choices[i].caption),
+            {choices[i].x, 22, 34, 22}, palette().color(QPalette::Button));
         button->setBackColor(QApplication::palette().color(QPalette::Button));
         button->setForeColor(rgb(choices[i].color));
         button->setCheckable(true);
-        Option4Group->addButton(button, i);
-        Option4[i] = button;
+        backlightGroup->addButton(button, i);
+        backlightButtons[i] = button;
     }
-    Option4[0]->setChecked(true);
+    backlightButtons[0]->setChecked(true);
 }
 
 void ControlPanel::buildScrollFrame()
 {
-    Frame6 = makeGroup(this, QStringLiteral("Frame6"), {}, {230, 52, 115, 94});
+    scrollFrame = makeGroup(this, QStringLiteral("Frame6"), {}, {230, 52, 115, 94});
 
-    Label3[0] = makeLabel(Frame6, indexed("Label3", 0), QStringLiteral("ｽｸﾛｰﾙ速度"),
-                          {4, 10, 65, 14}, Qt::AlignHCenter);
-    Label3[1] = makeLabel(Frame6, indexed("Label3", 1), QStringLiteral("ｽｸﾛｰﾙ間隔"),
-                          {4, 43, 64, 14}, Qt::AlignHCenter);
-    Label1[0] = makeLabel(Frame6, indexed("Label1", 0), QStringLiteral("1"), {70, 9, 38, 16},
-                          Qt::AlignRight);
-    Label1[1] = makeLabel(Frame6, indexed("Label1", 1), QStringLiteral("0"), {70, 41, 38, 16},
-                          Qt::AlignRight);
-    for (QLabel *label : Label3)
+    scrollCaptions[0] = makeLabel(scrollFrame, indexed("Label3", 0), QStringLiteral("ｽｸﾛｰﾙ速度"),
+                                  {4, 10, 65, 14}, Qt::AlignHCenter);
+    scrollCaptions[1] = makeLabel(scrollFrame, indexed("Label3", 1), QStringLiteral("ｽｸﾛｰﾙ間隔"),
+                                  {4, 43, 64, 14}, Qt::AlignHCenter);
+    scrollValues[0] = makeLabel(scrollFrame, indexed("Label1", 0), QStringLiteral("1"),
+                                {70, 9, 38, 16}, Qt::AlignRight);
+    scrollValues[1] = makeLabel(scrollFrame, indexed("Label1", 1), QStringLiteral("0"),
+                                {70, 41, 38, 16}, Qt::AlignRight);
+    for (QLabel *label : scrollCaptions)
         setFore(label, Qt::white);
-    for (QLabel *label : Label1) {
+    for (QLabel *label : scrollValues) {
         label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         label->setLineWidth(1);
         setBack(label, Qt::black);
@@ -340,93 +356,98 @@ void ControlPanel::buildScrollFrame()
     };
     const Bar bars[] = {{{8, 27, 96, 12}, 1, 2000, 1}, {{9, 60, 94, 12}, 0, 3000, 0}};
     for (int i = 0; i < 2; ++i) {
-        auto *bar = new ReversedScrollBar(bars[i].minimum, bars[i].maximum, bars[i].value, Frame6);
+        auto *bar =
+            new ReversedScrollBar(bars[i].minimum, bars[i].maximum, bars[i].value, scrollFrame);
         bar->setObjectName(indexed("HScroll1", i));
         bar->setGeometry(bars[i].geometry);
-        HScroll1[i] = bar;
+        scrollBars[i] = bar;
     }
 
-    Check2 = new QCheckBox(QStringLiteral("深夜料金"), Frame6);
-    Check2->setObjectName(QStringLiteral("Check2"));
-    Check2->setGeometry(7, 75, 101, 18);
-    setBack(Check2, rgb(0x000080));
-    setFore(Check2, rgb(0xFFFFC0));
+    lateNightBox = new QCheckBox(QStringLiteral("深夜料金"), scrollFrame);
+    lateNightBox->setObjectName(QStringLiteral("Check2"));
+    lateNightBox->setGeometry(7, 75, 101, 18);
+    setBack(lateNightBox, rgb(0x000080));
+    setFore(lateNightBox, rgb(0xFFFFC0));
     // Only the caption takes the colour: the tick stays black on its white box.
-    QPalette tick = Check2->palette();
+    QPalette tick = lateNightBox->palette();
     tick.setColor(QPalette::Text, QApplication::palette().color(QPalette::Text));
-    Check2->setPalette(tick);
+    lateNightBox->setPalette(tick);
 }
 
 void ControlPanel::buildTapeGroup()
 {
-    grpK_Tape = makeGroup(this, QStringLiteral("grpK_Tape"), QStringLiteral("音合使用不可"),
+    tapeGroup = makeGroup(this, QStringLiteral("grpK_Tape"), QStringLiteral("音合使用不可"),
                           {139, 84, 86, 85});
-    setBack(grpK_Tape, rgb(0x969696));
-    setFore(grpK_Tape, rgb(0xFFFF00));
-    grpK_Tape->setEnabled(false);
+    setBack(tapeGroup, rgb(0x969696));
+    setFore(tapeGroup, rgb(0xFFFF00));
+    tapeGroup->setEnabled(false);
 
-    cmdTapeBack = makeColorButton(grpK_Tape, QStringLiteral("cmdTapeBack"), QStringLiteral("戻し"),
-                                  {5, 15, 39, 46}, rgb(0x00C000));
-    cmdTapeNext = makeColorButton(grpK_Tape, QStringLiteral("cmdTapeNext"), QStringLiteral("送り"),
-                                  {44, 15, 38, 46}, rgb(0x00C000));
-    cmdTapeStop =
-        makeButton(grpK_Tape, QStringLiteral("cmdTapeStop"), QStringLiteral("■"), {5, 62, 39, 20});
-    cmdTapeSet = makeButton(grpK_Tape, QStringLiteral("cmdTapeSet"), QStringLiteral("調整"),
-                            {44, 62, 38, 20});
-    for (QPushButton *button : {static_cast<QPushButton *>(cmdTapeBack),
-                                static_cast<QPushButton *>(cmdTapeNext), cmdTapeStop, cmdTapeSet})
+    tapeBackButton = makeColorButton(tapeGroup, QStringLiteral("cmdTapeBack"),
+                                     QStringLiteral("戻し"), {5, 15, 39, 46}, rgb(0x00C000));
+    tapeNextButton = makeColorButton(tapeGroup, QStringLiteral("cmdTapeNext"),
+                                     QStringLiteral("送り"), {44, 15, 38, 46}, rgb(0x00C000));
+    tapeStopButton =
+        makeButton(tapeGroup, QStringLiteral("cmdTapeStop"), QStringLiteral("■"), {5, 62, 39, 20});
+    tapeSetButton = makeButton(tapeGroup, QStringLiteral("cmdTapeSet"), QStringLiteral("調整"),
+                               {44, 62, 38, 20});
+    for (QPushButton *button :
+         {static_cast<QPushButton *>(tapeBackButton), static_cast<QPushButton *>(tapeNextButton),
+          tapeStopButton, tapeSetButton})
         button->setEnabled(false);
 }
 
 void ControlPanel::buildPreview()
 {
-    Label4 = makeLabel(this, QStringLiteral("Label4"), QStringLiteral("整理券プレビュー"),
-                       {358, 9, 90, 15});
-    setFore(Label4, Qt::white);
+    previewCaption = makeLabel(this, QStringLiteral("Label4"), QStringLiteral("整理券プレビュー"),
+                               {358, 9, 90, 15});
+    setFore(previewCaption, Qt::white);
 
-    picSeirikenPrev = new PictureBox(this);
-    picSeirikenPrev->setObjectName(QStringLiteral("picSeirikenPrev"));
-    picSeirikenPrev->setGeometry(361, 26, 220, 93);
-    picSeirikenPrev->setBackColor(Qt::white);
+    ticketPreview = new PictureBox(this);
+    ticketPreview->setObjectName(QStringLiteral("picSeirikenPrev"));
+    ticketPreview->setGeometry(361, 26, 220, 93);
+    ticketPreview->setBackColor(Qt::white);
 
-    Combo1 = new QComboBox(this);
-    Combo1->setObjectName(QStringLiteral("Combo1"));
-    Combo1->setGeometry(362, 144, 200, 20);
+    companyChoice = new QComboBox(this);
+    companyChoice->setObjectName(QStringLiteral("Combo1"));
+    companyChoice->setGeometry(362, 144, 200, 20);
 
-    MnuHide = new QMenu(this);
-    MnuHide->setObjectName(QStringLiteral("MnuHide"));
-    MnuHideCopy = MnuHide->addAction(QStringLiteral("コピー(&C)"));
-    MnuHideCopy->setObjectName(QStringLiteral("MnuHideCopy"));
+    previewMenu = new QMenu(this);
+    previewMenu->setObjectName(QStringLiteral("MnuHide"));
+    previewCopyAction = previewMenu->addAction(QStringLiteral("コピー(&C)"));
+    previewCopyAction->setObjectName(QStringLiteral("MnuHideCopy"));
 }
 
 void ControlPanel::connectHandlers()
 {
     for (int i = 0; i < 2; ++i) {
-        connect(Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
-        connect(Command2[i], &QPushButton::clicked, this, [this, i] { Command2_Click(i); });
-        connect(HScroll1[i], &ReversedScrollBar::valueChanged, this,
-                [this, i] { HScroll1_Change(i); });
+        connect(resetButtons[i], &QPushButton::clicked, this, [this, i] { resetClicked(i); });
+        connect(stepButtons[i], &QPushButton::clicked, this,
+                [this, i] { stepClicked(Direction(i)); });
+        connect(scrollBars[i], &ReversedScrollBar::valueChanged, this,
+                [this, i] { scrollBarChanged(i); });
     }
     for (int i = 0; i < 12; ++i)
-        connect(CommandButton1[i], &QPushButton::clicked, this,
-                [this, i] { CommandButton1_Click(i); });
+        connect(keypadButtons[i], &QPushButton::clicked, this, [this, i] { keypadClicked(i); });
     for (int i = 0; i < 5; ++i)
-        connect(List2[i], &QListWidget::itemClicked, this, [this, i] { List2_Click(i); });
+        connect(routeDigitLists[i], &QListWidget::itemClicked, this,
+                [this, i] { routeDigitClicked(i); });
     for (int i = 0; i < 3; ++i)
-        connect(List3[i], &QListWidget::itemClicked, this, [this, i] { List3_Click(i); });
+        connect(sectionDigitLists[i], &QListWidget::itemClicked, this,
+                [this, i] { sectionDigitClicked(i); });
     for (int i = 0; i < 3; ++i)
-        connect(Option4[i], &QPushButton::clicked, this, [this, i] { Option4_Click(i); });
+        connect(backlightButtons[i], &QPushButton::clicked, this,
+                [this, i] { backlightClicked(i); });
 
-    connect(Check1, &QPushButton::toggled, this, [this] { Check1_Click(); });
-    connect(Check4, &QPushButton::toggled, this, [this] { Check4_Click(); });
-    connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
-    connect(Command8, &QPushButton::clicked, this, [this] { Command8_Click(); });
-    connect(cmdTapeNext, &QPushButton::clicked, this, [this] { cmdTapeNext_Click(); });
-    connect(cmdTapeBack, &QPushButton::clicked, this, [this] { cmdTapeBack_Click(); });
-    connect(cmdTapeStop, &QPushButton::clicked, this, [this] { cmdTapeStop_Click(); });
-    connect(cmdTapeSet, &QPushButton::clicked, this, [this] { cmdTapeSet_Click(); });
-    connect(picSeirikenPrev, &PictureBox::mouseDown, this, &ControlPanel::picSeirikenPrev_MouseDown);
-    connect(MnuHideCopy, &QAction::triggered, this, [this] { MnuHideCopy_Click(); });
+    connect(eraseButton, &QPushButton::toggled, this, [this] { eraseClicked(); });
+    connect(previewToggle, &QPushButton::toggled, this, [this] { previewToggled(); });
+    connect(settingsButton, &QPushButton::clicked, this, [this] { settingsClicked(); });
+    connect(versionButton, &QPushButton::clicked, this, [this] { versionClicked(); });
+    connect(tapeNextButton, &QPushButton::clicked, this, [this] { tapeNextClicked(); });
+    connect(tapeBackButton, &QPushButton::clicked, this, [this] { tapeBackClicked(); });
+    connect(tapeStopButton, &QPushButton::clicked, this, [this] { tapeStopClicked(); });
+    connect(tapeSetButton, &QPushButton::clicked, this, [this] { tapeSetClicked(); });
+    connect(ticketPreview, &PictureBox::mouseDown, this, &ControlPanel::ticketPreviewMouseDown);
+    connect(previewCopyAction, &QAction::triggered, this, [this] { previewCopyClicked(); });
 
     // A session end closes the panel through the same question.
     connect(qApp, &QGuiApplication::commitDataRequest, this, &ControlPanel::commitDataRequested);
@@ -437,11 +458,12 @@ void ControlPanel::reject() {}
 void ControlPanel::Form_Load()
 {
     prog.displayWindow().setWindowTitle(QStringLiteral("ルミカド - 型番:") + prog.baseName());
-    for (BackColorButton *key : CommandButton1) {
+    for (BackColorButton *key : keypadButtons) {
         key->setMask(keyRegion());
         key->update();
     }
-    prog.services().speech.useChoicesFile(VoiceChoices::pathBeside(prog.ini().settingsPath()));
+    prog.services().speech.useChoicesFile(
+        VoiceChoices::pathBeside(prog.settingsFile().settingsPath()));
     prog.tape().TapeInit();
 }
 
@@ -467,8 +489,8 @@ void ControlPanel::endProgram()
     form.showStopName(QString());
     form.DeleteRgn();
     prog.drive().atQuit();
-    prog.ini().SaveIni();
-    prog.snd().CloseAllSnd();
+    prog.settings().save();
+    prog.sound().CloseAllSnd();
     prog.tape().TapeClose();
     prog.quit();
 }
@@ -503,7 +525,7 @@ void ControlPanel::commitDataRequested(QSessionManager &manager)
         manager.cancel();
 }
 
-void ControlPanel::Command4_Click()
+void ControlPanel::settingsClicked()
 {
     DisplayWindow &form = prog.displayWindow();
     form.setEnabled(false);
@@ -529,7 +551,7 @@ QString ControlPanel::versionText() const
            crlf;
 }
 
-void ControlPanel::Command8_Click()
+void ControlPanel::versionClicked()
 {
     const QString text = versionText();
     DisplayWindow &form = prog.displayWindow();
@@ -538,10 +560,11 @@ void ControlPanel::Command8_Click()
     form.setEnabled(true);
 }
 
-void ControlPanel::HScroll1_Change(int Index)
+void ControlPanel::scrollBarChanged(int Index)
 {
-    Label1[Index]->setText(QString::number(HScroll1[Index]->value()));
-    prog.displayWindow().setNameScroll(static_cast<int16_t>(HScroll1[0]->value()), HScroll1[1]->value());
+    scrollValues[Index]->setText(QString::number(scrollBars[Index]->value()));
+    prog.displayWindow().setNameScroll(static_cast<int16_t>(scrollBars[0]->value()),
+                                       scrollBars[1]->value());
 }
 
 bool ControlPanel::eventFilter(QObject *watched, QEvent *event)
@@ -553,8 +576,8 @@ bool ControlPanel::eventFilter(QObject *watched, QEvent *event)
     }
     if (event->type() == QEvent::MouseButtonDblClick) {
         for (int i = 0; i < 2; ++i) {
-            if (watched == Frame1[i]) {
-                Frame1_DblClick(i);
+            if (watched == entryFrames[i]) {
+                entryFrameDoubleClicked(i);
                 return true;
             }
         }
@@ -562,27 +585,117 @@ bool ControlPanel::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-void ControlPanel::Check4_Click()
+void ControlPanel::previewToggled()
 {
-    const bool wide = Check4->isChecked();
+    const bool wide = previewToggle->isChecked();
     setFixedWidth(wide ? WideClientWidth : NarrowClientWidth);
-    Check4->setText(wide ? QStringLiteral("<<") : QStringLiteral(">>"));
-    Check4->setToolTip(wide ? QStringLiteral("整理券プレビューを隠します")
-                            : QStringLiteral("整理券プレビューを開きます"));
+    previewToggle->setText(wide ? QStringLiteral("<<") : QStringLiteral(">>"));
+    previewToggle->setToolTip(wide ? QStringLiteral("整理券プレビューを隠します")
+                                   : QStringLiteral("整理券プレビューを開きます"));
     // The left edge stays unless the wider window would leave the screen.
     if (isVisible())
         ScreenPlacement::keepOnScreen(this);
 }
 
-void ControlPanel::picSeirikenPrev_MouseDown(int Button, int, int X, int Y)
+void ControlPanel::ticketPreviewMouseDown(int Button, int, int X, int Y)
 {
     if (Button == 2)
-        MnuHide->popup(picSeirikenPrev->mapToGlobal(QPoint(X, Y)));
+        previewMenu->popup(ticketPreview->mapToGlobal(QPoint(X, Y)));
 }
 
-void ControlPanel::MnuHideCopy_Click()
+void ControlPanel::previewCopyClicked()
 {
     QClipboard *clipboard = QGuiApplication::clipboard();
     clipboard->clear();
-    clipboard->setImage(picSeirikenPrev->image());
+    clipboard->setImage(ticketPreview->image());
+}
+
+int ControlPanel::backlightState() const
+{
+    if (backlightButtons[0]->isChecked())
+        return 0;
+    if (backlightButtons[1]->isChecked())
+        return 1;
+    return 2;
+}
+
+bool ControlPanel::lateNight() const
+{
+    return lateNightBox->isChecked();
+}
+
+bool ControlPanel::displayErased() const
+{
+    return eraseButton->isChecked();
+}
+
+void ControlPanel::clearCompanies()
+{
+    companyChoice->clear();
+}
+
+void ControlPanel::addCompanies(const QStringList &names)
+{
+    // A drop-down list selects its first item when filled; the drawing call must get -1
+    // until the user chooses a company.
+    const int chosen = companyChoice->currentIndex();
+    companyChoice->addItems(names);
+    companyChoice->setCurrentIndex(chosen);
+}
+
+void ControlPanel::resizeTicketPreview(int width, int height)
+{
+    ticketPreview->resizeImage(width, height);
+}
+
+bool ControlPanel::canStep() const
+{
+    return stepButtons[1]->isEnabled();
+}
+
+bool ControlPanel::routeEntryOpen() const
+{
+    return entryFrames[1]->isEnabled();
+}
+
+void ControlPanel::typeEntry(const QString &route, const QString &section)
+{
+    m_route.setEntry(route, section);
+    showEntry();
+}
+
+bool ControlPanel::onTicketPreview(const QPoint &pos) const
+{
+    const QWidget *at = childAt(pos);
+    return at &&
+           (at == static_cast<const QWidget *>(ticketPreview) || ticketPreview->isAncestorOf(at));
+}
+
+void ControlPanel::setTapeGroup(bool enabled, const QString &caption)
+{
+    tapeGroup->setEnabled(enabled);
+    tapeGroup->setTitle(caption);
+}
+
+void ControlPanel::setTapeGroupEnabled(bool enabled)
+{
+    tapeGroup->setEnabled(enabled);
+}
+
+void ControlPanel::setTapeGroupToolTip(const QString &text)
+{
+    tapeGroup->setToolTip(text);
+}
+
+void ControlPanel::setTapeButtonsEnabled(bool enabled)
+{
+    for (QPushButton *button :
+         {static_cast<QPushButton *>(tapeBackButton), static_cast<QPushButton *>(tapeNextButton),
+          tapeStopButton, tapeSetButton})
+        button->setEnabled(enabled);
+}
+
+bool ControlPanel::tapeButtonsOpen() const
+{
+    return tapeGroup->isEnabled() && tapeNextButton->isEnabled();
 }

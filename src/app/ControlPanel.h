@@ -6,6 +6,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -33,54 +34,57 @@ class ControlPanel : public QDialog
     Q_OBJECT
 
 public:
+    // While the sound server is away, the title and the step keys' tooltip say that nothing
+    // can be heard; all goes back as it was when the server listens again.
+    void setSoundServerLost(bool lost);
     explicit ControlPanel(Program &prog);
     ~ControlPanel() override;
 
     // Directly on the window.
-    std::array<QGroupBox *, 2> Frame1{};
-    QPushButton *Check1 = nullptr; // toggle "表示消去"
-    std::array<BackColorButton *, 2> Command2{};
-    QGroupBox *grpK_Tape = nullptr;
-    QGroupBox *Frame2 = nullptr;
-    QGroupBox *Frame6 = nullptr;
-    QPushButton *Command4 = nullptr;
-    QPushButton *Command8 = nullptr;
-    QPushButton *Check4 = nullptr; // toggle ">>" / "<<"
-    QLabel *Label4 = nullptr;
-    PictureBox *picSeirikenPrev = nullptr;
-    QComboBox *Combo1 = nullptr;
-    QMenu *MnuHide = nullptr;
-    QAction *MnuHideCopy = nullptr;
+    std::array<QGroupBox *, 2> entryFrames{};
+    QPushButton *eraseButton = nullptr; // toggle "表示消去"
+    std::array<BackColorButton *, 2> stepButtons{};
+    QGroupBox *tapeGroup = nullptr;
+    QGroupBox *backlightFrame = nullptr;
+    QGroupBox *scrollFrame = nullptr;
+    QPushButton *settingsButton = nullptr;
+    QPushButton *versionButton = nullptr;
+    QPushButton *previewToggle = nullptr; // toggle ">>" / "<<"
+    QLabel *previewCaption = nullptr;
+    PictureBox *ticketPreview = nullptr;
+    QComboBox *companyChoice = nullptr;
+    QMenu *previewMenu = nullptr;
+    QAction *previewCopyAction = nullptr;
 
-    // Keypad frame Frame1(1).
-    QLabel *Label9 = nullptr;
-    std::array<QLabel *, 3> Label2{};
-    std::array<BackColorButton *, 12> CommandButton1{};
-    std::array<QPushButton *, 2> Command1{};
+    // Keypad frame entryFrames(1).
+    QLabel *routeEntryLabel = nullptr;
+    std::array<QLabel *, 3> entryLabels{};
+    std::array<BackColorButton *, 12> keypadButtons{};
+    std::array<QPushButton *, 2> resetButtons{};
 
-    // Digit-list frame Frame1(0).
-    QLabel *Label5 = nullptr;
-    QLabel *Label6 = nullptr;
-    QLabel *Label7 = nullptr;
-    std::array<QListWidget *, 5> List2{};
-    PictureBox *Picture1 = nullptr;
-    std::array<QListWidget *, 3> List3{};
+    // Digit-list frame entryFrames(0).
+    QLabel *digitListTitle = nullptr;
+    QLabel *routeListCaption = nullptr;
+    QLabel *sectionListCaption = nullptr;
+    std::array<QListWidget *, 5> routeDigitLists{};
+    PictureBox *digitListPicture = nullptr;
+    std::array<QListWidget *, 3> sectionDigitLists{};
 
-    // Backlight Frame2: radio buttons drawn as push buttons.
-    std::array<BackColorButton *, 3> Option4{};
-    QButtonGroup *Option4Group = nullptr;
+    // Backlight backlightFrame: radio buttons drawn as push buttons.
+    std::array<BackColorButton *, 3> backlightButtons{};
+    QButtonGroup *backlightGroup = nullptr;
 
-    // Scroll settings Frame6.
-    std::array<QLabel *, 2> Label3{};
-    std::array<QLabel *, 2> Label1{};
-    std::array<ReversedScrollBar *, 2> HScroll1{};
-    QCheckBox *Check2 = nullptr; // "深夜料金"
+    // Scroll settings scrollFrame.
+    std::array<QLabel *, 2> scrollCaptions{};
+    std::array<QLabel *, 2> scrollValues{};
+    std::array<ReversedScrollBar *, 2> scrollBars{};
+    QCheckBox *lateNightBox = nullptr; // "深夜料金"
 
-    // Announcement tape grpK_Tape.
-    BackColorButton *cmdTapeBack = nullptr;
-    BackColorButton *cmdTapeNext = nullptr;
-    QPushButton *cmdTapeStop = nullptr;
-    QPushButton *cmdTapeSet = nullptr;
+    // Announcement tape tapeGroup.
+    BackColorButton *tapeBackButton = nullptr;
+    BackColorButton *tapeNextButton = nullptr;
+    QPushButton *tapeStopButton = nullptr;
+    QPushButton *tapeSetButton = nullptr;
 
     // The route in use and its entry; the window shows it.
     RouteModel &route() { return m_route; }
@@ -96,33 +100,63 @@ public:
     void endProgram();
 
     // Route entry and setting.
-    void Command1_Click(int Index);
-    void CommandButton1_Click(int Index);
-    void List2_Click(int Index);
-    void List3_Click(int Index);
-    void Frame1_DblClick(int Index);
+    void resetClicked(int Index);
+    void keypadClicked(int Index);
+    void routeDigitClicked(int Index);
+    void sectionDigitClicked(int Index);
+    void entryFrameDoubleClicked(int Index);
 
     // Stop display, stepping and erase.
-    void DispData(int16_t Stop);
-    void Command2_Click(int Index);
-    void Check1_Click();
+    void displayStop(int16_t Stop);
+    // Which way a step goes; the value is the button's index.
+    enum Direction : int
+    {
+        Back = 0,
+        Forward = 1,
+    };
+    void stepClicked(Direction direction);
+    void eraseClicked();
 
     // Backlight.
-    void Option4_Click(int Index);
+    void backlightClicked(int Index);
+    // The backlight choice: 0 OFF, 1 ON1, 2 ON2.
+    int backlightState() const;
+
+    // What the other windows ask of the panel.
+    bool lateNight() const;     // 深夜料金 ticked
+    bool displayErased() const; // 表示消去 pressed in
+    // The company list a ticket plug-in fills: names go at its end, the chosen one stays.
+    void clearCompanies();
+    void addCompanies(const QStringList &names);
+    void resizeTicketPreview(int width, int height);
+    // A route is set: stepping forward is open.
+    bool canStep() const;
+    // The route entry is open (closed while the display is erased).
+    bool routeEntryOpen() const;
+    // Types a route and section into the keypad's displays, as the keys would.
+    void typeEntry(const QString &route, const QString &section);
+    // Whether a place of the panel lies on the ticket preview, which has a menu of its own.
+    bool onTicketPreview(const QPoint &pos) const;
+    // The announcement tape's group and buttons.
+    void setTapeGroup(bool enabled, const QString &caption);
+    void setTapeGroupEnabled(bool enabled);
+    void setTapeGroupToolTip(const QString &text);
+    void setTapeButtonsEnabled(bool enabled);
+    bool tapeButtonsOpen() const; // the group and its next button enabled
 
     // Shell buttons, scroll bars, preview.
-    void Command4_Click();
-    void Command8_Click();
-    void HScroll1_Change(int Index);
-    void Check4_Click();
-    void picSeirikenPrev_MouseDown(int Button, int Shift, int X, int Y);
-    void MnuHideCopy_Click();
+    void settingsClicked();
+    void versionClicked();
+    void scrollBarChanged(int Index);
+    void previewToggled();
+    void ticketPreviewMouseDown(int Button, int Shift, int X, int Y);
+    void previewCopyClicked();
 
     // Announcement tape.
-    void cmdTapeNext_Click();
-    void cmdTapeBack_Click();
-    void cmdTapeStop_Click();
-    void cmdTapeSet_Click();
+    void tapeNextClicked();
+    void tapeBackClicked();
+    void tapeStopClicked();
+    void tapeSetClicked();
 
     // Settings file.
     void GetCtrlDataInfo();
@@ -172,7 +206,7 @@ private:
     void commitDataRequested(QSessionManager &manager);
     void showDataMessage(const QString &text);
 
-    // DispData with a choice of what a late-night doubling out of 16 bits does: during a
+    // displayStop with a choice of what a late-night doubling out of 16 bits does: during a
     // route setting it is an error; elsewhere the cell shows the value saturated.
     void showStop(int16_t Stop, bool overflowIsError);
 

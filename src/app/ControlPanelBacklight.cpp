@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The backlight: the panel picture and the ticket-number colour of each state.
+#include "app/ControlPanel.h"
 #include "app/DisplayWindow.h"
 #include "app/Program.h"
-#include "app/ControlPanel.h"
 #include "core/RkError.h"
 #include "platform/IPictureLoader.h"
 #include "settings/OptionsWindow.h"
@@ -41,13 +41,13 @@ QString pictureErrorText(int code)
 
 } // namespace
 
-void ControlPanel::Option4_Click(int Index)
+void ControlPanel::backlightClicked(int Index)
 {
     if (Index < 0 || Index > 2)
         return;
     OptionsWindow &opt = prog.optionsWindow();
     DisplayWindow &form = prog.displayWindow();
-    const uint32_t color = opt.seiriNumColor(Index);
+    const uint32_t color = opt.ticketNumberColor(Index);
     int failure = 0;
     try {
         if (opt.userPanelChosen(Index)) {
@@ -55,7 +55,7 @@ void ControlPanel::Option4_Click(int Index)
             if (AnnouncementTape::FileExists(path))
                 form.setPicture(prog.services().pictures.load(path));
         } else {
-            form.setPicture(form.imgRes[Index]);
+            form.setPicture(form.backlightPictures[Index]);
         }
     } catch (const RkError &e) {
         failure = e.number();
@@ -69,5 +69,5 @@ void ControlPanel::Option4_Click(int Index)
                          this});
     }
 
-    form.setSeiriNumColor(ColorRef::toQColor(color));
+    form.setTicketNumberColor(ColorRef::toQColor(color));
 }

@@ -38,14 +38,14 @@ void ControlPanel::GetCtrlDataInfo()
     const QPoint p = ScreenPlacement::frameOf(this).topLeft();
     CtrlDataInfo.Left = p.x() * DisplayWindow::UnitsPerPixel;
     CtrlDataInfo.Top = p.y() * DisplayWindow::UnitsPerPixel;
-    CtrlDataInfo.ScrollSpeed = HScroll1[0]->value();
-    CtrlDataInfo.ScrollWait = HScroll1[1]->value();
+    CtrlDataInfo.ScrollSpeed = scrollBars[0]->value();
+    CtrlDataInfo.ScrollWait = scrollBars[1]->value();
     CtrlDataInfo.InputMode = m_route.InputMode();
-    CtrlDataInfo.Preview = Check4->isChecked() ? 1 : 0;
+    CtrlDataInfo.Preview = previewToggle->isChecked() ? 1 : 0;
     // Stored 0/1/2 as unticked/ticked/greyed; Qt numbers the last two the other way round.
-    CtrlDataInfo.LateNight = Check2->checkState() == Qt::Unchecked ? 0
-                             : Check2->checkState() == Qt::Checked ? 1
-                                                                   : 2;
+    CtrlDataInfo.LateNight = int16_t(lateNightBox->checkState() == Qt::Unchecked ? 0
+                                     : lateNightBox->checkState() == Qt::Checked ? 1
+                                                                                 : 2);
 }
 
 void ControlPanel::SetCtrlDataInfo()
@@ -57,19 +57,19 @@ void ControlPanel::SetCtrlDataInfo()
     // The stored place is the frame's, as saved from pos(). The preview below widens the window
     // from this place; the screen check after the whole load judges the place asked for.
     ScreenPlacement::placeFrame(this, outer);
-    setBarValue(HScroll1[0], c.ScrollSpeed);
-    setBarValue(HScroll1[1], c.ScrollWait);
+    setBarValue(scrollBars[0], c.ScrollSpeed);
+    setBarValue(scrollBars[1], c.ScrollWait);
     m_route.setInputMode(c.InputMode);
     checkRange(c.Preview);
-    const bool widthChanges = Check4->isChecked() != (c.Preview != 0);
-    Check4->setChecked(c.Preview != 0);
+    const bool widthChanges = previewToggle->isChecked() != (c.Preview != 0);
+    previewToggle->setChecked(c.Preview != 0);
     // A resize asked for before the window manager has framed the window takes the frame's
     // place for the client's: ask for the frame's place once more.
     if (widthChanges)
         ScreenPlacement::placeFrame(this, outer);
     checkRange(c.LateNight);
-    Check2->setCheckState(c.LateNight == 0   ? Qt::Unchecked
-                          : c.LateNight == 1 ? Qt::Checked
-                                             : Qt::PartiallyChecked);
-    Frame1_DblClick(m_route.InputMode());
+    lateNightBox->setCheckState(c.LateNight == 0   ? Qt::Unchecked
+                                : c.LateNight == 1 ? Qt::Checked
+                                                   : Qt::PartiallyChecked);
+    entryFrameDoubleClicked(m_route.InputMode());
 }

@@ -35,51 +35,51 @@ void setAccessKey(QAbstractButton *button, QKeyCombination key, const QString &t
 void ControlPanel::setupKeyboard()
 {
     for (int d = 0; d <= 9; ++d)
-        CommandButton1[d]->setToolTip(
+        keypadButtons[d]->setToolTip(
             withKeys(QStringLiteral("数字 %1").arg(d), QString::number(d)));
-    CommandButton1[10]->setToolTip(withKeys(QStringLiteral("系統番号の入力"), QStringLiteral("K")));
-    CommandButton1[11]->setToolTip(withKeys(QStringLiteral("区間番号の入力"), QStringLiteral("-")));
-    for (QPushButton *reset : Command1)
+    keypadButtons[10]->setToolTip(withKeys(QStringLiteral("系統番号の入力"), QStringLiteral("K")));
+    keypadButtons[11]->setToolTip(withKeys(QStringLiteral("区間番号の入力"), QStringLiteral("-")));
+    for (QPushButton *reset : resetButtons)
         reset->setToolTip(withKeys(QStringLiteral("系統を設定します"), QStringLiteral("Enter")));
 
-    setAccessKey(Check1, Qt::ALT | Qt::Key_E, QStringLiteral("表示を消去します"),
+    setAccessKey(eraseButton, Qt::ALT | Qt::Key_E, QStringLiteral("表示を消去します"),
                  QStringLiteral("Delete, Alt+E"));
-    setAccessKey(Command2[0], Qt::ALT | Qt::Key_B, QStringLiteral("前の停留所に戻します"),
+    setAccessKey(stepButtons[0], Qt::ALT | Qt::Key_B, QStringLiteral("前の停留所に戻します"),
                  QStringLiteral("Page Up, ←, Alt+B"));
-    setAccessKey(Command2[1], Qt::ALT | Qt::Key_N, QStringLiteral("次の停留所に送ります"),
+    setAccessKey(stepButtons[1], Qt::ALT | Qt::Key_N, QStringLiteral("次の停留所に送ります"),
                  QStringLiteral("Page Down, →, Alt+N"));
-    setAccessKey(cmdTapeBack, Qt::ALT | Qt::Key_R, QStringLiteral("前の放送を流します"),
+    setAccessKey(tapeBackButton, Qt::ALT | Qt::Key_R, QStringLiteral("前の放送を流します"),
                  QStringLiteral("Alt+R"));
-    setAccessKey(cmdTapeNext, Qt::ALT | Qt::Key_A, QStringLiteral("次の放送を流します"),
+    setAccessKey(tapeNextButton, Qt::ALT | Qt::Key_A, QStringLiteral("次の放送を流します"),
                  QStringLiteral("Alt+A"));
-    setAccessKey(cmdTapeStop, Qt::ALT | Qt::Key_X, QStringLiteral("放送を止めます"),
+    setAccessKey(tapeStopButton, Qt::ALT | Qt::Key_X, QStringLiteral("放送を止めます"),
                  QStringLiteral("Alt+X"));
-    setAccessKey(cmdTapeSet, Qt::ALT | Qt::Key_J, QStringLiteral("音声を調節します"),
+    setAccessKey(tapeSetButton, Qt::ALT | Qt::Key_J, QStringLiteral("音声を調節します"),
                  QStringLiteral("Alt+J"));
-    setAccessKey(Option4[0], Qt::ALT | Qt::Key_O, QStringLiteral("バックライトを消します"),
+    setAccessKey(backlightButtons[0], Qt::ALT | Qt::Key_O, QStringLiteral("バックライトを消します"),
                  QStringLiteral("Alt+O"));
-    setAccessKey(Option4[1], Qt::ALT | Qt::Key_1, QStringLiteral("バックライト ON1"),
+    setAccessKey(backlightButtons[1], Qt::ALT | Qt::Key_1, QStringLiteral("バックライト ON1"),
                  QStringLiteral("Alt+1"));
-    setAccessKey(Option4[2], Qt::ALT | Qt::Key_2, QStringLiteral("バックライト ON2"),
+    setAccessKey(backlightButtons[2], Qt::ALT | Qt::Key_2, QStringLiteral("バックライト ON2"),
                  QStringLiteral("Alt+2"));
-    setAccessKey(Check2, Qt::ALT | Qt::Key_M, QStringLiteral("運賃を深夜料金（2倍）にします"),
+    setAccessKey(lateNightBox, Qt::ALT | Qt::Key_M, QStringLiteral("運賃を深夜料金（2倍）にします"),
                  QStringLiteral("Alt+M"));
-    setAccessKey(Command4, Qt::ALT | Qt::Key_S, QStringLiteral("オプションを設定します"),
+    setAccessKey(settingsButton, Qt::ALT | Qt::Key_S, QStringLiteral("オプションを設定します"),
                  QStringLiteral("Alt+S"));
-    setAccessKey(Command8, Qt::ALT | Qt::Key_V, QStringLiteral("バージョン情報を表示します"),
+    setAccessKey(versionButton, Qt::ALT | Qt::Key_V, QStringLiteral("バージョン情報を表示します"),
                  QStringLiteral("Alt+V"));
     // Its tooltip is its own (it changes with the state); the key is listed in the README.
-    Check4->setShortcut(QKeySequence(Qt::ALT | Qt::Key_P));
+    previewToggle->setShortcut(QKeySequence(Qt::ALT | Qt::Key_P));
     // Named as their labels; the bars' interfaces report the value the way it is shown.
-    HScroll1[0]->setAccessibleName(Label3[0]->text());
-    HScroll1[1]->setAccessibleName(Label3[1]->text());
-    HScroll1[0]->setToolTip(
+    scrollBars[0]->setAccessibleName(scrollCaptions[0]->text());
+    scrollBars[1]->setAccessibleName(scrollCaptions[1]->text());
+    scrollBars[0]->setToolTip(
         withKeys(QStringLiteral("停名のスクロール速度"), QStringLiteral("←, →")));
-    HScroll1[1]->setToolTip(
+    scrollBars[1]->setToolTip(
         withKeys(QStringLiteral("スクロール前の待ち時間 (ms)"), QStringLiteral("←, →")));
 
     // The scroll bars take the focus too, so the arrow keys can set them.
-    for (ReversedScrollBar *bar : HScroll1) {
+    for (ReversedScrollBar *bar : scrollBars) {
         bar->setFocusPolicy(Qt::StrongFocus);
         bar->setFocusProxy(bar->bar());
         bar->bar()->setFocusPolicy(Qt::StrongFocus);
@@ -87,7 +87,7 @@ void ControlPanel::setupKeyboard()
     // A button turns Left and Right into focus moves; here they step the route. The backlight
     // group keeps them: they choose among its three buttons.
     for (QAbstractButton *button : findChildren<QAbstractButton *>()) {
-        if (Option4Group->buttons().contains(button))
+        if (backlightGroup->buttons().contains(button))
             continue;
         button->installEventFilter(this);
     }
@@ -97,8 +97,8 @@ void ControlPanel::setupKeyboard()
 // Only the route-entry frame in front takes the focus: Tab never lands on a hidden control.
 void ControlPanel::updateEntryFocus()
 {
-    QGroupBox *front = Frame1[m_route.InputMode() == 0 ? 1 : 0];
-    QGroupBox *behind = Frame1[m_route.InputMode() == 0 ? 0 : 1];
+    QGroupBox *front = entryFrames[m_route.InputMode() == 0 ? 1 : 0];
+    QGroupBox *behind = entryFrames[m_route.InputMode() == 0 ? 0 : 1];
     const bool focusWasBehind = behind->isAncestorOf(focusWidget());
     for (QWidget *w : behind->findChildren<QWidget *>()) {
         if (qobject_cast<QAbstractButton *>(w) || qobject_cast<QListWidget *>(w))
@@ -109,7 +109,7 @@ void ControlPanel::updateEntryFocus()
             w->setFocusPolicy(Qt::StrongFocus);
     }
     if (focusWasBehind)
-        (m_route.InputMode() == 0 ? static_cast<QWidget *>(CommandButton1[7]) : List2[0])
+        (m_route.InputMode() == 0 ? static_cast<QWidget *>(keypadButtons[7]) : routeDigitLists[0])
             ->setFocus(Qt::OtherFocusReason);
 }
 
@@ -129,7 +129,7 @@ bool ControlPanel::panelKey(const QKeyEvent *event)
     if (key >= Qt::Key_0 && key <= Qt::Key_9) {
         if (!keypad)
             return false;
-        CommandButton1[key - Qt::Key_0]->click();
+        keypadButtons[key - Qt::Key_0]->click();
         return true;
     }
     switch (key) {
@@ -137,33 +137,33 @@ bool ControlPanel::panelKey(const QKeyEvent *event)
     case Qt::Key_Slash:
         if (!keypad)
             return false;
-        CommandButton1[10]->click();
+        keypadButtons[10]->click();
         return true;
     case Qt::Key_Minus:
     case Qt::Key_Asterisk:
         if (!keypad)
             return false;
-        CommandButton1[11]->click();
+        keypadButtons[11]->click();
         return true;
     case Qt::Key_Backspace:
-        if (!keypad || !CommandButton1[0]->isEnabled())
+        if (!keypad || !keypadButtons[0]->isEnabled())
             return false;
         eraseLastDigit();
         return true;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        Command1[keypad ? 1 : 0]->click();
+        resetButtons[keypad ? 1 : 0]->click();
         return true;
     case Qt::Key_PageDown:
     case Qt::Key_Right:
-        Command2[1]->click();
+        stepButtons[1]->click();
         return true;
     case Qt::Key_PageUp:
     case Qt::Key_Left:
-        Command2[0]->click();
+        stepButtons[0]->click();
         return true;
     case Qt::Key_Delete:
-        Check1->click();
+        eraseButton->click();
         return true;
     default:
         return false;

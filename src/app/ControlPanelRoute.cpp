@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: MIT
 // Route entry and setting, the stop display, stepping, display erase and the tape buttons.
-#include "app/Drive.h"
+#include "app/ControlPanel.h"
 #include "app/DisplayWindow.h"
+#include "app/Drive.h"
 #include "app/PictureBox.h"
 #include "app/Program.h"
-#include "app/ControlPanel.h"
 #include "app/widgets/BackColorButton.h"
-#include "controls/StopNameMatrix.h"
 #include "controls/SegmentCell.h"
+#include "controls/StopNameMatrix.h"
 #include "core/DataIo.h"
 #include "core/PathUtil.h"
 #include "core/RkError.h"
@@ -61,35 +61,38 @@ DigitValue cellValue(const RouteModel::Cell &cell)
 
 } // namespace
 
-void ControlPanel::CommandButton1_Click(int Index)
+void ControlPanel::keypadClicked(int Index)
 {
-    prog.snd().PlaySnd(prog.optionsWindow().soundPath(OptionsWindow::ResetSound), QStringLiteral("S1"), 0, 0);
+    prog.sound().PlaySnd(prog.optionsWindow().soundPath(OptionsWindow::ResetSound),
+                         QStringLiteral("S1"), 0, 0);
     m_route.pressKey(Index);
     showEntry();
 }
 
 void ControlPanel::showEntry()
 {
-    Label2[0]->setText(m_route.typedRoute());
-    Label2[2]->setText(m_route.typedSection());
+    entryLabels[0]->setText(m_route.typedRoute());
+    entryLabels[2]->setText(m_route.typedSection());
 }
 
-void ControlPanel::List2_Click(int)
+void ControlPanel::routeDigitClicked(int)
 {
-    prog.snd().PlaySnd(prog.optionsWindow().soundPath(OptionsWindow::ResetSound), QStringLiteral("S1"), 0, 0);
+    prog.sound().PlaySnd(prog.optionsWindow().soundPath(OptionsWindow::ResetSound),
+                         QStringLiteral("S1"), 0, 0);
 }
 
-void ControlPanel::List3_Click(int)
+void ControlPanel::sectionDigitClicked(int)
 {
-    prog.snd().PlaySnd(prog.optionsWindow().soundPath(OptionsWindow::KeitoSound), QStringLiteral("S1"), 0, 0);
+    prog.sound().PlaySnd(prog.optionsWindow().soundPath(OptionsWindow::KeitoSound),
+                         QStringLiteral("S1"), 0, 0);
 }
 
-void ControlPanel::Frame1_DblClick(int Index)
+void ControlPanel::entryFrameDoubleClicked(int Index)
 {
     if (Index != 0 && Index != 1)
         return;
     m_route.setInputMode(static_cast<int16_t>(Index));
-    Frame1[Index]->lower();
+    entryFrames[Index]->lower();
     updateEntryFocus();
 }
 
@@ -99,13 +102,13 @@ void ControlPanel::showDataMessage(const QString &text)
         {text, QStringLiteral("ルミカドVer4"), MessageRequest::Ok, MessageRequest::NoIcon, this});
 }
 
-void ControlPanel::Command1_Click(int Index)
+void ControlPanel::resetClicked(int Index)
 {
     OptionsWindow &opt = prog.optionsWindow();
     IClock &clock = prog.services().clock;
     const QString fareFolder = PathUtil::withSeparator(opt.fareFolder());
     const QString tapeFolder = PathUtil::withSeparator(opt.tapeFolder());
-    prog.snd().PlaySnd(opt.soundPath(OptionsWindow::KeitoSound), QStringLiteral("S1"), 0, 0);
+    prog.sound().PlaySnd(opt.soundPath(OptionsWindow::KeitoSound), QStringLiteral("S1"), 0, 0);
 
     QString keitoNo;
     QString section;
@@ -113,9 +116,9 @@ void ControlPanel::Command1_Click(int Index)
         keitoNo = m_route.typedRoute();
         section = m_route.typedSection();
     } else if (Index == 0) {
-        for (const QListWidget *list : List2)
+        for (const QListWidget *list : routeDigitLists)
             keitoNo += selectedDigit(list);
-        for (const QListWidget *list : List3)
+        for (const QListWidget *list : sectionDigitLists)
             section += selectedDigit(list);
     }
     const QString route = m_route.takeEntry(keitoNo, section);
@@ -151,9 +154,9 @@ void ControlPanel::Command1_Click(int Index)
         clock.yieldPaint();
         clock.wait(LampTestMs);
         form.setAllCells(DigitValue(int16_t(0)));
-        for (BackColorButton *button : Command2)
+        for (BackColorButton *button : stepButtons)
             button->setEnabled(true);
-        Check1->setEnabled(true);
+        eraseButton->setEnabled(true);
 
         m_route.takeTicketDate(ticketDateChoice(opt), clock.now(), opt.fixedTicketDate());
 
@@ -167,7 +170,7 @@ void ControlPanel::Command1_Click(int Index)
     }
 }
 
-void ControlPanel::DispData(int16_t Stop)
+void ControlPanel::displayStop(int16_t Stop)
 {
     showStop(Stop, false);
 }
@@ -176,7 +179,7 @@ RouteModel::StopSettings ControlPanel::stopSettings() const
 {
     const OptionsWindow &opt = prog.optionsWindow();
     RouteModel::StopSettings s;
-    s.lateNight = Check2->isChecked();
+    s.lateNight = lateNightBox->isChecked();
     // Information digits go into segment cells: a model without them shows none.
     const bool infoCells = prog.model().hasInfoCells();
     for (int item = 0; item < RouteModel::InfoItems; ++item)
@@ -208,83 +211,82 @@ void ControlPanel::showStop(int16_t Stop, bool overflowIsError)
     // takes a while to draw.
     form.paintWrittenCells();
 
-    picSeirikenPrev->clear();
+    ticketPreview->clear();
     if (opt.ticketPreviewOn()) {
-        QString chimei = view.stopName;
-        prog.services().resLib.RK4_DrawSeiriken(opt.ticketPluginFile(), &picSeirikenPrev->image(),
-                                                chimei, view.date, view.time, view.routeNumber,
-                                                view.ticketNumber, view.stop,
-                                                static_cast<int16_t>(Combo1->currentIndex()));
-        data.SetFareData(Stop, 1, chimei);
-        picSeirikenPrev->update();
+        QString stopName = view.stopName;
+        prog.services().resLib.RK4_DrawSeiriken(
+            opt.ticketPluginFile(), &ticketPreview->image(), stopName, view.date, view.time,
+            view.routeNumber, view.ticketNumber, view.stop,
+            static_cast<int16_t>(companyChoice->currentIndex()));
+        data.SetFareData(Stop, 1, stopName);
+        ticketPreview->update();
     }
 
     clock.yieldPaint();
     form.showStopName(data.FareTable[Stop].Chimei);
 }
 
-void ControlPanel::Command2_Click(int Index)
+void ControlPanel::stepClicked(Direction direction)
 {
-    if (!m_route.step(Index))
+    if (!m_route.step(direction))
         return;
 
     OptionsWindow &opt = prog.optionsWindow();
     const std::optional<int> sound = m_route.stepSound(
         prog.dataIo().FareTable, opt.stepSoundAlways(), opt.stepSoundColumn() - 1);
     if (sound)
-        prog.snd().PlaySnd(opt.soundPath(OptionsWindow::StepSound, *sound), QStringLiteral("S2"),
-                           opt.stepSoundSync() ? 1 : 0, 0);
+        prog.sound().PlaySnd(opt.soundPath(OptionsWindow::StepSound, *sound), QStringLiteral("S2"),
+                             opt.stepSoundSync() ? 1 : 0, 0);
 
     showStop(m_route.stop(), false);
 }
 
-void ControlPanel::Check1_Click()
+void ControlPanel::eraseClicked()
 {
     DisplayWindow &form = prog.displayWindow();
-    if (Check1->isChecked()) {
+    if (eraseButton->isChecked()) {
         form.showStopName(QString());
         form.eraseCells();
-        form.Timer1->stop();
-        for (SegmentCell *clockCell : form.TimeDigit)
-            clockCell->setValue(DigitValue(QString()));
-        for (QWidget *w : {static_cast<QWidget *>(Frame1[0]), static_cast<QWidget *>(Frame1[1]),
-                           static_cast<QWidget *>(Command2[0]), static_cast<QWidget *>(Command2[1]),
-                           static_cast<QWidget *>(grpK_Tape), static_cast<QWidget *>(Frame6)})
+        form.stopClock();
+        for (QWidget *w :
+             {static_cast<QWidget *>(entryFrames[0]), static_cast<QWidget *>(entryFrames[1]),
+              static_cast<QWidget *>(stepButtons[0]), static_cast<QWidget *>(stepButtons[1]),
+              static_cast<QWidget *>(tapeGroup), static_cast<QWidget *>(scrollFrame)})
             w->setEnabled(false);
         return;
     }
-    for (QWidget *w : {static_cast<QWidget *>(Frame1[0]), static_cast<QWidget *>(Frame1[1]),
-                       static_cast<QWidget *>(Command2[0]), static_cast<QWidget *>(Command2[1]),
-                       static_cast<QWidget *>(Frame6)})
+    for (QWidget *w :
+         {static_cast<QWidget *>(entryFrames[0]), static_cast<QWidget *>(entryFrames[1]),
+          static_cast<QWidget *>(stepButtons[0]), static_cast<QWidget *>(stepButtons[1]),
+          static_cast<QWidget *>(scrollFrame)})
         w->setEnabled(true);
-    if (!form.TimeDigit[0]->isHidden())
-        form.Timer1->start();
-    grpK_Tape->setEnabled(prog.tape().VoiceEnabled());
+    form.resumeClock();
+    tapeGroup->setEnabled(prog.tape().VoiceEnabled());
     showStop(m_route.stop(), false);
 }
 
-void ControlPanel::cmdTapeNext_Click()
+void ControlPanel::tapeNextClicked()
 {
     AnnouncementTape &tape = prog.tape();
     tape.TapeNext();
     if (tape.GetTapeStepFlag(tape.GetTapePos()) == 1)
-        Command2_Click(1);
+        stepClicked(Forward);
 }
 
-void ControlPanel::cmdTapeBack_Click()
+void ControlPanel::tapeBackClicked()
 {
     AnnouncementTape &tape = prog.tape();
     tape.TapeBack();
     if (tape.GetTapeStepFlag(tape.GetTapePos()) == 1)
-        Command2_Click(0);
+        stepClicked(Back);
 }
 
-void ControlPanel::cmdTapeStop_Click()
+void ControlPanel::tapeStopClicked()
 {
     prog.tape().TapeStop();
 }
 
-void ControlPanel::cmdTapeSet_Click()
+void ControlPanel::tapeSetClicked()
 {
     prog.tape().TapeAdjust();
 }

@@ -18,10 +18,10 @@ namespace DisplayLayout {
 inline constexpr QSize Client{614, 269};
 QSize client(PanelModel model);
 
-QRect stopName(PanelModel model = {});         // ChimeiCtl
+QRect stopName(PanelModel model = {});         // StopNameControlPanel
 QRect cell(int index, PanelModel model = {});  // Digit(0) to Digit(n); 0 is the hidden
                                                // information cell, as is any other index
-QRect label(int index, PanelModel model = {}); // lblSeiriNum(0) to lblSeiriNum(n)
+QRect label(int index, PanelModel model = {}); // lblTicketNumber(0) to lblTicketNumber(n)
 QRect timeCell(int index);                     // TimeDigit(0), TimeDigit(1)
 // The fare monitor's screen (rklcd); empty for the LED panels.
 QRect monitor(PanelModel model);

@@ -1,17 +1,17 @@
 // SPDX-License-Identifier: MIT
 #include "app/DisplayWindow.h"
 
+#include "app/ControlPanel.h"
 #include "app/DisplayLayout.h"
+#include "app/DisplaySink.h"
 #include "app/Drive.h"
+#include "app/PanelCells.h"
 #include "app/PanelPicture.h"
 #include "app/Program.h"
 #include "app/ScreenPlacement.h"
 #include "app/TicketNumberLabel.h"
-#include "app/ControlPanel.h"
-#include "app/PanelCells.h"
-#include "controls/StopNameMatrix.h"
 #include "controls/SegmentCell.h"
-#include "controls/LcdFareMonitor.h"
+#include "controls/StopNameMatrix.h"
 #include "core/AtomicFile.h"
 #include "platform/Fonts.h"
 #include "platform/IClock.h"
@@ -49,29 +49,6 @@ namespace {
 QString indexedName(const char *name, int index)
 {
     return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index);
-}
-
-// What a cell value is as a fare on the monitor: a number, or a blank for any text that is not
-// one (the blank of a load, the erase).
-int monitorFare(const DigitValue &value)
-{
-    double number = 0;
-    if (!value.readAsNumber(number) || !std::isfinite(number))
-        return -1;
-    return int(std::clamp(std::round(number), -1e9, 1e9));
-}
-
-LcdFareMonitor::Theme monitorThemeOf(DisplaySettings::Theme theme)
-{
-    return theme == DisplaySettings::Theme::BlackOnWhite ? LcdFareMonitor::Theme::BlackOnWhite
-                                                         : LcdFareMonitor::Theme::WhiteOnBlack;
-}
-
-// The monitor's name runs at the LED's rate (Speed / 200 pixel at 5000 steps a second), kept
-// readable at the scroll bar's ends.
-double monitorSpeed(int16_t speed)
-{
-    return std::clamp(speed * 25.0, 10.0, 600.0);
 }
 
 int vbButton(Qt::MouseButton button)
@@ -117,7 +94,7 @@ DisplayWindow::DisplayWindow(Program &prog)
     // paint: the picture holders get a stand-in of its size, replaced by the face when it is
     // first needed.
     m_builtin = QImage(PanelPicture::size(m_model), QImage::Format_RGB32);
-    imgRes[0] = m_builtin;
+    backlightPictures[0] = m_builtin;
     buildLayout();
     // Our dialogs open on the screen, at whatever size and scale factor it has.
     ScreenPlacement::fitDialogs(this);
@@ -135,22 +112,14 @@ void DisplayWindow::buildLayout()
 {
     IResLib &resLib = prog.services().resLib;
 
-    ChimeiCtl = new StopNameMatrix(prog.services().clock, this);
-    ChimeiCtl->setObjectName(QStringLiteral("ChimeiCtl"));
-    ChimeiCtl->setAccessibleDescription(QStringLiteral("停留所名"));
-    ChimeiCtl->ReadProperties(
+    stopNameMatrix = new StopNameMatrix(prog.services().clock, this);
+    stopNameMatrix->setObjectName(QStringLiteral("ChimeiCtl"));
+    stopNameMatrix->setAccessibleDescription(QStringLiteral("停留所名"));
+    stopNameMatrix->ReadProperties(
         {{QStringLiteral("ForeColor"), 0x0080C0FF}, {QStringLiteral("Appearance"), 0}});
-    ChimeiCtl->move(DisplayLayout::stopName(m_model).topLeft());
-    if (!m_model.hasSegmentCells()) {
-        ChimeiCtl->hide();
-        Monitor = new LcdFareMonitor(prog.services().clock, this);
-        Monitor->move(DisplayLayout::monitor(m_model).topLeft());
-        Monitor->setAccessibleDescription(QStringLiteral("運賃表示"));
-        // The screen is the picture: a press on it drags the window and opens its menu.
-        Monitor->setAttribute(Qt::WA_TransparentForMouseEvents);
-        Monitor->setScrollSpeed(monitorSpeed(ChimeiCtl->Speed()));
-        Monitor->setScrollPause(ChimeiCtl->ScrollStartWait());
-    }
+    stopNameMatrix->move(DisplayLayout::stopName(m_model).topLeft());
+    m_sink = DisplaySink::make(
+        {m_model, *this, prog.services().clock, *stopNameMatrix, segmentCells, Monitor});
 
     const QFont numberFont = Fonts::font(QStringLiteral("K_NumC2"), 12);
     QPalette labelPalette = palette();
@@ -160,21 +129,19 @@ void DisplayWindow::buildLayout()
     labelPalette.setColor(QPalette::Disabled, QPalette::Light, Qt::transparent);
 
     const int cells = m_model.segmentCells();
-    Digit.assign(size_t(cells) + 1, nullptr);
-    lblSeiriNum.assign(size_t(cells) + 1, nullptr);
-    if (!m_model.hasSegmentCells())
-        m_monitorCells.assign(size_t(m_model.columns()) + 1, DigitValue());
+    segmentCells.assign(size_t(cells) + 1, nullptr);
+    ticketNumberLabels.assign(size_t(cells) + 1, nullptr);
     for (int i = 0; i <= cells; ++i) {
         auto *cell = new SegmentCell(resLib, this);
         cell->setObjectName(indexedName("Degit", i));
-        Digit[i] = cell;
+        segmentCells[i] = cell;
         auto *label = new TicketNumberLabel(this);
         label->setObjectName(indexedName("lblSeiriNum", i));
         label->setAlignment(Qt::AlignCenter);
         // The label is only print on the panel: a press on it drags the window like the picture.
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
         label->hide();
-        lblSeiriNum[i] = label;
+        ticketNumberLabels[i] = label;
         if (i == 0)
             continue;
 
@@ -184,7 +151,7 @@ void DisplayWindow::buildLayout()
         cell->setAccessibleName(QStringLiteral("整理券 %1").arg(i));
         cell->setSpokenUnit(QStringLiteral("円"));
         cell->move(DisplayLayout::cell(i, m_model).topLeft());
-        connect(cell, &SegmentCell::DblClick, this, [this, i] { Digit_DblClick(i); });
+        connect(cell, &SegmentCell::DblClick, this, [this, i] { cellDoubleClicked(i); });
 
         label->setGeometry(DisplayLayout::label(i, m_model));
         label->setFont(numberFont);
@@ -193,11 +160,11 @@ void DisplayWindow::buildLayout()
     }
 
     // The information cell and its label: placed as designed, never shown by this model.
-    Digit[0]->move(DisplayLayout::cell(0).topLeft());
-    Digit[0]->hide();
-    connect(Digit[0], &SegmentCell::DblClick, this, [this] { Digit_DblClick(0); });
-    lblSeiriNum[0]->setGeometry(DisplayLayout::label(0));
-    lblSeiriNum[0]->setFont(Fonts::font(QStringLiteral("K_NumC2"), 12.75, true));
+    segmentCells[0]->move(DisplayLayout::cell(0).topLeft());
+    segmentCells[0]->hide();
+    connect(segmentCells[0], &SegmentCell::DblClick, this, [this] { cellDoubleClicked(0); });
+    ticketNumberLabels[0]->setGeometry(DisplayLayout::label(0));
+    ticketNumberLabels[0]->setFont(Fonts::font(QStringLiteral("K_NumC2"), 12.75, true));
 
     for (int i = 0; i < 2; ++i) {
         auto *cell = new SegmentCell(resLib, this);
@@ -205,58 +172,48 @@ void DisplayWindow::buildLayout()
         cell->setKeta(2);
         cell->move(DisplayLayout::timeCell(i).topLeft());
         cell->hide();
-        TimeDigit[i] = cell;
+        clockCells[i] = cell;
     }
 
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(1000);
-    connect(Timer1, &QTimer::timeout, this, &DisplayWindow::Timer1_Timer);
+    clockTimer = new QTimer(this);
+    clockTimer->setObjectName(QStringLiteral("Timer1"));
+    clockTimer->setInterval(1000);
+    connect(clockTimer, &QTimer::timeout, this, &DisplayWindow::clockTick);
 }
 
-void DisplayWindow::Form_Load()
+void DisplayWindow::placeAtStart()
 {
-    prog.snd().CloseAllSnd();
-    prog.panelModel().ClearDigit();
-    prog.panelModel().InitModelProp();
-    prog.optionsWindow();
-
-    ControlPanel &ctl = prog.controlPanel();
-    ctl.show();
-    ctl.raise();
-
     move(0, 0);
     placeControlPanel();
+}
 
-    // Square corners: the region is the client rectangle itself.
+void DisplayWindow::setSquareRegion()
+{
     setMask(QRegion(0, 0, width(), height()));
     m_regionSet = true;
     update();
+}
 
-    prog.ini().LoadIni();
-
-    // The display's own settings, kept beside the settings file.
+void DisplayWindow::loadDisplaySettings()
+{
     m_display = DisplaySettings::load(displaySettingsPath());
     if (m_display.alwaysOnTop)
         setWindowFlag(Qt::WindowStaysOnTopHint, true);
     applyScale();
-
-    // Whatever place the settings gave, both windows start on a screen of this run.
-    ScreenPlacement::keepOnScreen(&ctl);
-    ScreenPlacement::keepOnScreen(this);
 }
 
 void DisplayWindow::placeControlPanel()
 {
-    ControlPanel &ctl = prog.controlPanel();
+    ControlPanel &controlPanel = prog.controlPanel();
     const QScreen *screen = QGuiApplication::primaryScreen();
     if (!screen)
         return;
     // The whole screen, not the work area: the task bar may cover the panel.
     const QRect area = screen->geometry();
-    const QSize outer = ctl.frameGeometry().size();
+    const QSize outer = controlPanel.frameGeometry().size();
     // move() places the outer frame of a top-level window.
-    ctl.move(area.x() + area.width() - outer.width(), area.y() + area.height() - outer.height());
+    controlPanel.move(area.x() + area.width() - outer.width(),
+                      area.y() + area.height() - outer.height());
 }
 
 void DisplayWindow::Form_MouseDown(int Button, int /*Shift*/, float /*X*/, float /*Y*/)
@@ -278,26 +235,39 @@ void DisplayWindow::mousePressEvent(QMouseEvent *event)
                    float(event->position().x()), float(event->position().y()));
 }
 
-void DisplayWindow::Timer1_Timer()
+void DisplayWindow::clockTick()
 {
     const QString now = prog.services().clock.now().time().toString(QStringLiteral("HH:mm:ss"));
-    TimeDigit[0]->setValue(DigitValue(int16_t(now.left(2).toInt())));
-    TimeDigit[1]->setValue(DigitValue(int16_t(now.mid(3, 2).toInt())));
+    clockCells[0]->setValue(DigitValue(int16_t(now.left(2).toInt())));
+    clockCells[1]->setValue(DigitValue(int16_t(now.mid(3, 2).toInt())));
 }
 
-void DisplayWindow::Digit_DblClick(int Index)
+void DisplayWindow::stopClock()
 {
-    if (Index < 0 || Index >= int(Digit.size()) || !Digit[Index]->UserSet())
+    clockTimer->stop();
+    for (SegmentCell *clockCell : clockCells)
+        clockCell->setValue(DigitValue(QString()));
+}
+
+void DisplayWindow::resumeClock()
+{
+    if (!clockCells[0]->isHidden())
+        clockTimer->start();
+}
+
+void DisplayWindow::cellDoubleClicked(int Index)
+{
+    if (Index < 0 || Index >= int(segmentCells.size()) || !segmentCells[Index]->UserSet())
         return;
 
-    ControlPanel &ctl = prog.controlPanel();
-    ctl.setEnabled(false);
-    if (Digit[Index]->ShowSetDlg() == 1) {
-        const int16_t zeroMode = Digit[Index]->ZeroMode();
-        const int16_t shift = Digit[Index]->Shift();
-        const int16_t fillZero = Digit[Index]->FillZero();
-        for (size_t i = 1; i < Digit.size(); ++i) {
-            SegmentCell *cell = Digit[i];
+    ControlPanel &controlPanel = prog.controlPanel();
+    controlPanel.setEnabled(false);
+    if (segmentCells[Index]->ShowSetDlg() == 1) {
+        const int16_t zeroMode = segmentCells[Index]->ZeroMode();
+        const int16_t shift = segmentCells[Index]->Shift();
+        const int16_t fillZero = segmentCells[Index]->FillZero();
+        for (size_t i = 1; i < segmentCells.size(); ++i) {
+            SegmentCell *cell = segmentCells[i];
             const DigitValue value = cell->Value();
             cell->setShift(shift);
             cell->setFillZero(fillZero);
@@ -305,32 +275,26 @@ void DisplayWindow::Digit_DblClick(int Index)
             cell->setValue(value); // redraws with the new settings
         }
     }
-    ctl.setEnabled(true);
+    controlPanel.setEnabled(true);
 }
 
 int DisplayWindow::cellCount() const
 {
-    return m_model.hasSegmentCells() ? m_model.segmentCells() : m_model.columns();
+    return m_sink->cellCount();
 }
 
 void DisplayWindow::setCell(int column, const DigitValue &value)
 {
     if (column < 1 || column > cellCount())
         return;
-    if (m_model.hasSegmentCells()) {
-        Digit[size_t(column)]->setValue(value);
-        m_writtenCells += Digit[size_t(column)]->geometry();
-        return;
-    }
-    m_monitorCells[size_t(column)] = value;
-    Monitor->setFare(column, monitorFare(value));
+    m_sink->setCell(column, value);
 }
 
 void DisplayWindow::paintWrittenCells()
 {
-    if (isVisible() && !m_writtenCells.isEmpty())
-        repaint(m_writtenCells);
-    m_writtenCells = QRegion();
+    const QRegion written = m_sink->takeWrittenArea();
+    if (isVisible() && !written.isEmpty())
+        repaint(written);
 }
 
 void DisplayWindow::setAllCells(const DigitValue &value)
@@ -341,59 +305,34 @@ void DisplayWindow::setAllCells(const DigitValue &value)
 
 void DisplayWindow::lampTest()
 {
-    if (Monitor) {
-        // Every place of the table lit until the zeros that follow it.
-        Monitor->setLampTest(true);
-        return;
-    }
-    for (size_t i = 1; i < Digit.size(); ++i)
-        Digit[i]->ResetDigit(true);
+    m_sink->lampTest();
 }
 
 void DisplayWindow::eraseCells()
 {
-    if (!m_model.hasSegmentCells()) {
-        std::fill(m_monitorCells.begin() + 1, m_monitorCells.end(), DigitValue(QString()));
-        Monitor->setFares(QList<int>(LcdPaging::kMaxTickets, -1));
-        return;
-    }
-    for (size_t i = 1; i < Digit.size(); ++i)
-        Digit[i]->ResetDigit(false);
+    m_sink->eraseCells();
 }
 
 DigitValue DisplayWindow::cell(int column) const
 {
     if (column < 1 || column > cellCount())
         return {};
-    return m_model.hasSegmentCells() ? Digit[size_t(column)]->Value()
-                                     : m_monitorCells[size_t(column)];
+    return m_sink->cell(column);
 }
 
 void DisplayWindow::showStopName(const QString &name)
 {
-    if (!Monitor) {
-        ChimeiCtl->SetChimei(name);
-        return;
-    }
-    // The fares of this stop were written just before; the late-night mark goes with them.
-    Monitor->setLateNight(prog.controlPanel().Check2->isChecked());
-    Monitor->setStopName(name);
+    m_sink->showStopName(name, prog.controlPanel().lateNight());
 }
 
 void DisplayWindow::setNameScroll(int16_t speed, int32_t startWait)
 {
-    ChimeiCtl->setSpeed(speed);
-    ChimeiCtl->setScrollStartWait(startWait);
-    if (Monitor) {
-        Monitor->setScrollSpeed(monitorSpeed(speed));
-        Monitor->setScrollPause(startWait);
-    }
+    m_sink->setNameScroll(speed, startWait);
 }
 
 void DisplayWindow::setMonitorLabels(const QStringList &labels)
 {
-    if (Monitor)
-        Monitor->setTicketLabels(labels);
+    m_sink->setTicketLabels(labels);
 }
 
 void DisplayWindow::GetFormInfo()
@@ -412,13 +351,73 @@ void DisplayWindow::SetFormInfo()
          qRound(FormInfo.Top / double(UnitsPerPixel)));
 }
 
-void DisplayWindow::setSeiriNumColor(const QColor &color)
+void DisplayWindow::setTicketNumberColor(const QColor &color)
 {
-    for (size_t i = 1; i < lblSeiriNum.size(); ++i) {
-        QPalette pal = lblSeiriNum[i]->palette();
+    for (size_t i = 1; i < ticketNumberLabels.size(); ++i) {
+        QPalette pal = ticketNumberLabels[i]->palette();
         pal.setColor(QPalette::WindowText, color);
-        lblSeiriNum[i]->setPalette(pal);
+        ticketNumberLabels[i]->setPalette(pal);
     }
+}
+
+void DisplayWindow::setTicketNumberShown(bool shown)
+{
+    for (size_t i = 1; i < ticketNumberLabels.size(); ++i)
+        ticketNumberLabels[i]->setVisible(shown);
+}
+
+void DisplayWindow::setCellColours(uint32_t back, uint32_t base, uint32_t fore)
+{
+    const auto colourCell = [&](SegmentCell *cell) {
+        cell->setBackColor(back);
+        cell->setBaseForeColor(base);
+        cell->setDigitForeColor(fore);
+    };
+    for (size_t i = 1; i < segmentCells.size(); ++i)
+        colourCell(segmentCells[i]);
+    for (SegmentCell *cell : clockCells)
+        colourCell(cell);
+}
+
+void DisplayWindow::setStopNameLook(uint32_t back, uint32_t fore, int16_t fontMode, bool bold)
+{
+    stopNameMatrix->setBackColor(back);
+    stopNameMatrix->setForeColor(fore);
+    stopNameMatrix->setFontMode(fontMode);
+    stopNameMatrix->setFontBold(bold);
+}
+
+std::vector<DigitSet> DisplayWindow::cellSettings() const
+{
+    std::vector<DigitSet> cells(segmentCells.size() - 1);
+    for (size_t i = 1; i < segmentCells.size(); ++i) {
+        const SegmentCell *cell = segmentCells[i];
+        cells[i - 1] = {cell->Shift(), cell->ZeroMode(), cell->FillZero()};
+    }
+    return cells;
+}
+
+void DisplayWindow::applyCellSettings(const std::vector<DigitSet> &cells, const OptionInfoRecord &o)
+{
+    const auto colourCell = [&](SegmentCell *cell) {
+        cell->setBackColor(o.DigitBack);
+        cell->setBaseForeColor(o.DigitBase);
+        cell->setDigitForeColor(o.DigitFore);
+    };
+    // The record was read for this model: one element per cell.
+    for (size_t i = 1; i < segmentCells.size() && i <= cells.size(); ++i) {
+        SegmentCell *cell = segmentCells[i];
+        const DigitSet &d = cells[i - 1];
+        cell->setZeroMode(d.ZeroMode);
+        cell->setShift(d.Shift);
+        cell->setFillZero(d.FillZero);
+        colourCell(cell);
+    }
+    setAllCells(DigitValue(QStringLiteral(" "))); // blank until a route is set
+    for (SegmentCell *cell : clockCells)
+        colourCell(cell);
+    stopNameMatrix->setBackColor(o.StopNameBack);
+    stopNameMatrix->setForeColor(o.StopNameFore);
 }
 
 void DisplayWindow::setPicture(const QImage &picture)
@@ -434,7 +433,7 @@ void DisplayWindow::drawBuiltinOnce()
     m_builtinDrawn = true;
     const qint64 standIn = m_builtin.cacheKey();
     m_builtin = PanelPicture::draw(m_model);
-    for (QImage &held : imgRes) {
+    for (QImage &held : backlightPictures) {
         if (held.cacheKey() == standIn)
             held = m_builtin;
     }
@@ -487,7 +486,7 @@ QRect DisplayWindow::panelRect() const
 
 QString DisplayWindow::displaySettingsPath() const
 {
-    return DisplaySettings::pathBeside(prog.ini().settingsPath());
+    return DisplaySettings::pathBeside(prog.settingsFile().settingsPath());
 }
 
 double DisplayWindow::fitFactor() const
@@ -498,8 +497,9 @@ double DisplayWindow::fitFactor() const
     if (!s)
         return 1.0;
     // Room is kept for the control panel beside the display, so zooming never buries it.
-    const ControlPanel &ctl = prog.controlPanel();
-    const QSize panel = ctl.isVisible() ? ScreenPlacement::frameOf(&ctl).size() : QSize();
+    const ControlPanel &controlPanel = prog.controlPanel();
+    const QSize panel =
+        controlPanel.isVisible() ? ScreenPlacement::frameOf(&controlPanel).size() : QSize();
     return ScreenPlacement::roomFactor(DisplayLayout::client(m_model), panel,
                                        s->availableGeometry(), ScreenPlacement::availableAreas());
 }
@@ -508,9 +508,10 @@ bool DisplayWindow::eventFilter(QObject *watched, QEvent *event)
 {
     // The panel's frame grows once the window manager frames it, and again with the preview:
     // a display larger than 1x makes room for it once more.
-    ControlPanel &ctl = prog.controlPanel();
-    if (watched == &ctl && (event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
-        const QSize frame = ctl.frameGeometry().size();
+    ControlPanel &controlPanel = prog.controlPanel();
+    if (watched == &controlPanel &&
+        (event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
+        const QSize frame = controlPanel.frameGeometry().size();
         if (frame != m_panelFrame) {
             m_panelFrame = frame;
             if (isVisible() && !m_fullScreen && m_display.scale != DisplaySettings::Scale::One)
@@ -537,23 +538,19 @@ void DisplayWindow::applyScale()
         setFixedSize(m_scale.size(DisplayLayout::client(m_model)));
     }
 
-    ChimeiCtl->setScale(m_scale.factor());
-    ChimeiCtl->move(m_scale.point(DisplayLayout::stopName(m_model).topLeft()));
-    if (Monitor) {
-        Monitor->setTheme(monitorThemeOf(m_display.theme));
-        Monitor->setScale(m_scale.factor());
-        Monitor->move(m_scale.point(DisplayLayout::monitor(m_model).topLeft()));
-    }
-    for (size_t i = 0; i < Digit.size(); ++i) {
-        Digit[i]->setScale(m_scale.factor());
-        Digit[i]->move(m_scale.point(DisplayLayout::cell(int(i), m_model).topLeft()));
-        auto *label = static_cast<TicketNumberLabel *>(lblSeiriNum[i]);
+    stopNameMatrix->setScale(m_scale.factor());
+    stopNameMatrix->move(m_scale.point(DisplayLayout::stopName(m_model).topLeft()));
+    m_sink->place(m_scale, m_display.theme);
+    for (size_t i = 0; i < segmentCells.size(); ++i) {
+        segmentCells[i]->setScale(m_scale.factor());
+        segmentCells[i]->move(m_scale.point(DisplayLayout::cell(int(i), m_model).topLeft()));
+        auto *label = static_cast<TicketNumberLabel *>(ticketNumberLabels[i]);
         label->setScale(m_scale.factor());
         label->setGeometry(m_scale.rect(DisplayLayout::label(int(i), m_model)));
     }
     for (int i = 0; i < 2; ++i) {
-        TimeDigit[i]->setScale(m_scale.factor());
-        TimeDigit[i]->move(m_scale.point(DisplayLayout::timeCell(i).topLeft()));
+        clockCells[i]->setScale(m_scale.factor());
+        clockCells[i]->move(m_scale.point(DisplayLayout::timeCell(i).topLeft()));
     }
 
     // The region follows the scale; in full screen the black around the panel is the window's.
@@ -584,37 +581,37 @@ void DisplayWindow::setScaleChoice(DisplaySettings::Scale scale)
 
 void DisplayWindow::keepApartFromPanel()
 {
-    ControlPanel &ctl = prog.controlPanel();
-    if (!isVisible() || !ctl.isVisible())
+    ControlPanel &controlPanel = prog.controlPanel();
+    if (!isVisible() || !controlPanel.isVisible())
         return;
-    const QRect panel = ScreenPlacement::frameOf(&ctl);
+    const QRect panel = ScreenPlacement::frameOf(&controlPanel);
     const ScreenPlacement::Arrangement places =
         ScreenPlacement::apart(frameGeometry(), panel, ScreenPlacement::availableAreas());
     if (places.display != pos())
         move(places.display);
     if (places.panel != panel.topLeft())
-        ScreenPlacement::placeFrame(&ctl, places.panel);
+        ScreenPlacement::placeFrame(&controlPanel, places.panel);
 }
 
 void DisplayWindow::keepPanelAbove()
 {
-    ControlPanel &ctl = prog.controlPanel();
+    ControlPanel &controlPanel = prog.controlPanel();
     QWindow *own = windowHandle();
-    QWindow *panel = ctl.windowHandle();
-    if (!own || !panel || !isVisible() || !ctl.isVisible())
+    QWindow *panel = controlPanel.windowHandle();
+    if (!own || !panel || !isVisible() || !controlPanel.isVisible())
         return;
     if (panel->transientParent() != own) {
         // The window manager keeps a window above the one it belongs to, also in full screen
         // and above other programs' windows; X11 tells it when the window is shown.
-        const QPoint at = ScreenPlacement::frameOf(&ctl).topLeft();
+        const QPoint at = ScreenPlacement::frameOf(&controlPanel).topLeft();
         panel->setTransientParent(own);
         if (QGuiApplication::platformName() == QLatin1String("xcb")) {
-            ctl.hide();
-            ctl.show();
-            ScreenPlacement::placeFrame(&ctl, at);
+            controlPanel.hide();
+            controlPanel.show();
+            ScreenPlacement::placeFrame(&controlPanel, at);
         }
     }
-    ctl.raise();
+    controlPanel.raise();
 }
 
 bool DisplayWindow::event(QEvent *event)
@@ -659,8 +656,8 @@ QScreen *DisplayWindow::fullScreenTarget() const
     QList<QRect> whole;
     for (const QScreen *s : all)
         whole << s->geometry();
-    const int i = ScreenPlacement::fullScreenOn(frameGeometry(),
-                                                ScreenPlacement::frameOf(&prog.controlPanel()), whole);
+    const int i = ScreenPlacement::fullScreenOn(
+        frameGeometry(), ScreenPlacement::frameOf(&prog.controlPanel()), whole);
     return i >= 0 ? all[i] : screen();
 }
 
@@ -721,8 +718,7 @@ void DisplayWindow::setMonitorTheme(DisplaySettings::Theme theme)
     if (theme == m_display.theme)
         return;
     m_display.theme = theme;
-    if (Monitor)
-        Monitor->setTheme(monitorThemeOf(theme));
+    m_sink->setTheme(theme);
     saveDisplaySettings();
 }
 
@@ -840,19 +836,8 @@ QMenu *DisplayWindow::contextMenu()
                                      [this](bool checked) { setAlwaysOnTop(checked); });
     onTop->setCheckable(true);
     onTop->setChecked(m_display.alwaysOnTop);
-    if (Monitor) {
-        menu->addSeparator();
-        auto *themes = new QActionGroup(menu);
-        const auto addTheme = [&](const QString &text, DisplaySettings::Theme theme) {
-            QAction *action =
-                menu->addAction(text, this, [this, theme] { setMonitorTheme(theme); });
-            action->setCheckable(true);
-            action->setChecked(m_display.theme == theme);
-            action->setActionGroup(themes);
-        };
-        addTheme(QStringLiteral("黒地に白"), DisplaySettings::Theme::WhiteOnBlack);
-        addTheme(QStringLiteral("白地に黒"), DisplaySettings::Theme::BlackOnWhite);
-    }
+    m_sink->addMenuItems(menu, m_display.theme,
+                         [this](DisplaySettings::Theme theme) { setMonitorTheme(theme); });
     prog.drive().addMenuItems(menu);
     menu->addSeparator();
     menu->addAction(QStringLiteral("画像を保存..."), this, &DisplayWindow::SaveImage);

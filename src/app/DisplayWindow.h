@@ -15,9 +15,11 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class Program;
+class DisplaySink;
 class SegmentCell;
 class StopNameMatrix;
 class LcdFareMonitor;
@@ -40,34 +42,43 @@ public:
     // Settings file positions are in 1/1440 inch: 15 units per pixel at 96 dpi.
     static constexpr int UnitsPerPixel = 15;
 
-    StopNameMatrix *ChimeiCtl = nullptr; // hidden on the fare monitor, which draws the name itself
+    StopNameMatrix *stopNameMatrix =
+        nullptr; // hidden on the fare monitor, which draws the name itself
     // The fare monitor's screen (rklcd): the fares, the stop name and the pages; null on the LED
     // panels.
     LcdFareMonitor *Monitor = nullptr;
-    // Digit(0) is the hidden information cell, Digit(1..n) the model's segment cells (none but
-    // Digit(0) on the fare monitor); the labels likewise.
-    std::vector<SegmentCell *> Digit;
-    std::array<SegmentCell *, 2> TimeDigit{}; // hours, minutes
-    std::vector<QLabel *> lblSeiriNum;    // TicketNumberLabel, so they draw at the scale
-    QTimer *Timer1 = nullptr;
+    // segmentCells(0) is the hidden information cell, segmentCells(1..n) the model's segment cells
+    // (none but segmentCells(0) on the fare monitor); the labels likewise.
+    std::vector<SegmentCell *> segmentCells;
+    std::array<SegmentCell *, 2> clockCells{}; // hours, minutes
+    std::vector<QLabel *> ticketNumberLabels;  // TicketNumberLabel, so they draw at the scale
+    QTimer *clockTimer = nullptr;
     // Panel pictures of the three backlight states; never drawn themselves.
-    std::array<QImage, 3> imgRes;
+    std::array<QImage, 3> backlightPictures;
 
     SettingsCodec::FormPos FormInfo;
 
-    // The whole start-up order: builds the other windows, places both and loads the settings.
-    void Form_Load();
+    // Steps of the start-up (the program runs them in its order).
+    // At the screen's top-left, the control panel in the screen's bottom-right corner.
+    void placeAtStart();
+    // Square corners: the region is the client rectangle itself.
+    void setSquareRegion();
+    // The display's own settings, kept beside the settings file: scale, on top, theme.
+    void loadDisplaySettings();
     // Button as 1 left, 2 right, 4 middle; only the left one drags.
     void Form_MouseDown(int Button, int Shift, float X, float Y);
-    void Timer1_Timer();
-    void Digit_DblClick(int Index);
+    void clockTick();
+    // The clock cells: blank and stopped while the display is erased, running again after
+    // where they are shown.
+    void stopClock();
+    void resumeClock();
+    void cellDoubleClicked(int Index);
 
     // ---- What the route writes into the display: the one way in, whatever the model draws. ----
     // The control panel, the panel model and the settings load reach the fares only through
-    // these. Column i is 1..cellCount(): Digit(i) on the LED panels; on the fare monitor
-    // (rklcd) every ticket column of the route file.
-    // On the fare monitor (rklcd) each of these goes to its widget instead: the fares, the lamp
-    // test, the blank and the name, which it scrolls on its own timer.
+    // these. Column i is 1..cellCount(): segmentCells(i) on the LED panels; on the fare monitor
+    // (rklcd) every ticket column of the route file. The window checks the column and hands
+    // the rest to the DisplaySink of the model's drawing (SegmentDisplay, MonitorDisplay).
     int cellCount() const;
     void setCell(int column, const DigitValue &value);
     void setAllCells(const DigitValue &value); // the zeros of a reset, the blank of a load
@@ -76,7 +87,7 @@ public:
     // Paints the cells setCell wrote since the last call at once, before the slower work of a
     // stop (the ticket preview) lets the event loop do it. A paint only, no messages handled.
     void paintWrittenCells();
-    // What column i shows now (the monitor's value, or Digit(i)'s).
+    // What column i shows now (the monitor's value, or segmentCells(i)'s).
     DigitValue cell(int column) const;
     // The stop name; for a long name this returns only when another one is sent (it scrolls).
     void showStopName(const QString &name);
@@ -91,7 +102,17 @@ public:
     void DeleteRgn() {}
 
     // Text colour of the ticket-number labels 1 to n.
-    void setSeiriNumColor(const QColor &color);
+    void setTicketNumberColor(const QColor &color);
+    void setTicketNumberShown(bool shown);
+    // The colours of the fare cells and the clock cells.
+    void setCellColours(uint32_t back, uint32_t base, uint32_t fore);
+    void setStopNameLook(uint32_t back, uint32_t fore, int16_t fontMode, bool bold);
+
+    // The settings file's record of the segment cells, one element per cell of the model.
+    std::vector<DigitSet> cellSettings() const;
+    // Gives each cell its record and the colours, then blanks the cells until a route is set.
+    // Throws what the cells throw; the cells before the refused one keep what they took.
+    void applyCellSettings(const std::vector<DigitSet> &cells, const OptionInfoRecord &colours);
     // The background picture, drawn at the top-left at its own size; the rest stays grey.
     void setPicture(const QImage &picture);
     QImage picture();
@@ -169,9 +190,7 @@ private:
 
     Program &prog;
     const PanelModel m_model;
-    // The fare monitor's columns 1..150 ([0] unused) until its own widget draws them.
-    std::vector<DigitValue> m_monitorCells;
-    QRegion m_writtenCells; // of the LED cells, since paintWrittenCells
+    std::unique_ptr<DisplaySink> m_sink; // what the route's values are drawn with
     QImage m_picture;
     // The built-in panel, and the same face drawn at the current scale.
     QImage m_builtin;

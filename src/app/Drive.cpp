@@ -4,11 +4,11 @@
 // points (their menus, a route set, the quit).
 #include "app/Drive.h"
 
+#include "app/ControlPanel.h"
 #include "app/DisplayWindow.h"
 #include "app/PictureBox.h"
 #include "app/Program.h"
 #include "app/RoutePicker.h"
-#include "app/ControlPanel.h"
 #include "app/widgets/BackColorButton.h"
 #include "core/DataIo.h"
 #include "core/PathUtil.h"
@@ -16,9 +16,9 @@
 #include "platform/IClock.h"
 #include "settings/OptionsWindow.h"
 #include "settings/SettingsFile.h"
+#include "sound/AnnouncementTape.h"
 #include "sound/IMediaDevice.h"
 #include "sound/ISpeechEngine.h"
-#include "sound/AnnouncementTape.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -109,7 +109,7 @@ Drive::~Drive() = default;
 
 QString Drive::settingsPath() const
 {
-    return DriveSettings::pathBeside(prog.ini().settingsPath());
+    return DriveSettings::pathBeside(prog.settingsFile().settingsPath());
 }
 
 void Drive::saveSettings()
@@ -117,7 +117,8 @@ void Drive::saveSettings()
     const QString failure = DriveSettings::save(settingsPath(), m_settings);
     if (!failure.isEmpty())
         prog.messages()({failure, QStringLiteral("ルミカドVer4"), MessageRequest::Ok,
-                         MessageRequest::NoIcon, prog.hasControlPanel() ? &prog.controlPanel() : nullptr});
+                         MessageRequest::NoIcon,
+                         prog.hasControlPanel() ? &prog.controlPanel() : nullptr});
 }
 
 void Drive::start()
@@ -148,29 +149,28 @@ void Drive::addMenuItems(QMenu *menu)
 // shown. Running itself calls the handlers, not the buttons, so it never pauses itself.
 void Drive::hookPanel()
 {
-    ControlPanel &ctl = prog.controlPanel();
-    for (QAbstractButton *button : ctl.findChildren<QAbstractButton *>())
+    ControlPanel &controlPanel = prog.controlPanel();
+    for (QAbstractButton *button : controlPanel.findChildren<QAbstractButton *>())
         // On the press, before the button's own handler runs: a route setting's lamp test must
         // not see running go on.
         connect(button, &QAbstractButton::pressed, this, &Drive::manualPress);
-    for (QListWidget *list : ctl.findChildren<QListWidget *>())
+    for (QListWidget *list : controlPanel.findChildren<QListWidget *>())
         connect(list, &QListWidget::itemClicked, this, &Drive::manualPress);
-    ctl.setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(&ctl, &QWidget::customContextMenuRequested, this, &Drive::showPanelMenu);
+    controlPanel.setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(&controlPanel, &QWidget::customContextMenuRequested, this, &Drive::showPanelMenu);
 }
 
 void Drive::showPanelMenu(const QPoint &pos)
 {
-    ControlPanel &ctl = prog.controlPanel();
+    ControlPanel &controlPanel = prog.controlPanel();
     // The preview pane has a menu of its own.
-    if (QWidget *at = ctl.childAt(pos); at && (at == static_cast<QWidget *>(ctl.picSeirikenPrev) ||
-                                               ctl.picSeirikenPrev->isAncestorOf(at)))
+    if (controlPanel.onTicketPreview(pos))
         return;
     // The last menu goes when the next one opens, as the display's does.
     delete m_panelMenu;
-    m_panelMenu = new QMenu(&ctl);
+    m_panelMenu = new QMenu(&controlPanel);
     addMenuItems(m_panelMenu);
-    m_panelMenu->popup(ctl.mapToGlobal(pos));
+    m_panelMenu->popup(controlPanel.mapToGlobal(pos));
 }
 
 void Drive::manualPress()
@@ -181,32 +181,32 @@ void Drive::manualPress()
 
 void Drive::routeSet()
 {
-    const ControlPanel &ctl = prog.controlPanel();
-    m_settings.remember(QString::number(ctl.route().KeitoNo().toInt()));
+    const ControlPanel &controlPanel = prog.controlPanel();
+    m_settings.remember(QString::number(controlPanel.route().KeitoNo().toInt()));
     loadTimetable();
 }
 
 void Drive::atQuit()
 {
     stopRunning();
-    const ControlPanel &ctl = prog.controlPanel();
-    if (ctl.Command2[1]->isEnabled()) {
-        m_settings.lastRoute = QString::number(ctl.route().KeitoNo().toInt());
-        m_settings.lastSection = ctl.route().KukanNo();
-        m_settings.lastStop = ctl.route().stop();
+    const ControlPanel &controlPanel = prog.controlPanel();
+    if (controlPanel.canStep()) {
+        m_settings.lastRoute = QString::number(controlPanel.route().KeitoNo().toInt());
+        m_settings.lastSection = controlPanel.route().KukanNo();
+        m_settings.lastStop = controlPanel.route().stop();
     }
     saveSettings();
 }
 
 void Drive::openPicker()
 {
-    ControlPanel &ctl = prog.controlPanel();
+    ControlPanel &controlPanel = prog.controlPanel();
     // While the display is erased the route entry is closed, and so is the picker.
-    if (!ctl.Frame1[1]->isEnabled())
+    if (!controlPanel.routeEntryOpen())
         return;
     stopRunning();
     RoutePickerDialog dialog(PathUtil::withSeparator(prog.optionsWindow().fareFolder()),
-                             m_settings.recentRoutes, &ctl);
+                             m_settings.recentRoutes, &controlPanel);
     if (dialog.exec() == QDialog::Accepted && !dialog.chosenRoute().isEmpty())
         chooseRoute(dialog.chosenRoute());
 }
@@ -214,65 +214,60 @@ void Drive::openPicker()
 void Drive::chooseRoute(const QString &route)
 {
     stopRunning();
-    ControlPanel &ctl = prog.controlPanel();
-    ctl.route().setEntry(route, QStringLiteral("1"));
-    ctl.Label2[0]->setText(ctl.route().typedRoute());
-    ctl.Label2[2]->setText(ctl.route().typedSection());
-    ctl.Command1_Click(1);
+    ControlPanel &controlPanel = prog.controlPanel();
+    controlPanel.typeEntry(route, QStringLiteral("1"));
+    controlPanel.resetClicked(1);
 }
 
 void Drive::restoreLastRoute()
 {
     if (!m_settings.lastRouteAtStart || m_settings.lastRoute.isEmpty() || prog.quitRequested())
         return;
-    ControlPanel &ctl = prog.controlPanel();
+    ControlPanel &controlPanel = prog.controlPanel();
     const int stop = m_settings.lastStop;
-    ctl.route().setEntry(m_settings.lastRoute, QString::number(m_settings.lastSection));
-    ctl.Label2[0]->setText(ctl.route().typedRoute());
-    ctl.Label2[2]->setText(ctl.route().typedSection());
-    ctl.Command1_Click(1);
-    if (!ctl.Command2[1]->isEnabled() || ctl.route().KukanNo() != m_settings.lastSection)
+    controlPanel.typeEntry(m_settings.lastRoute, QString::number(m_settings.lastSection));
+    controlPanel.resetClicked(1);
+    if (!controlPanel.canStep() || controlPanel.route().KukanNo() != m_settings.lastSection)
         return;
     // Back to the stop without the stepping sounds of the stops between.
     bool moved = false;
-    while (ctl.route().stop() < stop && ctl.route().step(1))
+    while (controlPanel.route().stop() < stop && controlPanel.route().step(1))
         moved = true;
     if (moved)
-        ctl.DispData(ctl.route().stop());
+        controlPanel.displayStop(controlPanel.route().stop());
     if (tapeInUse())
         alignTape();
 }
 
 bool Drive::tapeInUse() const
 {
-    ControlPanel &ctl = prog.controlPanel();
+    ControlPanel &controlPanel = prog.controlPanel();
     const AnnouncementTape &tape = prog.tape();
-    return tape.VoiceEnabled() && ctl.grpK_Tape->isEnabled() && ctl.cmdTapeNext->isEnabled() &&
-           tape.GetTapeCount() > 0;
+    return tape.VoiceEnabled() && controlPanel.tapeButtonsOpen() && tape.GetTapeCount() > 0;
 }
 
 void Drive::alignTape()
 {
     AnnouncementTape &tape = prog.tape();
-    tape.setTapePos(
-        StopTape::positionForStop(tape.lines(), tape.GetTapeCount(), prog.controlPanel().route().stop()));
+    tape.setTapePos(StopTape::positionForStop(tape.lines(), tape.GetTapeCount(),
+                                              prog.controlPanel().route().stop()));
 }
 
 bool Drive::atTerminus() const
 {
-    const ControlPanel &ctl = prog.controlPanel();
-    return ctl.route().stop() >= ctl.route().DataCount();
+    const ControlPanel &controlPanel = prog.controlPanel();
+    return controlPanel.route().stop() >= controlPanel.route().DataCount();
 }
 
 void Drive::loadTimetable()
 {
     m_timetable.clear();
-    const ControlPanel &ctl = prog.controlPanel();
-    const QString route = QString::number(ctl.route().KeitoNo().toInt());
+    const ControlPanel &controlPanel = prog.controlPanel();
+    const QString route = QString::number(controlPanel.route().KeitoNo().toInt());
     const TimetableParse parsed = Timetable::read(
         Timetable::pathFor(PathUtil::withSeparator(prog.optionsWindow().fareFolder()), route));
     // Only a timetable of this route's stops is used; another one gives the fixed interval.
-    if (parsed.ok() && int(parsed.rows.size()) == ctl.route().DataCount())
+    if (parsed.ok() && int(parsed.rows.size()) == controlPanel.route().DataCount())
         m_timetable = parsed.rows;
 }
 
@@ -286,8 +281,8 @@ int Drive::waitAtStopMs() const
 
 void Drive::startRunning()
 {
-    ControlPanel &ctl = prog.controlPanel();
-    if (m_running || !ctl.Command2[1]->isEnabled() || ctl.Check1->isChecked() || atTerminus())
+    ControlPanel &controlPanel = prog.controlPanel();
+    if (m_running || !controlPanel.canStep() || controlPanel.displayErased() || atTerminus())
         return;
     m_useTape = tapeInUse();
     if (m_useTape)
@@ -321,9 +316,9 @@ void Drive::tick()
         return;
     // A step may wait for its sound, and timers run meanwhile.
     const QScopedValueRollback busy(m_busy, true);
-    ControlPanel &ctl = prog.controlPanel();
+    ControlPanel &controlPanel = prog.controlPanel();
     AnnouncementTape &tape = prog.tape();
-    if (ctl.Check1->isChecked() || !ctl.Command2[1]->isEnabled()) {
+    if (controlPanel.displayErased() || !controlPanel.canStep()) {
         stopRunning();
         return;
     }
@@ -336,7 +331,7 @@ void Drive::tick()
                 return;
             const int32_t pos = tape.GetTapePos();
             if (pos < tape.GetTapeCount() && tape.GetTapeStepFlag(pos + 1) != 1) {
-                ctl.cmdTapeNext_Click(); // a line of this stop: no step
+                controlPanel.tapeNextClicked(); // a line of this stop: no step
                 return;
             }
         }
@@ -351,12 +346,12 @@ void Drive::tick()
 
     if (now < m_deadline || (speaking && now < m_deadline + speechGraceMs))
         return;
-    const int16_t before = ctl.route().stop();
+    const int16_t before = controlPanel.route().stop();
     if (m_useTape && tape.GetTapePos() < tape.GetTapeCount())
-        ctl.cmdTapeNext_Click();
-    if (ctl.route().stop() == before)
-        ctl.Command2_Click(1);
-    if (ctl.route().stop() == before) {
+        controlPanel.tapeNextClicked();
+    if (controlPanel.route().stop() == before)
+        controlPanel.stepClicked(ControlPanel::Forward);
+    if (controlPanel.route().stop() == before) {
         stopRunning(); // nothing further to step to
         return;
     }

@@ -16,7 +16,7 @@
 
 PanelCells::PanelCells(Program &prog) : prog(prog) {}
 
-void PanelCells::ClearDigit()
+void PanelCells::clearFareCells()
 {
     prog.displayWindow().setAllCells(DigitValue(int16_t(0)));
 }
@@ -24,22 +24,22 @@ void PanelCells::ClearDigit()
 void PanelCells::InitModelProp()
 {
     OptionsWindow &option = prog.optionsWindow();
-    option.setSeiriNumShown(true);
+    option.setTicketNumberShown(true);
 
-    option.setSeiriNumColor(0, 0x00FFFFFF);
-    option.setSeiriNumColor(1, 0x00C0FFC0);
-    option.setSeiriNumColor(2, 0x00C0FFC0);
+    option.setTicketNumberColor(0, 0x00FFFFFF);
+    option.setTicketNumberColor(1, 0x00C0FFC0);
+    option.setTicketNumberColor(2, 0x00C0FFC0);
 
     // All three backlight states start with the built-in panel.
     DisplayWindow &form = prog.displayWindow();
-    form.setPicture(form.imgRes[0]);
-    form.imgRes[1] = form.imgRes[0];
-    form.imgRes[2] = form.imgRes[0];
+    form.setPicture(form.backlightPictures[0]);
+    form.backlightPictures[1] = form.backlightPictures[0];
+    form.backlightPictures[2] = form.backlightPictures[0];
 
     option.SetProp();
 }
 
-QString PanelCells::SeiriNumText(int number, bool zeroPad)
+QString PanelCells::TicketNumberText(int number, bool zeroPad)
 {
     QString digits = QString::number(number);
     if (zeroPad && digits.size() < 2)
@@ -71,40 +71,41 @@ QString PanelCells::FirstLabelWord(int16_t Style)
     }
 }
 
-int PanelCells::SeiriNumber(int16_t Style, int labelIndex, int labels)
+int PanelCells::labelNumber(int16_t Style, int labelIndex, int labels)
 {
-    return SeiriNumStyles::number(Style, labelIndex, labels);
+    return TicketNumberStyles::number(Style, labelIndex, labels);
 }
 
 QStringList PanelCells::MonitorLabels(int16_t Style, int16_t ZeroPad, int columns)
 {
     QStringList texts;
     for (int i = 1; i <= columns; ++i) {
-        const int number = SeiriNumber(Style, i, columns);
+        const int number = labelNumber(Style, i, columns);
         if (number >= 0)
-            texts.append(SeiriNumText(number, ZeroPad != 0));
+            texts.append(TicketNumberText(number, ZeroPad != 0));
         else if (i == 1 && Style >= 2 && Style <= 11)
             texts.append(FirstLabelWord(Style));
         else // a style we do not know writes no numbers: the columns keep their own
-            texts.append(SeiriNumText(i, ZeroPad != 0));
+            texts.append(TicketNumberText(i, ZeroPad != 0));
     }
     return texts;
 }
 
 QLabel &PanelCells::label(int index)
 {
-    QLabel *label = prog.displayWindow().lblSeiriNum.at(size_t(index));
+    QLabel *label = prog.displayWindow().ticketNumberLabels.at(size_t(index));
     if (!label)
         throw RkError(RkError::IndexOutOfRange);
     return *label;
 }
 
-void PanelCells::SeirikenNumSet(int16_t Style, int16_t ZeroPad)
+void PanelCells::setTicketNumberStyle(int16_t Style, int16_t ZeroPad)
 {
     const int labels = prog.model().hasTicketLabels() ? prog.model().segmentCells() : 0;
     if (labels == 0) {
         // The fare monitor prints the numbers itself, in the same styles, for every column.
-        prog.displayWindow().setMonitorLabels(MonitorLabels(Style, ZeroPad, prog.model().columns()));
+        prog.displayWindow().setMonitorLabels(
+            MonitorLabels(Style, ZeroPad, prog.model().columns()));
         return;
     }
     try {
@@ -115,9 +116,9 @@ void PanelCells::SeirikenNumSet(int16_t Style, int16_t ZeroPad)
             label(1).setText(FirstLabelWord(Style));
         }
         for (int i = 1; i <= labels; ++i) {
-            const int number = SeiriNumber(Style, i, labels);
+            const int number = labelNumber(Style, i, labels);
             if (number >= 0)
-                label(i).setText(SeiriNumText(number, ZeroPad != 0));
+                label(i).setText(TicketNumberText(number, ZeroPad != 0));
         }
     } catch (const RkError &error) {
         prog.messages()({QStringLiteral("エラーです！\r\n\r\nコード：%1\r\n\r\n内容：%2\r\n\r\n"

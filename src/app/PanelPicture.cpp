@@ -38,24 +38,17 @@ struct Face
 
 Face faceOf(PanelModel model)
 {
-    if (model.kind() != PanelModel::Kind::Led40)
-        return {
-            Height, {26, 82, 135, 189}, {31, 85, 137}, {51, 104, 156}, QRect(26, 39, 41, 196), 214,
-            262};
-    // Each box begins 4 pixels above its ticket-number space and is 54 tall; below the grid the
-    // note and the bottom band keep the 24-cell face's distances.
+    // A box begins 4 pixels above its ticket-number space or so; below the grid the note and the
+    // bottom band keep their distances on every face.
+    const PanelModel::Geometry &g = model.geometry();
     Face face;
-    for (int r = 0; r < model.rows(); ++r) {
-        const int first = 1 + r * PanelModel::CellsPerRow;
-        face.labelY.push_back(DisplayLayout::label(first, model).y());
-        face.cellY.push_back(DisplayLayout::cell(first, model).y());
-        face.rowEdges.push_back(face.labelY.back() - 4);
-    }
-    face.rowEdges.push_back(face.rowEdges.back() + 54);
-    face.strip = DisplayLayout::stopName(model).adjusted(-3, -2, 3, 2);
+    face.rowEdges.assign(g.boxEdges.begin(), g.boxEdges.end());
+    face.labelY.assign(g.labelY.begin(), g.labelY.end());
+    face.cellY.assign(g.cellY.begin(), g.cellY.end());
+    face.strip = g.stopName.adjusted(-3, -2, 3, 2);
     face.noteRule = face.rowEdges.back() + 25;
     face.bottomBand = face.noteRule + 48;
-    face.height = DisplayLayout::client(model).height() + 1;
+    face.height = g.client.height() + 1;
     return face;
 }
 
@@ -245,8 +238,12 @@ QImage drawMonitorStandIn(PanelModel model, double factor)
 
 QSize size(PanelModel model)
 {
-    if (!model.hasSegmentCells())
+    switch (model.drawing()) {
+    case PanelModel::Drawing::SegmentCells:
+        break;
+    case PanelModel::Drawing::FareMonitor:
         return DisplayLayout::client(model);
+    }
     return {Width, faceOf(model).height};
 }
 
@@ -257,8 +254,12 @@ QImage draw(double factor)
 
 QImage draw(PanelModel model, double factor)
 {
-    if (!model.hasSegmentCells())
+    switch (model.drawing()) {
+    case PanelModel::Drawing::SegmentCells:
+        break;
+    case PanelModel::Drawing::FareMonitor:
         return drawMonitorStandIn(model, factor);
+    }
     const Face face = faceOf(model);
     const int Height = face.height;
     const bool scaled = factor != 1.0;

@@ -7,9 +7,9 @@
 #include <QImage>
 
 // The built-in panel face of each model, drawn by code so it scales with nothing and needs no
-// image file. Its boxes line up with the cells and labels DisplayWindow places over it (DisplayLayout).
-// The 40-cell face is the 24-cell one with five rows of boxes; the fare monitor has a plain
-// stand-in.
+// image file. Its boxes line up with the cells and labels DisplayWindow places over it
+// (DisplayLayout). The 40-cell face is the 24-cell one with five rows of boxes; the fare monitor
+// has a plain stand-in.
 namespace PanelPicture {
 
 // The 24-cell face; the 40-cell one is as wide and taller.

@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "app/Program.h"
 
-#include "app/Drive.h"
+#include "app/ControlPanel.h"
 #include "app/DisplayWindow.h"
+#include "app/Drive.h"
+#include "app/PanelCells.h"
+#include "app/ScreenPlacement.h"
+#include "app/SettingsApplier.h"
 #include "app/SettingsHost.h"
 #include "app/TapeHost.h"
-#include "app/ControlPanel.h"
-#include "app/PanelCells.h"
 #include "core/DataIo.h"
 #include "settings/OptionsWindow.h"
 #include "settings/SettingsFile.h"
@@ -25,17 +27,22 @@ Program::Program(Services services, QString modelName)
     m_model = m_modelName.isEmpty() ? PanelModel::forExecutable(exeBaseName())
                                     : PanelModel::named(m_modelName).value_or(PanelModel());
     m_dataIo = std::make_unique<DataIo>();
-    m_snd = std::make_unique<SoundPlayer>(m_services.media, m_services.clock, exeBaseName());
+    m_sound = std::make_unique<SoundPlayer>(m_services.media, m_services.clock, exeBaseName());
     m_tapeHost = std::make_unique<TapeHost>(*this);
-    m_tape = std::make_unique<AnnouncementTape>(m_services.resLib, m_services.speech, *m_snd, *m_tapeHost);
+    m_tape = std::make_unique<AnnouncementTape>(m_services.resLib, m_services.speech, *m_sound,
+                                                *m_tapeHost);
     m_settingsHost = std::make_unique<SettingsHost>(*this);
-    m_ini = std::make_unique<SettingsFile>(*m_settingsHost, m_messages, exeFolder(), baseName());
-    m_panelModel = std::make_unique<PanelCells>(*this);
+    m_settingsFile = std::make_unique<SettingsFile>(m_messages, exeFolder(), baseName());
+    m_settings = std::make_unique<SettingsApplier>(*this);
+    m_panelCells = std::make_unique<PanelCells>(*this);
+    m_services.media.setServerHandler(
+        [this](bool lost) { controlPanel().setSoundServerLost(lost); });
 }
 
 // The windows go first: their destructors may still reach the modules.
 Program::~Program()
 {
+    m_services.media.setServerHandler({});
     m_drive.reset();
     m_optionsWindow.reset();
     m_controlPanel.reset();
@@ -50,11 +57,33 @@ void Program::start()
         return;
     }
     DisplayWindow &form = displayWindow();
-    form.Form_Load();
-    if (!m_quitRequested) {
-        form.show();
-        drive().start();
-    }
+    const auto step = [this](const char *name, const std::function<void()> &run) {
+        run();
+        if (startupStepDone)
+            startupStepDone(QLatin1String(name));
+    };
+    step("close sounds", [this] { sound().CloseAllSnd(); });
+    step("clear cells", [this] { panelCells().clearFareCells(); });
+    step("model properties", [this] { panelCells().InitModelProp(); });
+    step("options window", [this] { optionsWindow(); });
+    step("control panel", [this] {
+        ControlPanel &panel = controlPanel();
+        panel.show();
+        panel.raise();
+    });
+    step("place windows", [&form] { form.placeAtStart(); });
+    step("display region", [&form] { form.setSquareRegion(); });
+    step("settings file", [this] { settings().load(); });
+    step("display settings", [&form] { form.loadDisplaySettings(); });
+    // Whatever place the settings gave, both windows start on a screen of this run.
+    step("keep on screen", [this, &form] {
+        ScreenPlacement::keepOnScreen(&controlPanel());
+        ScreenPlacement::keepOnScreen(&form);
+    });
+    if (m_quitRequested)
+        return;
+    step("show display", [&form] { form.show(); });
+    step("drive", [this] { drive().start(); });
 }
 
 // Two copies on one settings file would each write it at their quit, and the last one would
@@ -63,7 +92,7 @@ void Program::start()
 // can be made at all (a read-only folder) the program runs as before.
 bool Program::lockSettings()
 {
-    const QString settings = m_ini->settingsPath();
+    const QString settings = m_settingsFile->settingsPath();
     QDir().mkpath(QFileInfo(settings).absolutePath());
     auto lock = std::make_unique<QLockFile>(settings + QStringLiteral(".lock"));
     // However long the other copy has been running, its lock holds.
@@ -108,9 +137,9 @@ DataIo &Program::dataIo()
     return *m_dataIo;
 }
 
-SoundPlayer &Program::snd()
+SoundPlayer &Program::sound()
 {
-    return *m_snd;
+    return *m_sound;
 }
 
 AnnouncementTape &Program::tape()
@@ -118,14 +147,19 @@ AnnouncementTape &Program::tape()
     return *m_tape;
 }
 
-SettingsFile &Program::ini()
+SettingsFile &Program::settingsFile()
 {
-    return *m_ini;
+    return *m_settingsFile;
 }
 
-PanelCells &Program::panelModel()
+SettingsApplier &Program::settings()
 {
-    return *m_panelModel;
+    return *m_settings;
+}
+
+PanelCells &Program::panelCells()
+{
+    return *m_panelCells;
 }
 
 // Each window is made at its first use and its load step runs then. The pointer is set before
@@ -149,8 +183,9 @@ ControlPanel &Program::controlPanel()
 OptionsWindow &Program::optionsWindow()
 {
     if (!m_optionsWindow) {
-        m_optionsWindow = std::make_unique<OptionsWindow>(m_services.resLib, m_services.clock,
-                                               m_services.shell, *m_settingsHost, m_messages);
+        m_optionsWindow =
+            std::make_unique<OptionsWindow>(m_services.resLib, m_services.clock, m_services.shell,
+                                            *m_settingsHost, m_messages, m_model);
         m_optionsWindow->Form_Load();
     }
     return *m_optionsWindow;

@@ -5,6 +5,7 @@
 #include "platform/UserMessages.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 class QLockFile;
@@ -22,6 +23,7 @@ class SettingsFile;
 class PanelCells;
 class TapeHost;
 class SettingsHost;
+class SettingsApplier;
 class DisplayWindow;
 class ControlPanel;
 class OptionsWindow;
@@ -55,10 +57,13 @@ public:
     Program(const Program &) = delete;
     Program &operator=(const Program &) = delete;
 
-    // Creates the display window, runs its Form_Load (the whole start-up order) and shows it.
-    // First takes the lock beside the settings file: when another running copy holds it, says
-    // so and ends at once (startRefused), before anything is read or could be written.
+    // The whole start-up order: makes the display window, the options window and the control
+    // panel, places them, loads the settings and shows the display. First takes the lock beside
+    // the settings file: when another running copy holds it, says so and ends at once
+    // (startRefused), before anything is read or could be written.
     void start();
+    // Told the name of each start-up step once it has run; tests follow the order with it.
+    std::function<void(const QString &step)> startupStepDone;
     bool startRefused() const { return m_startRefused; }
     // Lets the settings file's lock go early, for an exit that skips the destructors.
     void releaseSettingsLock();
@@ -72,12 +77,14 @@ public:
     QString baseName() const;
 
     DataIo &dataIo();
-    SoundPlayer &snd();
+    SoundPlayer &sound();
     AnnouncementTape &tape();
-    SettingsFile &ini();
+    SettingsFile &settingsFile();
+    // The settings file's record read into the windows at start-up and gathered at quit.
+    SettingsApplier &settings();
     // Every message to the user goes through here; tests answer it.
     UserMessages &messages() { return m_messages; }
-    PanelCells &panelModel();
+    PanelCells &panelCells();
 
     DisplayWindow &displayWindow();
     ControlPanel &controlPanel();
@@ -99,12 +106,13 @@ private:
     PanelModel m_model;
     UserMessages m_messages;
     std::unique_ptr<DataIo> m_dataIo;
-    std::unique_ptr<SoundPlayer> m_snd;
+    std::unique_ptr<SoundPlayer> m_sound;
     std::unique_ptr<TapeHost> m_tapeHost; // before the tape, which keeps a reference to it
     std::unique_ptr<AnnouncementTape> m_tape;
     std::unique_ptr<SettingsHost> m_settingsHost; // before the modules and windows that use it
-    std::unique_ptr<SettingsFile> m_ini;
-    std::unique_ptr<PanelCells> m_panelModel;
+    std::unique_ptr<SettingsFile> m_settingsFile;
+    std::unique_ptr<SettingsApplier> m_settings;
+    std::unique_ptr<PanelCells> m_panelCells;
     std::unique_ptr<DisplayWindow> m_displayWindow;
     std::unique_ptr<ControlPanel> m_controlPanel;
     std::unique_ptr<OptionsWindow> m_optionsWindow;

@@ -1,15 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "app/TapeHost.h"
 
-#include "app/Program.h"
 #include "app/ControlPanel.h"
-#include "app/widgets/BackColorButton.h"
+#include "app/Program.h"
 #include "settings/OptionsWindow.h"
-
-#include <QGroupBox>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QRadioButton>
 
 bool TapeHost::chimeAlways()
 {
@@ -28,33 +22,27 @@ QString TapeHost::chimePath(int flag)
 
 void TapeHost::setTapeGroup(bool enabled, const QString &caption)
 {
-    QGroupBox *group = prog.controlPanel().grpK_Tape;
-    group->setEnabled(enabled);
-    group->setTitle(caption);
+    prog.controlPanel().setTapeGroup(enabled, caption);
 }
 
 void TapeHost::setTapeGroupEnabled(bool enabled)
 {
-    prog.controlPanel().grpK_Tape->setEnabled(enabled);
+    prog.controlPanel().setTapeGroupEnabled(enabled);
 }
 
 void TapeHost::setTapeGroupToolTip(const QString &text)
 {
-    prog.controlPanel().grpK_Tape->setToolTip(text);
+    prog.controlPanel().setTapeGroupToolTip(text);
 }
 
 void TapeHost::setTapeButtonsEnabled(bool enabled)
 {
-    ControlPanel &ctl = prog.controlPanel();
-    for (QPushButton *button :
-         {static_cast<QPushButton *>(ctl.cmdTapeBack), static_cast<QPushButton *>(ctl.cmdTapeNext),
-          ctl.cmdTapeStop, ctl.cmdTapeSet})
-        button->setEnabled(enabled);
+    prog.controlPanel().setTapeButtonsEnabled(enabled);
 }
 
 bool TapeHost::displayErased()
 {
-    return prog.controlPanel().Check1->isChecked();
+    return prog.controlPanel().displayErased();
 }
 
 QWidget *TapeHost::dialogOwner()

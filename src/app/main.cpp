@@ -8,9 +8,8 @@
 #include "platform/QtPictureLoader.h"
 #include "platform/QtResLib.h"
 #include "platform/QtShellOpen.h"
-#include "sound/QtMediaDevice.h"
-#include "sound/QtSpeechEngine.h"
 #include "sound/ReadingSpeech.h"
+#include "sound/SoundBackends.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -59,9 +58,9 @@ int main(int argc, char **argv)
     for (int i = 1; i < argc; ++i)
         remaining << QString::fromLocal8Bit(argv[i]);
     if (const QString unknown = CommandLine::unknownArgument(remaining); !unknown.isEmpty()) {
-        std::fprintf(stderr, "%s: 「%s」は使えないオプションです。%s --help で使い方を表示します。\n",
-                     qPrintable(exeName), unknown.toLocal8Bit().constData(),
-                     qPrintable(exeName));
+        std::fprintf(stderr,
+                     "%s: 「%s」は使えないオプションです。%s --help で使い方を表示します。\n",
+                     qPrintable(exeName), unknown.toLocal8Bit().constData(), qPrintable(exeName));
         return 2;
     }
     applyApplicationLook();
@@ -72,11 +71,12 @@ int main(int argc, char **argv)
     QtClock clock;
     QtPictureLoader pictures;
     QtShellOpen shell;
-    QtMediaDevice media(clock);
-    QtSpeechEngine speech;
+    // Media and speech from the sound module, loaded at the first sound or once a window shows.
+    SoundBackends backends(clock);
+    IMediaDevice &media = backends.media();
     // The tape speaks through the readings: kana for an engine that cannot read kanji.
-    ReadingSpeech spoken(speech);
-    speech.setReadings(&spoken);
+    ReadingSpeech spoken(backends.speech());
+    backends.setReadings(&spoken);
 
     Program program(
         Services{resLib, clock, pictures, shell, media, spoken,
@@ -85,8 +85,9 @@ int main(int argc, char **argv)
     program.start();
     if (program.quitRequested())
         return program.startRefused() ? 1 : 0;
+    backends.loadOnceShown();
     const int status = app.exec();
-    if (speech.abandoned()) {
+    if (backends.speechAbandoned()) {
         // The speech thread hangs inside the server's library, holding its locks: end here,
         // before any destructor or a flush of every stream could wait on it.
         program.releaseSettingsLock();

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "controls/ControlsAccessible.h"
 
-#include "controls/StopNameMatrix.h"
-#include "controls/SegmentCell.h"
 #include "controls/LcdFareMonitor.h"
+#include "controls/SegmentCell.h"
+#include "controls/StopNameMatrix.h"
 
 #include <QAccessibleWidget>
 

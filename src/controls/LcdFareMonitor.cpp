@@ -254,7 +254,8 @@ void LcdFareMonitor::advance()
     const int offset = m_marquee.offsetAt(now - m_nameStart);
     if (offset != m_offset) {
         m_offset = offset;
-        update(nameRect());
+        // Painted and sent at once: a posted update would wake the event loop again.
+        repaint(nameRect());
     }
     schedule(now);
 }

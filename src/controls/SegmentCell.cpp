@@ -70,7 +70,7 @@ void SegmentCell::setFillZero(int16_t v)
 
 void SegmentCell::setZeroMode(int16_t v)
 {
-    m_ZeroMode = v < 4 ? v : 0;
+    m_ZeroMode = v < 4 ? v : int16_t(0);
 }
 
 void SegmentCell::setShift(int16_t v)
@@ -87,7 +87,7 @@ void SegmentCell::setKeta(int16_t v)
 
 void SegmentCell::setDigitSize(int16_t v)
 {
-    m_DigitSize = v >= 1 && v <= 3 ? v : 0;
+    m_DigitSize = v >= 1 && v <= 3 ? v : int16_t(0);
     resizeToCells();
     DrawDigit();
 }

@@ -205,7 +205,7 @@ void StopNameMatrix::DrawDot16(int32_t X, int32_t Y, const QString &Cell)
     m_viewport->update();
 }
 
-void StopNameMatrix::SetChimei(const QString &Text)
+void StopNameMatrix::showText(const QString &Text)
 {
     m_clock.yieldPaint();
     clearCanvas();
@@ -282,7 +282,7 @@ void StopNameMatrix::advanceScroll()
         return;
     }
     m_scroll.advance(m_clock.elapsedMs());
-    setCanvasTop(m_scroll.canvasTop());
+    setCanvasTop(m_scroll.canvasTop(), Repaint::Now);
     scheduleTimer();
 }
 
@@ -321,7 +321,7 @@ void StopNameMatrix::resizeCanvas(int height)
     clearCanvas();
 }
 
-void StopNameMatrix::setCanvasTop(int top)
+void StopNameMatrix::setCanvasTop(int top, Repaint when)
 {
     // Repaint only when what is shown changes: the name moved a pixel and some of it is, or
     // was, in view.
@@ -330,7 +330,13 @@ void StopNameMatrix::setCanvasTop(int top)
     const bool shown =
         shownTop(top) != shownTop(m_canvasTop) && (inView(top) || inView(m_canvasTop));
     m_canvasTop = top;
-    if (shown)
+    if (!shown)
+        return;
+    // A frame of the scroll paints and sends its strip at once: a posted update would wake the
+    // event loop a second time for every frame.
+    if (when == Repaint::Now)
+        m_viewport->repaint();
+    else
         m_viewport->update();
 }
 

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "controls/StopNameScroll.h"
 #include "controls/DisplayScale.h"
 #include "controls/DotGlyph.h"
 #include "controls/LampMatrix.h"
+#include "controls/StopNameScroll.h"
 
 #include <QImage>
 #include <QString>
@@ -35,7 +35,7 @@ public:
 
     // Colours are 0x00BBGGRR.
     uint32_t BackColor() const { return m_backColor; }
-    // Erases the canvas; the name comes back with the next SetChimei.
+    // Erases the canvas; the name comes back with the next showText.
     void setBackColor(uint32_t color);
     uint32_t ForeColor() const { return m_foreColor; }
     // Only dots drawn from now on take the new colour.
@@ -56,7 +56,7 @@ public:
     void DrawDot16(int32_t X, int32_t Y, const QString &Cell);
     // Shows the name. Returns at once; a name of seven or more cells keeps scrolling until the
     // next non-empty name. The empty text blanks the canvas and leaves a running scroll alone.
-    void SetChimei(const QString &Text);
+    void showText(const QString &Text);
 
     // The name as a screen reader says it: the name shown, "消灯" while the matrix is blank.
     QString spokenName() const;
@@ -116,7 +116,12 @@ private:
 
     void clearCanvas();
     void resizeCanvas(int height);
-    void setCanvasTop(int top);
+    enum class Repaint
+    {
+        Later,
+        Now
+    };
+    void setCanvasTop(int top, Repaint when = Repaint::Later);
     bool inView(int top) const;
     // The canvas top as the viewport shows it.
     int shownTop(int top) const;

@@ -18,11 +18,11 @@ template <class R, class F> void forEachField(R &r, F &&f)
     auto &o = r.OptionInfo;
     f(o.FareDir);
     f(o.TapeDir);
-    f(o.UseSeiriNum);
-    for (auto &c : o.SeiriNumColor)
+    f(o.UseTicketNumber);
+    for (auto &c : o.TicketNumberColor)
         f(c);
-    f(o.SeiriNumStyle);
-    f(o.SeiriNumZero);
+    f(o.TicketNumberStyle);
+    f(o.TicketNumberZero);
     f(o.PanelAuto);
     f(o.PanelEach);
     f(o.PanelOffIn);
@@ -46,10 +46,10 @@ template <class R, class F> void forEachField(R &r, F &&f)
     f(o.InfoData);
     f(o.InfoDataColumn);
     f(o.InfoDataCell);
-    f(o.ChimeiBack);
-    f(o.ChimeiFore);
-    f(o.ChimeiFont);
-    f(o.ChimeiBold);
+    f(o.StopNameBack);
+    f(o.StopNameFore);
+    f(o.StopNameFont);
+    f(o.StopNameBold);
     f(o.KeitoSnd);
     f(o.ResetSnd);
     f(o.StepSndAlways);

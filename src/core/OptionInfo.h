@@ -18,10 +18,10 @@ struct OptionInfoRecord
 {
     QString FareDir;
     QString TapeDir;
-    int16_t UseSeiriNum = 1;
-    std::array<uint32_t, 3> SeiriNumColor{0x00FFFFFF, 0x00C0FFC0, 0x00C0FFC0};
-    int16_t SeiriNumStyle = 0;
-    int16_t SeiriNumZero = 0;
+    int16_t UseTicketNumber = 1;
+    std::array<uint32_t, 3> TicketNumberColor{0x00FFFFFF, 0x00C0FFC0, 0x00C0FFC0};
+    int16_t TicketNumberStyle = 0;
+    int16_t TicketNumberZero = 0;
     int16_t PanelAuto = -1;
     int16_t PanelEach = 0;
     int16_t PanelOffIn = -1;
@@ -44,10 +44,10 @@ struct OptionInfoRecord
     int16_t InfoData = 0;
     int16_t InfoDataColumn = 0;
     int16_t InfoDataCell = 0;
-    uint32_t ChimeiBack = 0x00808080;
-    uint32_t ChimeiFore = 0x0000FFFF;
-    int16_t ChimeiFont = -1;
-    int16_t ChimeiBold = 0;
+    uint32_t StopNameBack = 0x00808080;
+    uint32_t StopNameFore = 0x0000FFFF;
+    int16_t StopNameFont = -1;
+    int16_t StopNameBold = 0;
     QString KeitoSnd;
     QString ResetSnd;
     int16_t StepSndAlways = -1;

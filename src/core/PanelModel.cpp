@@ -5,18 +5,50 @@
 
 namespace {
 
+using Drawing = PanelModel::Drawing;
+
 struct Entry
 {
     PanelModel::Kind kind;
     const char *name;
-    int columns;
-    int segmentCells;
+    int columns;      // ticket columns shown, what hy3tool warns against
+    int segmentCells; // also the digit sets of the settings file
+    Drawing drawing;
+    PanelModel::Geometry geometry;
 };
 
+// The 24-cell panel's rows of boxes are not quite evenly spaced.
+constexpr int Led24LabelY[] = {31, 85, 137};
+constexpr int Led24CellY[] = {51, 104, 156};
+constexpr int Led24BoxEdges[] = {26, 82, 135, 189};
+// The 40-cell panel: boxes of 54 pixels from y 26, the labels 4 and the cells 23 into a box.
+constexpr int Led40LabelY[] = {30, 84, 138, 192, 246};
+constexpr int Led40CellY[] = {49, 103, 157, 211, 265};
+constexpr int Led40BoxEdges[] = {26, 80, 134, 188, 242, 296};
+
+// A new model is a row here and a line in cmake/PanelModels.txt; a new kind of drawing also
+// needs its DisplaySink in the display window.
 constexpr Entry Models[] = {
-    {PanelModel::Kind::Led24, "rk24", 24, 24},
-    {PanelModel::Kind::Led40, "rk40", 40, 40},
-    {PanelModel::Kind::Lcd, "rklcd", DataIo::FareColumns, 0},
+    {PanelModel::Kind::Led24,
+     "rk24",
+     24,
+     24,
+     Drawing::SegmentCells,
+     {{614, 269}, {29, 41, 35, 192}, {}, Led24LabelY, Led24CellY, Led24BoxEdges, true}},
+    {PanelModel::Kind::Led40,
+     "rk40",
+     40,
+     40,
+     Drawing::SegmentCells,
+     // the stop name centred on the taller grid
+     {{614, 376}, {29, 65, 35, 192}, {}, Led40LabelY, Led40CellY, Led40BoxEdges, false}},
+    {PanelModel::Kind::Lcd,
+     "rklcd",
+     DataIo::FareColumns,
+     0,
+     Drawing::FareMonitor,
+     // a screen of 640 x 360 in a bezel of 8; the name display is hidden
+     {{656, 376}, {12, 24, 35, 192}, {8, 8, 640, 360}, {}, {}, {}, false}},
 };
 
 const Entry &entry(PanelModel::Kind kind)
@@ -50,6 +82,14 @@ QStringList PanelModel::names()
     return all;
 }
 
+std::vector<PanelModel> PanelModel::all()
+{
+    std::vector<PanelModel> all;
+    for (const Entry &e : Models)
+        all.push_back(PanelModel(e.kind));
+    return all;
+}
+
 QString PanelModel::name() const
 {
     return QLatin1String(entry(m_kind).name);
@@ -65,7 +105,17 @@ int PanelModel::segmentCells() const
     return entry(m_kind).segmentCells;
 }
 
-namespace SeiriNumStyles {
+PanelModel::Drawing PanelModel::drawing() const
+{
+    return entry(m_kind).drawing;
+}
+
+const PanelModel::Geometry &PanelModel::geometry() const
+{
+    return entry(m_kind).geometry;
+}
+
+namespace TicketNumberStyles {
 
 namespace {
 
@@ -108,7 +158,7 @@ QStringList items(int labels)
     return all;
 }
 
-} // namespace SeiriNumStyles
+} // namespace TicketNumberStyles
 
 ModelChoice chooseModel(const QStringList &arguments, const QString &exeBaseName)
 {

@@ -9,7 +9,8 @@
 class RkError : public std::runtime_error
 {
 public:
-    enum Code : int {
+    enum Code : int
+    {
         Overflow = 6,
         OutOfMemory = 7,
         IndexOutOfRange = 9,

@@ -18,7 +18,7 @@ QString numberFamily();
 // Whether a family is among the installed fonts (one look at the list, no alias search).
 bool installed(const QString &family);
 
-// The family the settings name, resolved to what is installed ("ＭＳ ゴシック" → gothicFamily(), ...).
+// A family named in the settings, resolved to what is installed ("ＭＳ ゴシック" → gothicFamily()).
 QString resolveFamily(const QString &requested);
 // A font of the requested family and point size, resolved.
 QFont font(const QString &requested, double pointSize, bool bold = false);

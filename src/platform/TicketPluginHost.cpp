@@ -50,7 +50,7 @@ void TicketPluginHost::setCorpAddList(const QString &path, QComboBox *list)
         list->addItems(plugin->companies);
 }
 
-void TicketPluginHost::drawSeiriken(const QString &path, QPaintDevice *device, QString &chimei,
+void TicketPluginHost::drawSeiriken(const QString &path, QPaintDevice *device, QString &stopName,
                                     const QString &date, const QString &time, int32_t keito,
                                     int16_t seiri, int16_t stop, int16_t corp)
 {
@@ -67,7 +67,7 @@ void TicketPluginHost::drawSeiriken(const QString &path, QPaintDevice *device, Q
     if (!painter.isActive())
         return;
     TicketValues values;
-    values.chimei = chimei;
+    values.stopName = stopName;
     values.date = date;
     values.time = time;
     values.keito = keito;

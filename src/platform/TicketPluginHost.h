@@ -24,8 +24,8 @@ public:
     void setCorpAddList(const QString &path, QComboBox *list);
     // Draws the stop's ticket at the top-left of the device. date is "MM-DD-YYYY" or
     // "YYYY/MM/DD", time "hh:mm:ss"; corp is the company list's index, -1 for none.
-    // chimei is left as it was handed over.
-    void drawSeiriken(const QString &path, QPaintDevice *device, QString &chimei,
+    // stopName is left as it was handed over.
+    void drawSeiriken(const QString &path, QPaintDevice *device, QString &stopName,
                       const QString &date, const QString &time, int32_t keito, int16_t seiri,
                       int16_t stop, int16_t corp);
 };

@@ -2,8 +2,8 @@
 #include "settings/OptionsWindow.h"
 #include "settings/ISettingsHost.h"
 
-#include "controls/StopNameMatrix.h"
 #include "controls/SegmentCell.h"
+#include "controls/StopNameMatrix.h"
 #include "platform/IClock.h"
 #include "platform/IShellOpen.h"
 #include "platform/UserMessages.h"
@@ -25,17 +25,19 @@
 #include <algorithm>
 
 OptionsWindow::OptionsWindow(IResLib &resLib, IClock &clock, IShellOpen &shell, ISettingsHost &host,
-                     UserMessages &messages)
+                             UserMessages &messages, PanelModel model)
     : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::MSWindowsFixedSizeDialogHint),
-      resLib(resLib), clock(clock), shell(shell), host(host), messages(messages)
+      resLib(resLib), clock(clock), shell(shell), host(host), messages(messages), m_model(model)
 {
     setObjectName(QStringLiteral("frmOption"));
     // The client area is sized to hold the OK button whole (it ends at y 368).
     setFixedSize(LayoutWidth, LayoutHeight);
     buildLayout();
     connectHandlers();
-    m_bindings = optionBindings();
+    for (std::vector<OptionBinding> page : {folderBindings(), labelBindings(), cellBindings(),
+                                            stopNameBindings(), soundBindings(), ticketBindings()})
+        m_pages.push_back(std::make_unique<BoundOptionsPage>(std::move(page)));
 }
 
 OptionsWindow::~OptionsWindow() = default;
@@ -43,39 +45,46 @@ OptionsWindow::~OptionsWindow() = default;
 void OptionsWindow::connectHandlers()
 {
     for (int k = 0; k < 6; ++k)
-        connect(Option1[k], &QAbstractButton::toggled, this, [this, k](bool on) {
+        connect(pageButtons[k], &QAbstractButton::toggled, this, [this, k](bool on) {
             if (on)
-                Option1_Click(k);
+                pageClicked(k);
         });
     for (int k = 0; k < 2; ++k)
-        connect(Option5[k], &QAbstractButton::toggled, this, [this, k](bool on) {
+        connect(soundPageButtons[k], &QAbstractButton::toggled, this, [this, k](bool on) {
             if (on)
-                Option5_Click(k);
+                soundPageClicked(k);
         });
     // Check boxes and option buttons fire their rule on every change, also a change made in code.
     connect(Check1, &QCheckBox::stateChanged, this, [this] { Check1_Click(); });
     for (int k = 0; k < 5; ++k)
-        connect(Check3[k], &QCheckBox::stateChanged, this, [this, k] { Check3_Click(k); });
+        connect(infoCellBoxes[k], &QCheckBox::stateChanged, this,
+                [this, k] { infoCellBoxClicked(k); });
     for (int k = 0; k < 8; ++k)
-        connect(Option3[k], &QAbstractButton::toggled, this, [this, k] { Option3_Click(k); });
-    connect(chkUseSeiriPrev, &QCheckBox::stateChanged, this, [this] { chkUseSeiriPrev_Click(); });
+        connect(panelPictureOptions[k], &QAbstractButton::toggled, this,
+                [this, k] { panelPictureClicked(k); });
+    connect(ticketPreviewBox, &QCheckBox::stateChanged, this,
+            [this] { ticketPreviewBoxClicked(); });
 
     for (int k = 0; k < 2; ++k) {
-        connect(Command3[k], &QPushButton::clicked, this, [this, k] { Command3_Click(k); });
+        connect(folderButtons[k], &QPushButton::clicked, this, [this, k] { folderClicked(k); });
         connect(Command10[k], &QPushButton::clicked, this, [this, k] { Command10_Click(k); });
     }
     for (int k = 0; k < 11; ++k)
-        if (cmdSelectSound[k])
-            connect(cmdSelectSound[k], &QPushButton::clicked, this,
-                    [this, k] { cmdSelectSound_Click(k); });
+        if (soundFileButtons[k])
+            connect(soundFileButtons[k], &QPushButton::clicked, this,
+                    [this, k] { soundFileClicked(k); });
     for (int k = 0; k < 3; ++k) {
-        connect(Command6[k], &QPushButton::clicked, this, [this, k] { Command6_Click(k); });
-        connect(Command5[k], &QPushButton::clicked, this, [this, k] { Command5_Click(k); });
-        connect(Command8[k], &QPushButton::clicked, this, [this, k] { Command8_Click(k); });
+        connect(panelFileButtons[k], &QPushButton::clicked, this,
+                [this, k] { panelFileClicked(k); });
+        connect(ticketNumberColorButtons[k], &QPushButton::clicked, this,
+                [this, k] { ticketNumberColorClicked(k); });
+        connect(digitColorButtons[k], &QPushButton::clicked, this,
+                [this, k] { digitColorClicked(k); });
     }
     for (int k = 0; k < 2; ++k)
-        connect(Command9[k], &QPushButton::clicked, this, [this, k] { Command9_Click(k); });
-    connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
+        connect(stopNameColorButtons[k], &QPushButton::clicked, this,
+                [this, k] { stopNameColorClicked(k); });
+    connect(okButton, &QPushButton::clicked, this, [this] { okClicked(); });
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(Command11, &QPushButton::clicked, this, [this] { Command11_Click(); });
     connect(Command7, &QPushButton::clicked, this, [this] { Command7_Click(); });
@@ -83,7 +92,7 @@ void OptionsWindow::connectHandlers()
 
 void OptionsWindow::Form_Load()
 {
-    K_Degit1->setDigitSize(0);
+    sampleCell->setDigitSize(0);
 
     const auto fill = [](QComboBox *combo, int count) {
         combo->clear();
@@ -93,39 +102,39 @@ void OptionsWindow::Form_Load()
     };
     // The information cells name the model's cells; the monitor has none to offer, so its lists
     // name every column only to take any file's index, and the two frames stay disabled.
-    const PanelModel model = host.panelModel();
+    const PanelModel &model = m_model;
     for (int k = 0; k < 4; ++k)
-        fill(Combo4[k], model.columns());
+        fill(infoCellLists[k], model.columns());
     fill(Combo1, 150);
-    fill(Combo4[4], 150);
+    fill(infoCellLists[4], 150);
     AddComboItem();
     Frame5[0]->setEnabled(model.hasSegmentCells());
     Frame5[1]->setEnabled(model.hasInfoCells());
-    Label10->setText(clock.now().date().toString(QStringLiteral("yyyy/MM/dd")));
+    todayLabel->setText(clock.now().date().toString(QStringLiteral("yyyy/MM/dd")));
 }
 
 void OptionsWindow::AddComboItem()
 {
     // Each item ends in the highest number its style shows on this model's panel.
-    Combo2->clear();
-    Combo2->addItems(SeiriNumStyles::items(host.panelModel().columns()));
-    Combo2->setCurrentIndex(0);
+    ticketNumberStyleList->clear();
+    ticketNumberStyleList->addItems(TicketNumberStyles::items(m_model.columns()));
+    ticketNumberStyleList->setCurrentIndex(0);
 }
 
 // ---- pages and enabling rules ----
 
-void OptionsWindow::Option1_Click(int Index)
+void OptionsWindow::pageClicked(int Index)
 {
     for (int k = 0; k < 6; ++k)
-        Frame1[k]->setVisible(k == Index);
-    Frame1[Index]->raise();
+        pages[k]->setVisible(k == Index);
+    pages[Index]->raise();
 }
 
-void OptionsWindow::Option5_Click(int Index)
+void OptionsWindow::soundPageClicked(int Index)
 {
-    Frame2[Index]->setVisible(true);
-    Frame2[Index]->raise();
-    Frame2[1 - Index]->setVisible(false);
+    soundPages[Index]->setVisible(true);
+    soundPages[Index]->raise();
+    soundPages[1 - Index]->setVisible(false);
 }
 
 void OptionsWindow::Check1_Click()
@@ -133,41 +142,41 @@ void OptionsWindow::Check1_Click()
     Frame3->setEnabled(Check1->checkState() != Qt::Unchecked);
 }
 
-void OptionsWindow::Check3_Click(int Index)
+void OptionsWindow::infoCellBoxClicked(int Index)
 {
-    const bool on = Check3[Index]->checkState() != Qt::Unchecked;
+    const bool on = infoCellBoxes[Index]->checkState() != Qt::Unchecked;
     switch (Index) {
     case 0:
-        Combo4[0]->setEnabled(on);
-        Check3[4]->setEnabled(on);
+        infoCellLists[0]->setEnabled(on);
+        infoCellBoxes[4]->setEnabled(on);
         break;
     case 1:
-        Combo4[1]->setEnabled(on);
+        infoCellLists[1]->setEnabled(on);
         break;
     case 2:
-        Combo4[2]->setEnabled(on);
+        infoCellLists[2]->setEnabled(on);
         break;
     case 3:
-        Combo4[3]->setEnabled(on);
-        Combo4[4]->setEnabled(on);
+        infoCellLists[3]->setEnabled(on);
+        infoCellLists[4]->setEnabled(on);
         break;
     default:
         break;
     }
 }
 
-void OptionsWindow::Option3_Click(int)
+void OptionsWindow::panelPictureClicked(int)
 {
-    const bool perState = !Option3[0]->isChecked();
-    for (QGroupBox *f : Frame6) {
+    const bool perState = !panelPictureOptions[0]->isChecked();
+    for (QGroupBox *f : panelPictureFrames) {
         f->setEnabled(perState);
         f->setVisible(perState);
     }
 }
 
-void OptionsWindow::chkUseSeiriPrev_Click()
+void OptionsWindow::ticketPreviewBoxClicked()
 {
-    const bool on = chkUseSeiriPrev->checkState() != Qt::Unchecked;
+    const bool on = ticketPreviewBox->checkState() != Qt::Unchecked;
     for (QGroupBox *f : {Frame10, Frame7}) {
         f->setEnabled(on);
         f->setVisible(on);
@@ -182,8 +191,8 @@ QString OptionsWindow::GetPathString(const QString &strDefPath)
 }
 
 QString OptionsWindow::chooseFile(const QString &title,
-                              std::initializer_list<std::pair<QString, QString>> filters,
-                              const QString &current)
+                                  std::initializer_list<std::pair<QString, QString>> filters,
+                                  const QString &current)
 {
     QString filter;
     for (const auto &[description, pattern] : filters) {
@@ -192,50 +201,50 @@ QString OptionsWindow::chooseFile(const QString &title,
     }
     filter += QChar(0);
     // Where the current choice lies; for none yet, the fare data folder.
-    return resLib.Rk3FileDlg(this, 0, filter, current.isEmpty() ? Text2[0]->text() : current,
+    return resLib.Rk3FileDlg(this, 0, filter, current.isEmpty() ? folderEdits[0]->text() : current,
                              title);
 }
 
-void OptionsWindow::Command3_Click(int Index)
+void OptionsWindow::folderClicked(int Index)
 {
-    const QString folder = GetPathString(Text2[Index]->text());
+    const QString folder = GetPathString(folderEdits[Index]->text());
     if (!folder.isEmpty())
-        Text2[Index]->setText(folder);
+        folderEdits[Index]->setText(folder);
 }
 
 void OptionsWindow::Command10_Click(int Index)
 {
     // The answer may come after the window has gone (the launcher tells only when it ends).
     QPointer<OptionsWindow> self(this);
-    shell.openFolder(Text2[Index]->text(), [self](const QString &reason) {
+    shell.openFolder(folderEdits[Index]->text(), [self](const QString &reason) {
         if (self)
             self->messages({reason, QStringLiteral("フォルダーを開く"), MessageRequest::Ok,
                             MessageRequest::Critical, self->isVisible() ? self.data() : nullptr});
     });
 }
 
-void OptionsWindow::cmdSelectSound_Click(int Index)
+void OptionsWindow::soundFileClicked(int Index)
 {
     const QString file =
         chooseFile(QStringLiteral("サウンドの選択"),
                    {{QStringLiteral("Waveサウンド(*.wav)"), QStringLiteral("*.wav")},
                     {QStringLiteral("MP3サウンド(*.mp3)"), QStringLiteral("*.mp3")},
                     {QStringLiteral("MIDIシーケンス(*.mid)"), QStringLiteral("*.mid")}},
-                   txtSelectSound[Index]->text());
+                   soundFileEdits[Index]->text());
     if (!file.isEmpty())
-        txtSelectSound[Index]->setText(file);
+        soundFileEdits[Index]->setText(file);
 }
 
-void OptionsWindow::Command6_Click(int Index)
+void OptionsWindow::panelFileClicked(int Index)
 {
     const QString file =
         chooseFile(QStringLiteral("パネル画像の選択"),
                    {{QStringLiteral("ビットマップ(*.bmp)"), QStringLiteral("*.bmp")},
                     {QStringLiteral("GIF画像(*.gif)"), QStringLiteral("*.gif")},
                     {QStringLiteral("JPEG画像(*.jpg)"), QStringLiteral("*.jpg")}},
-                   txtSelectPanel[Index]->text());
+                   panelFileEdits[Index]->text());
     if (!file.isEmpty())
-        txtSelectPanel[Index]->setText(file);
+        panelFileEdits[Index]->setText(file);
 }
 
 uint32_t OptionsWindow::btnColor(const ColorButton *btn)
@@ -255,27 +264,27 @@ void OptionsWindow::GetBtnColor(ColorButton *objBtn)
         objBtn->setBackColor(color);
 }
 
-void OptionsWindow::Command5_Click(int Index)
+void OptionsWindow::ticketNumberColorClicked(int Index)
 {
-    GetBtnColor(Command5[Index]);
+    GetBtnColor(ticketNumberColorButtons[Index]);
 }
 
 void OptionsWindow::applyPreviewColors()
 {
-    K_Degit1->setBackColor(Command8[0]->BackColor());
-    K_Degit1->setBaseForeColor(Command8[1]->BackColor());
-    K_Degit1->setDigitForeColor(Command8[2]->BackColor());
+    sampleCell->setBackColor(digitColorButtons[0]->BackColor());
+    sampleCell->setBaseForeColor(digitColorButtons[1]->BackColor());
+    sampleCell->setDigitForeColor(digitColorButtons[2]->BackColor());
 }
 
-void OptionsWindow::Command8_Click(int Index)
+void OptionsWindow::digitColorClicked(int Index)
 {
-    GetBtnColor(Command8[Index]);
+    GetBtnColor(digitColorButtons[Index]);
     applyPreviewColors();
 }
 
-void OptionsWindow::Command9_Click(int Index)
+void OptionsWindow::stopNameColorClicked(int Index)
 {
-    GetBtnColor(Command9[Index]);
+    GetBtnColor(stopNameColorButtons[Index]);
 }
 
 // ---- applying ----
@@ -283,24 +292,24 @@ void OptionsWindow::Command9_Click(int Index)
 void OptionsWindow::SetProp()
 {
     DisplayLook look;
-    look.showSeiriNum = Check1->checkState() != Qt::Unchecked;
-    look.seiriNumStyle = int16_t(Combo2->currentIndex());
-    look.seiriNumZero = int16_t(Check2->checkState());
+    look.showTicketNumber = Check1->checkState() != Qt::Unchecked;
+    look.ticketNumberStyle = int16_t(ticketNumberStyleList->currentIndex());
+    look.ticketNumberZero = int16_t(Check2->checkState());
     for (int k = 0; k < 3; ++k)
-        look.seiriNumColors[k] = Command5[k]->BackColor();
-    look.digitBack = Command8[0]->BackColor();
-    look.digitBase = Command8[1]->BackColor();
-    look.digitFore = Command8[2]->BackColor();
-    look.chimeiBack = Command9[0]->BackColor();
-    look.chimeiFore = Command9[1]->BackColor();
-    look.chimeiFontMode = int16_t(Combo3->currentIndex());
-    look.chimeiFontBold = Check4->checkState() == Qt::Checked;
+        look.ticketNumberColors[k] = ticketNumberColorButtons[k]->BackColor();
+    look.digitBack = digitColorButtons[0]->BackColor();
+    look.digitBase = digitColorButtons[1]->BackColor();
+    look.digitFore = digitColorButtons[2]->BackColor();
+    look.stopNameBack = stopNameColorButtons[0]->BackColor();
+    look.stopNameFore = stopNameColorButtons[1]->BackColor();
+    look.stopNameFontMode = int16_t(stopNameFontList->currentIndex());
+    look.stopNameFontBold = Check4->checkState() == Qt::Checked;
     host.applyDisplayLook(look);
 
-    host.showBacklight(host.backlightState());
+    host.refreshBacklight();
 }
 
-void OptionsWindow::Command4_Click()
+void OptionsWindow::okClicked()
 {
     SetProp();
     // Hiding ends the modal display of the control panel's settings button.
@@ -357,12 +366,12 @@ void OptionsWindow::showEvent(QShowEvent *event)
 
 QString OptionsWindow::fareFolder() const
 {
-    return Text2[0]->text();
+    return folderEdits[0]->text();
 }
 
 QString OptionsWindow::tapeFolder() const
 {
-    return Text2[1]->text();
+    return folderEdits[1]->text();
 }
 
 QString OptionsWindow::soundPath(SoundIndex which, int choice) const
@@ -371,7 +380,7 @@ QString OptionsWindow::soundPath(SoundIndex which, int choice) const
     const int choices = which == TapeSound || which == StepSound ? 3 : 0;
     if (choice < 0 || choice > choices)
         return {};
-    return txtSelectSound[size_t(which + choice)]->text();
+    return soundFileEdits[size_t(which + choice)]->text();
 }
 
 bool OptionsWindow::stepSoundAlways() const
@@ -401,22 +410,22 @@ bool OptionsWindow::chimeSync() const
 
 bool OptionsWindow::infoShown(InfoIndex cell) const
 {
-    return Check3[cell]->isChecked();
+    return infoCellBoxes[cell]->isChecked();
 }
 
 int OptionsWindow::infoCell(InfoIndex cell) const
 {
-    return Combo4[cell]->currentIndex() + 1;
+    return infoCellLists[cell]->currentIndex() + 1;
 }
 
 bool OptionsWindow::stopOrderFromZero() const
 {
-    return Check3[CountFromZeroBox]->isChecked();
+    return infoCellBoxes[CountFromZeroBox]->isChecked();
 }
 
 int OptionsWindow::infoFareColumn() const
 {
-    return Combo4[FareColumnList]->currentIndex() + 1;
+    return infoCellLists[FareColumnList]->currentIndex() + 1;
 }
 
 OptionsWindow::TicketDate OptionsWindow::ticketDate() const
@@ -430,30 +439,30 @@ OptionsWindow::TicketDate OptionsWindow::ticketDate() const
 
 QString OptionsWindow::fixedTicketDate() const
 {
-    return Label10->text();
+    return todayLabel->text();
 }
 
 bool OptionsWindow::ticketPreviewOn() const
 {
-    return chkUseSeiriPrev->isChecked();
+    return ticketPreviewBox->isChecked();
 }
 
 QString OptionsWindow::ticketPluginFile() const
 {
-    return txtSeiriPlgDir->text();
+    return ticketPluginFolderEdit->text();
 }
 
-uint32_t OptionsWindow::seiriNumColor(int state) const
+uint32_t OptionsWindow::ticketNumberColor(int state) const
 {
-    return btnColor(Command5[size_t(state)]);
+    return btnColor(ticketNumberColorButtons[size_t(state)]);
 }
 
-void OptionsWindow::setSeiriNumColor(int state, uint32_t color)
+void OptionsWindow::setTicketNumberColor(int state, uint32_t color)
 {
-    setBtnColor(Command5[size_t(state)], color);
+    setBtnColor(ticketNumberColorButtons[size_t(state)], color);
 }
 
-void OptionsWindow::setSeiriNumShown(bool shown)
+void OptionsWindow::setTicketNumberShown(bool shown)
 {
     Check1->setChecked(shown);
 }
@@ -462,10 +471,11 @@ bool OptionsWindow::userPanelChosen(int state) const
 {
     // The "ユーザーパネル" choice of each state's group.
     static constexpr int userPanelChoice[] = {6, 2, 5};
-    return Option3[1]->isChecked() && Option3[size_t(userPanelChoice[state])]->isChecked();
+    return panelPictureOptions[1]->isChecked() &&
+           panelPictureOptions[size_t(userPanelChoice[state])]->isChecked();
 }
 
 QString OptionsWindow::userPanelFile(int state) const
 {
-    return txtSelectPanel[size_t(state)]->text();
+    return panelFileEdits[size_t(state)]->text();
 }

@@ -2,7 +2,9 @@
 #pragma once
 
 #include "core/OptionInfo.h"
+#include "core/PanelModel.h"
 #include "platform/IResLib.h"
+#include "settings/OptionsPage.h"
 
 #include <QDialog>
 #include <QMessageBox>
@@ -12,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -33,14 +36,6 @@ class QPushButton;
 class QScrollArea;
 class QRadioButton;
 
-// One field of the settings record and its control: collect reads the control into the field
-// (empty for a step that only runs on the way back), apply gives the field to the control.
-struct OptionBinding
-{
-    std::function<void(OptionInfoRecord &)> collect;
-    std::function<void(const OptionInfoRecord &)> apply;
-};
-
 // The options window "オプション". Its controls are the settings store: the other windows read a
 // setting straight from its control when they act. Created once, hidden, and never destroyed
 // while the program runs; OK is the only way out of it.
@@ -49,8 +44,9 @@ class OptionsWindow : public QDialog
     Q_OBJECT
 
 public:
+    // model: how many cells the lists offer and which frames apply.
     OptionsWindow(IResLib &resLib, IClock &clock, IShellOpen &shell, ISettingsHost &host,
-              UserMessages &messages);
+                  UserMessages &messages, PanelModel model);
     ~OptionsWindow() override;
 
     // The colour dialog's 17 custom colours, kept for the whole run (the settings file saves them).
@@ -72,13 +68,14 @@ public:
     };
     enum InfoIndex : int
     {
-        // Check3 and Combo4: the information cells, each a box and the list of its cell.
+        // infoCellBoxes and infoCellLists: the information cells, each a box and the list of its
+        // cell.
         StopOrderCell = 0,
-        SeiriNumCell = 1,
+        TicketNumberCell = 1,
         KeitoNoCell = 2,
         FareColumnCell = 3,
-        CountFromZeroBox = 4, // Check3: the stop order counts from 0
-        FareColumnList = 4,   // Combo4: the fare-file column shown
+        CountFromZeroBox = 4, // infoCellBoxes: the stop order counts from 0
+        FareColumnList = 4,   // infoCellLists: the fare-file column shown
     };
     enum class TicketDate
     {
@@ -90,7 +87,7 @@ public:
     // What the other windows read, straight from the controls at the moment they ask.
     QString fareFolder() const;
     QString tapeFolder() const;
-    // The sound of txtSelectSound(which + choice); choice 0 is the one sound, 1 to 3 the chosen
+    // The sound of soundFileEdits(which + choice); choice 0 is the one sound, 1 to 3 the chosen
     // ones of the tape and stepping sounds. Empty for any other choice.
     QString soundPath(SoundIndex which, int choice = 0) const;
     bool stepSoundAlways() const;
@@ -106,82 +103,82 @@ public:
     bool stopOrderFromZero() const;
     // The fare-file column shown in its cell, 1-based; 0 when none is selected.
     int infoFareColumn() const;
-    // Option4 here is the ticket date; the control panel's Option4 is the backlight.
-    const std::array<QRadioButton *, 3> &ticketDateOption() const { return Option4; }
+    const std::array<QRadioButton *, 3> &ticketDateOption() const { return ticketDateOptions; }
     TicketDate ticketDate() const;
     QString fixedTicketDate() const;
     bool ticketPreviewOn() const;
     QString ticketPluginFile() const;
     // The ticket-number colour for a backlight state (0 OFF, 1 ON1, 2 ON2).
-    uint32_t seiriNumColor(int state) const;
-    void setSeiriNumColor(int state, uint32_t color);
-    void setSeiriNumShown(bool shown);
+    uint32_t ticketNumberColor(int state) const;
+    void setTicketNumberColor(int state, uint32_t color);
+    void setTicketNumberShown(bool shown);
     // Whether a backlight state shows the user's picture, and its file.
     bool userPanelChosen(int state) const;
     QString userPanelFile(int state) const;
 
     // OK, the page buttons with their pages, and the buttons and panes the tests use.
-    QPushButton *Command4 = nullptr;
-    std::array<QPushButton *, 6> Option1{};
-    std::array<QGroupBox *, 6> Frame1{};
-    std::array<QPushButton *, 2> Command3{};
+    QPushButton *okButton = nullptr;
+    std::array<QPushButton *, 6> pageButtons{};
+    std::array<QGroupBox *, 6> pages{};
+    std::array<QPushButton *, 2> folderButtons{};
     std::array<QPushButton *, 2> Command10{};
-    std::array<QPushButton *, 2> Option5{};
-    std::array<QGroupBox *, 2> Frame2{};
+    std::array<QPushButton *, 2> soundPageButtons{};
+    std::array<QGroupBox *, 2> soundPages{};
     QPushButton *Command1 = nullptr;
     QPushButton *Command11 = nullptr;
     QPlainTextEdit *txtPlginComment = nullptr;
 
     // Page 0: fare and announcement folders.
-    std::array<QLineEdit *, 2> Text2{};
+    std::array<QLineEdit *, 2> folderEdits{};
 
     // Page 1: ticket-number labels and panel pictures.
     QCheckBox *Check1 = nullptr;
     QGroupBox *Frame3 = nullptr;
-    std::array<ColorButton *, 3> Command5{};
-    QComboBox *Combo2 = nullptr;
+    std::array<ColorButton *, 3> ticketNumberColorButtons{};
+    QComboBox *ticketNumberStyleList = nullptr;
     QCheckBox *Check2 = nullptr;
-    std::array<QRadioButton *, 8> Option3{};
-    std::array<QGroupBox *, 3> Frame6{};
-    std::array<QLineEdit *, 3> txtSelectPanel{};
-    std::array<QPushButton *, 3> Command6{};
+    std::array<QRadioButton *, 8> panelPictureOptions{};
+    std::array<QGroupBox *, 3> panelPictureFrames{};
+    std::array<QLineEdit *, 3> panelFileEdits{};
+    std::array<QPushButton *, 3> panelFileButtons{};
 
     // Page 2: digit colours and information cells.
-    std::array<ColorButton *, 3> Command8{};
-    SegmentCell *K_Degit1 = nullptr;
-    std::array<QCheckBox *, 5> Check3{};
-    std::array<QComboBox *, 5> Combo4{};
+    std::array<ColorButton *, 3> digitColorButtons{};
+    SegmentCell *sampleCell = nullptr;
+    std::array<QCheckBox *, 5> infoCellBoxes{};
+    std::array<QComboBox *, 5> infoCellLists{};
 
     // Page 3: stop-name display.
-    std::array<ColorButton *, 2> Command9{};
-    QComboBox *Combo3 = nullptr;
+    std::array<ColorButton *, 2> stopNameColorButtons{};
+    QComboBox *stopNameFontList = nullptr;
     QCheckBox *Check4 = nullptr;
 
-    // Page 4: sounds, with the two sub-pages Frame2(1) (stepping) and Frame2(0) (announcements).
-    // There is no txtSelectSound(2) / cmdSelectSound(2): those entries stay null.
-    std::array<QLineEdit *, 11> txtSelectSound{};
-    std::array<QPushButton *, 11> cmdSelectSound{};
+    // Page 4: sounds, with the two sub-pages soundPages(1) (stepping) and soundPages(0)
+    // (announcements). There is no soundFileEdits(2) / soundFileButtons(2): those entries stay
+    // null.
+    std::array<QLineEdit *, 11> soundFileEdits{};
+    std::array<QPushButton *, 11> soundFileButtons{};
     std::array<QRadioButton *, 2> Option6{};
     std::array<QRadioButton *, 4> Option2{};
     QComboBox *Combo1 = nullptr;
     std::array<QRadioButton *, 2> Option7{};
 
     // Page 5: ticket preview.
-    QCheckBox *chkUseSeiriPrev = nullptr;
+    QCheckBox *ticketPreviewBox = nullptr;
     QGroupBox *Frame10 = nullptr;
-    QLineEdit *txtSeiriPlgDir = nullptr;
-    QListWidget *List1 = nullptr;
+    QLineEdit *ticketPluginFolderEdit = nullptr;
+    QListWidget *pluginInfoList = nullptr;
     QGroupBox *Frame7 = nullptr;
-    std::array<QRadioButton *, 3> Option4{};
-    QLabel *Label10 = nullptr;
+    std::array<QRadioButton *, 3> ticketDateOptions{};
+    QLabel *todayLabel = nullptr;
     QPushButton *Command7 = nullptr;
 
-    // Load step: fills the lists and puts today's date into Label10.
+    // Load step: fills the lists and puts today's date into todayLabel.
     void Form_Load();
 
     // Applies the display-related options to the display window and the control panel.
     void SetProp();
-    // Fills Combo2 with the twelve ticket-number styles and selects the first.
+    // Fills ticketNumberStyleList with the twelve ticket-number styles and selects the first.
     void AddComboItem();
     // Folder dialog; empty when cancelled. strDefPath is not used: the dialog never starts there.
     QString GetPathString(const QString &strDefPath);
@@ -189,28 +186,29 @@ public:
     void GetBtnColor(ColorButton *objBtn);
     static uint32_t btnColor(const ColorButton *btn);
     static void setBtnColor(ColorButton *btn, uint32_t color);
-    // Reads a ticket plug-in's capabilities into List1, its remarks, the preview pane's size and
-    // the control panel's company list. 0 when the path is empty or the library refuses it.
+    // Reads a ticket plug-in's capabilities into pluginInfoList, its remarks, the preview pane's
+    // size and the control panel's company list. 0 when the path is empty or the library refuses
+    // it.
     int32_t SetPlgin(const QString &PluginFile);
 
-    // The capability lines List1 shows for a plug-in.
+    // The capability lines pluginInfoList shows for a plug-in.
     static QStringList plgInfoLines(const PlgInfo &info);
 
     // Handlers.
-    void Option1_Click(int Index);
-    void Option5_Click(int Index);
+    void pageClicked(int Index);
+    void soundPageClicked(int Index);
     void Check1_Click();
-    void Check3_Click(int Index);
-    void Option3_Click(int Index);
-    void Command3_Click(int Index);
+    void infoCellBoxClicked(int Index);
+    void panelPictureClicked(int Index);
+    void folderClicked(int Index);
     void Command10_Click(int Index);
-    void cmdSelectSound_Click(int Index);
-    void Command6_Click(int Index);
-    void Command5_Click(int Index);
-    void Command8_Click(int Index);
-    void Command9_Click(int Index);
-    void Command4_Click();
-    void chkUseSeiriPrev_Click();
+    void soundFileClicked(int Index);
+    void panelFileClicked(int Index);
+    void ticketNumberColorClicked(int Index);
+    void digitColorClicked(int Index);
+    void stopNameColorClicked(int Index);
+    void okClicked();
+    void ticketPreviewBoxClicked();
     void Command1_Click();
     void Command11_Click();
     void Command7_Click();
@@ -270,17 +268,24 @@ private:
                        std::initializer_list<std::pair<QString, QString>> filters,
                        const QString &current = {});
     void applyPreviewColors();
-    std::vector<OptionBinding> optionBindings();
+    // Each page's fields with their controls, page by page.
+    std::vector<OptionBinding> folderBindings();
+    std::vector<OptionBinding> labelBindings();
+    std::vector<OptionBinding> cellBindings();
+    std::vector<OptionBinding> stopNameBindings();
+    std::vector<OptionBinding> soundBindings();
+    std::vector<OptionBinding> ticketBindings();
 
     IResLib &resLib;
     IClock &clock;
     IShellOpen &shell;
     ISettingsHost &host;
     UserMessages &messages;
+    const PanelModel m_model;
     QButtonGroup *m_pageGroup = nullptr;
     QScrollArea *m_scroll = nullptr;
     QWidget *m_scrolled = nullptr; // what scrolls: everything but OK
     QButtonGroup *m_soundPageGroup = nullptr;
-    // Every field of OptionInfo with its control, in the order SetOptionInfo gives them back.
-    std::vector<OptionBinding> m_bindings;
+    // The six pages in their order, which is the order SetOptionInfo gives the fields back in.
+    std::vector<std::unique_ptr<OptionsPage>> m_pages;
 };

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The options window and the settings file record: one table binds every field to its control.
+// The options window and the settings file record: each page's table binds its fields to their
+// controls.
 #include "settings/ISettingsHost.h"
 #include "settings/OptionsWindow.h"
 
@@ -145,79 +146,110 @@ OptionBinding then(std::function<void()> step)
 
 } // namespace
 
-std::vector<OptionBinding> OptionsWindow::optionBindings()
+// In the order the controls take their values back: the panel pictures, the preview cell and
+// the plug-in follow the fields they depend on.
+using O = OptionInfoRecord;
+
+std::vector<OptionBinding> OptionsWindow::folderBindings()
 {
-    using O = OptionInfoRecord;
-    // In the order the controls take their values back: the panel pictures, the preview cell
-    // and the plug-in follow the fields they depend on.
     return {
-        bind(&O::FareDir, Text2[0]),
-        bind(&O::TapeDir, Text2[1]),
-        bind(&O::UseSeiriNum, Check1),
-        bind(element(&O::SeiriNumColor, 0), Command5[0]),
-        bind(element(&O::SeiriNumColor, 1), Command5[1]),
-        bind(element(&O::SeiriNumColor, 2), Command5[2]),
-        bind(&O::SeiriNumStyle, Combo2),
-        bind(&O::SeiriNumZero, Check2),
-        bind(&O::PanelAuto, Option3[0]),
-        bind(&O::PanelEach, Option3[1]),
-        bind(&O::PanelOffIn, Option3[7]),
-        bind(&O::PanelOffUser, Option3[6]),
-        bind(&O::PanelOn1In, Option3[3]),
-        bind(&O::PanelOn1User, Option3[2]),
-        bind(&O::PanelOn2In, Option3[4]),
-        bind(&O::PanelOn2User, Option3[5]),
-        bind(element(&O::PanelFile, 0), txtSelectPanel[0]),
-        bind(element(&O::PanelFile, 1), txtSelectPanel[1]),
-        bind(element(&O::PanelFile, 2), txtSelectPanel[2]),
+        bind(&O::FareDir, folderEdits[0]),
+        bind(&O::TapeDir, folderEdits[1]),
+    };
+}
+
+std::vector<OptionBinding> OptionsWindow::labelBindings()
+{
+    return {
+        bind(&O::UseTicketNumber, Check1),
+        bind(element(&O::TicketNumberColor, 0), ticketNumberColorButtons[0]),
+        bind(element(&O::TicketNumberColor, 1), ticketNumberColorButtons[1]),
+        bind(element(&O::TicketNumberColor, 2), ticketNumberColorButtons[2]),
+        bind(&O::TicketNumberStyle, ticketNumberStyleList),
+        bind(&O::TicketNumberZero, Check2),
+        bind(&O::PanelAuto, panelPictureOptions[0]),
+        bind(&O::PanelEach, panelPictureOptions[1]),
+        bind(&O::PanelOffIn, panelPictureOptions[7]),
+        bind(&O::PanelOffUser, panelPictureOptions[6]),
+        bind(&O::PanelOn1In, panelPictureOptions[3]),
+        bind(&O::PanelOn1User, panelPictureOptions[2]),
+        bind(&O::PanelOn2In, panelPictureOptions[4]),
+        bind(&O::PanelOn2User, panelPictureOptions[5]),
+        bind(element(&O::PanelFile, 0), panelFileEdits[0]),
+        bind(element(&O::PanelFile, 1), panelFileEdits[1]),
+        bind(element(&O::PanelFile, 2), panelFileEdits[2]),
         // The panel pictures just set take effect for the backlight state now selected.
-        then([this] { host.showBacklight(host.backlightState()); }),
-        bind(&O::DigitBack, Command8[0]),
-        bind(&O::DigitBase, Command8[1]),
-        bind(&O::DigitFore, Command8[2]),
-        bind(&O::InfoStop, Check3[StopOrderCell]),
-        bind(&O::InfoStopCell, Combo4[StopOrderCell]),
-        bind(&O::InfoStopZero, Check3[CountFromZeroBox]),
-        bind(&O::InfoSeiri, Check3[SeiriNumCell]),
-        bind(&O::InfoSeiriCell, Combo4[SeiriNumCell]),
-        bind(&O::InfoKeito, Check3[KeitoNoCell]),
-        bind(&O::InfoKeitoCell, Combo4[KeitoNoCell]),
-        bind(&O::InfoData, Check3[FareColumnCell]),
-        bind(&O::InfoDataColumn, Combo4[FareColumnList]),
-        bind(&O::InfoDataCell, Combo4[FareColumnCell]),
+        then([this] { host.refreshBacklight(); }),
+    };
+}
+
+std::vector<OptionBinding> OptionsWindow::cellBindings()
+{
+    return {
+        bind(&O::DigitBack, digitColorButtons[0]),
+        bind(&O::DigitBase, digitColorButtons[1]),
+        bind(&O::DigitFore, digitColorButtons[2]),
+        bind(&O::InfoStop, infoCellBoxes[StopOrderCell]),
+        bind(&O::InfoStopCell, infoCellLists[StopOrderCell]),
+        bind(&O::InfoStopZero, infoCellBoxes[CountFromZeroBox]),
+        bind(&O::InfoSeiri, infoCellBoxes[TicketNumberCell]),
+        bind(&O::InfoSeiriCell, infoCellLists[TicketNumberCell]),
+        bind(&O::InfoKeito, infoCellBoxes[KeitoNoCell]),
+        bind(&O::InfoKeitoCell, infoCellLists[KeitoNoCell]),
+        bind(&O::InfoData, infoCellBoxes[FareColumnCell]),
+        bind(&O::InfoDataColumn, infoCellLists[FareColumnList]),
+        bind(&O::InfoDataCell, infoCellLists[FareColumnCell]),
         then([this] { applyPreviewColors(); }),
-        bind(&O::ChimeiBack, Command9[0]),
-        bind(&O::ChimeiFore, Command9[1]),
-        bind(&O::ChimeiFont, Combo3),
-        bind(&O::ChimeiBold, Check4),
-        bind(&O::KeitoSnd, txtSelectSound[KeitoSound]),
-        bind(&O::ResetSnd, txtSelectSound[ResetSound]),
+    };
+}
+
+std::vector<OptionBinding> OptionsWindow::stopNameBindings()
+{
+    return {
+        bind(&O::StopNameBack, stopNameColorButtons[0]),
+        bind(&O::StopNameFore, stopNameColorButtons[1]),
+        bind(&O::StopNameFont, stopNameFontList),
+        bind(&O::StopNameBold, Check4),
+    };
+}
+
+std::vector<OptionBinding> OptionsWindow::soundBindings()
+{
+    return {
+        bind(&O::KeitoSnd, soundFileEdits[KeitoSound]),
+        bind(&O::ResetSnd, soundFileEdits[ResetSound]),
         bind(&O::StepSndSync, Option6[0]),
         bind(&O::StepSndAsync, Option6[1]),
         bind(&O::StepSndAlways, Option2[0]),
         bind(&O::StepSndByData, Option2[1]),
-        bind(&O::StepSnd, txtSelectSound[StepSound]),
+        bind(&O::StepSnd, soundFileEdits[StepSound]),
         bind(&O::StepSndColumn, Combo1),
-        bind(&O::StepSnd1, txtSelectSound[StepSound + 1]),
-        bind(&O::StepSnd2, txtSelectSound[StepSound + 2]),
-        bind(&O::StepSnd3, txtSelectSound[StepSound + 3]),
+        bind(&O::StepSnd1, soundFileEdits[StepSound + 1]),
+        bind(&O::StepSnd2, soundFileEdits[StepSound + 2]),
+        bind(&O::StepSnd3, soundFileEdits[StepSound + 3]),
         bind(&O::TapeSndSync, Option7[0]),
         bind(&O::TapeSndAsync, Option7[1]),
         bind(&O::TapeSndAlways, Option2[2]),
         bind(&O::TapeSndByFlag, Option2[3]),
-        bind(&O::TapeSnd, txtSelectSound[TapeSound]),
-        bind(&O::TapeSnd1, txtSelectSound[TapeSound + 1]),
-        bind(&O::TapeSnd2, txtSelectSound[TapeSound + 2]),
-        bind(&O::TapeSnd3, txtSelectSound[TapeSound + 3]),
-        bind(&O::UseSeiriPrev, chkUseSeiriPrev),
-        bind(&O::SeiriPlgFile, txtSeiriPlgDir),
+        bind(&O::TapeSnd, soundFileEdits[TapeSound]),
+        bind(&O::TapeSnd1, soundFileEdits[TapeSound + 1]),
+        bind(&O::TapeSnd2, soundFileEdits[TapeSound + 2]),
+        bind(&O::TapeSnd3, soundFileEdits[TapeSound + 3]),
+    };
+}
+
+std::vector<OptionBinding> OptionsWindow::ticketBindings()
+{
+    return {
+        bind(&O::UseSeiriPrev, ticketPreviewBox),
+        bind(&O::SeiriPlgFile, ticketPluginFolderEdit),
         bind(&O::DateNow, ticketDateOption()[0]),
         bind(&O::DateKeep, ticketDateOption()[1]),
         bind(&O::DateFixed, ticketDateOption()[2]),
-        bind(&O::FixedDate, Label10),
+        bind(&O::FixedDate, todayLabel),
         // Reloads the plug-in's capabilities, remarks and company names; an empty path loads
         // nothing.
-        then([this] { SetPlgin(txtSeiriPlgDir->text()); }),
+        then([this] { SetPlgin(ticketPluginFolderEdit->text()); }),
     };
 }
 
@@ -225,13 +257,12 @@ void OptionsWindow::GetOptionInfo()
 {
     // A fresh record: a field without a control would show as its default.
     OptionInfo = {};
-    for (const OptionBinding &binding : m_bindings)
-        if (binding.collect)
-            binding.collect(OptionInfo);
+    for (const auto &page : m_pages)
+        page->save(OptionInfo);
 }
 
 void OptionsWindow::SetOptionInfo()
 {
-    for (const OptionBinding &binding : m_bindings)
-        binding.apply(OptionInfo);
+    for (const auto &page : m_pages)
+        page->load(OptionInfo);
 }

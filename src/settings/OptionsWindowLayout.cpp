@@ -197,31 +197,37 @@ void OptionsWindow::buildLayout()
         b->setAutoDefault(false);
         put(b, indexed("Option1", k), 6, pageButtonTops[k], 83, 56);
         m_pageGroup->addButton(b, k);
-        Option1[k] = b;
+        pageButtons[k] = b;
     }
     for (int k = 0; k < 6; ++k) {
-        Frame1[k] =
+        pages[k] =
             frame(this, indexed("Frame1", k), QString::fromUtf8(pageTitles[k]), 97, 5, 533, 333);
-        Frame1[k]->setAutoFillBackground(true);
+        pages[k]->setAutoFillBackground(true);
     }
-    Command4 = button(this, QStringLiteral("Command4"), QStringLiteral("OK"), 533, 343, 92, 25);
+    okButton = button(this, QStringLiteral("Command4"), QStringLiteral("OK"), 533, 343, 92, 25);
     // Enter anywhere in the window means OK, the only way out.
-    Command4->setDefault(true);
-    Command4->setToolTip(QStringLiteral("設定を反映して閉じます（Enter）"));
+    okButton->setDefault(true);
+    okButton->setToolTip(QStringLiteral("設定を反映して閉じます（Enter）"));
 
-    buildPage0(Frame1[0]);
-    buildPage1(Frame1[1]);
-    buildPage2(Frame1[2]);
-    buildPage3(Frame1[3]);
-    buildPage4(Frame1[4]);
-    buildPage5(Frame1[5]);
+    buildPage0(pages[0]);
+    buildPage1(pages[1]);
+    buildPage2(pages[2]);
+    buildPage3(pages[3]);
+    buildPage4(pages[4]);
+    buildPage5(pages[5]);
 
     // Qt's automatic exclusivity spans a frame's nested frames too, so a frame holding another
     // set of radio buttons would merge both sets into one choice. Each set gets its own group.
     const std::initializer_list<std::initializer_list<QRadioButton *>> radioSets = {
-        {Option3[0], Option3[1]}, {Option3[7], Option3[6]}, {Option3[3], Option3[2]},
-        {Option3[4], Option3[5]}, {Option6[0], Option6[1]}, {Option2[0], Option2[1]},
-        {Option7[0], Option7[1]}, {Option2[2], Option2[3]}, {Option4[0], Option4[1], Option4[2]}};
+        {panelPictureOptions[0], panelPictureOptions[1]},
+        {panelPictureOptions[7], panelPictureOptions[6]},
+        {panelPictureOptions[3], panelPictureOptions[2]},
+        {panelPictureOptions[4], panelPictureOptions[5]},
+        {Option6[0], Option6[1]},
+        {Option2[0], Option2[1]},
+        {Option7[0], Option7[1]},
+        {Option2[2], Option2[3]},
+        {ticketDateOptions[0], ticketDateOptions[1], ticketDateOptions[2]}};
     for (const auto &set : radioSets) {
         auto *group = new QButtonGroup(this);
         for (QRadioButton *button : set)
@@ -230,24 +236,25 @@ void OptionsWindow::buildLayout()
 
     // Page 0 in front, matching its selected button. It is shown with the window (showing it
     // now would polish it, and measure its captions, while the window is still hidden).
-    Option1[0]->setChecked(true);
+    pageButtons[0]->setChecked(true);
     for (int k = 1; k < 6; ++k)
-        Frame1[k]->setVisible(false);
+        pages[k]->setVisible(false);
 }
 
 void OptionsWindow::buildPage0(QGroupBox *page)
 {
     Label3[0] = label(page, indexed("Label3", 0),
                       QStringLiteral("運賃データ(*.hy3)のあるフォルダー："), 18, 33);
-    Text2[0] = lineEdit(page, indexed("Text2", 0), 31, 53, 443, 21);
-    Command3[0] = button(page, indexed("Command3", 0), QStringLiteral("..."), 476, 52, 49, 24);
+    folderEdits[0] = lineEdit(page, indexed("Text2", 0), 31, 53, 443, 21);
+    folderButtons[0] = button(page, indexed("Command3", 0), QStringLiteral("..."), 476, 52, 49, 24);
     Command10[0] =
         button(page, indexed("Command10", 0),
                QStringLiteral("上記運賃データの場所をエクスプローラで開く"), 33, 80, 295, 26);
     Label3[1] = label(page, indexed("Label3", 1),
                       QStringLiteral("放送用データ(*****Tp.csv)のあるフォルダー："), 19, 125);
-    Text2[1] = lineEdit(page, indexed("Text2", 1), 32, 142, 443, 21);
-    Command3[1] = button(page, indexed("Command3", 1), QStringLiteral("..."), 477, 141, 49, 24);
+    folderEdits[1] = lineEdit(page, indexed("Text2", 1), 32, 142, 443, 21);
+    folderButtons[1] =
+        button(page, indexed("Command3", 1), QStringLiteral("..."), 477, 141, 49, 24);
     Command10[1] =
         button(page, indexed("Command10", 1),
                QStringLiteral("上記放送用データの場所をエクスプローラで開く"), 35, 169, 295, 26);
@@ -265,13 +272,16 @@ void OptionsWindow::buildPage1(QGroupBox *page)
     Label4[1] = label(Frame3, indexed("Label4", 1),
                       QStringLiteral("整理券番号のバックライトカラー(文字色)"), 10, 66);
     Label4[2] = label(Frame3, indexed("Label4", 2), QStringLiteral("OFF："), 17, 84);
-    Command5[0] = colorButton(Frame3, indexed("Command5", 0), 0x00008000, 11, 97, 64, 18);
+    ticketNumberColorButtons[0] =
+        colorButton(Frame3, indexed("Command5", 0), 0x00008000, 11, 97, 64, 18);
     Label4[3] = label(Frame3, indexed("Label4", 3), QStringLiteral("ON1："), 83, 85);
-    Command5[1] = colorButton(Frame3, indexed("Command5", 1), 0x0000C000, 81, 97, 64, 18);
+    ticketNumberColorButtons[1] =
+        colorButton(Frame3, indexed("Command5", 1), 0x0000C000, 81, 97, 64, 18);
     Label4[4] = label(Frame3, indexed("Label4", 4), QStringLiteral("ON2："), 154, 85);
-    Command5[2] = colorButton(Frame3, indexed("Command5", 2), 0x00C0FFC0, 150, 97, 64, 18);
+    ticketNumberColorButtons[2] =
+        colorButton(Frame3, indexed("Command5", 2), 0x00C0FFC0, 150, 97, 64, 18);
     Label4[5] = label(Frame3, indexed("Label4", 5), QStringLiteral("整理券番号表示設定"), 7, 123);
-    Combo2 = comboBox(Frame3, QStringLiteral("Combo2"), 9, 142, 218);
+    ticketNumberStyleList = comboBox(Frame3, QStringLiteral("Combo2"), 9, 142, 218);
     Check2 = checkBox(Frame3, QStringLiteral("Check2"),
                       QStringLiteral("数字が1桁の番号は頭に0を付け足す"), 11, 178);
 
@@ -281,34 +291,42 @@ void OptionsWindow::buildPage1(QGroupBox *page)
     Check1->setAutoFillBackground(true);
 
     Frame4 = frame(page, QStringLiteral("Frame4"), QStringLiteral("本体パネル"), 248, 19, 279, 260);
-    Option3[0] = radio(Frame4, indexed("Option3", 0),
-                       QStringLiteral("内蔵しているパネルを自動で割り当てる"), 14, 15, true);
-    Option3[1] = radio(Frame4, indexed("Option3", 1), QStringLiteral("個別に設定する"), 14, 34);
+    panelPictureOptions[0] =
+        radio(Frame4, indexed("Option3", 0), QStringLiteral("内蔵しているパネルを自動で割り当てる"),
+              14, 15, true);
+    panelPictureOptions[1] =
+        radio(Frame4, indexed("Option3", 1), QStringLiteral("個別に設定する"), 14, 34);
 
     const QString builtIn = QStringLiteral("内蔵");
     const QString user = QStringLiteral("ユーザーパネル");
     const QString dots = QStringLiteral("...");
-    Frame6[0] = frame(Frame4, indexed("Frame6", 0), QStringLiteral("バックライトOFF時の画像："), 10,
-                      56, 261, 59);
-    Option3[7] = radio(Frame6[0], indexed("Option3", 7), builtIn, 15, 15, true);
-    Option3[6] = radio(Frame6[0], indexed("Option3", 6), user, 109, 15);
-    txtSelectPanel[0] = lineEdit(Frame6[0], indexed("txtSelectPanel", 0), 7, 32, 215);
-    Command6[0] = button(Frame6[0], indexed("Command6", 0), dots, 227, 31, 28, 20);
+    panelPictureFrames[0] = frame(Frame4, indexed("Frame6", 0),
+                                  QStringLiteral("バックライトOFF時の画像："), 10, 56, 261, 59);
+    panelPictureOptions[7] =
+        radio(panelPictureFrames[0], indexed("Option3", 7), builtIn, 15, 15, true);
+    panelPictureOptions[6] = radio(panelPictureFrames[0], indexed("Option3", 6), user, 109, 15);
+    panelFileEdits[0] = lineEdit(panelPictureFrames[0], indexed("txtSelectPanel", 0), 7, 32, 215);
+    panelFileButtons[0] =
+        button(panelPictureFrames[0], indexed("Command6", 0), dots, 227, 31, 28, 20);
 
-    Frame6[1] =
+    panelPictureFrames[1] =
         frame(Frame4, indexed("Frame6", 1), QStringLiteral("ON1の画像："), 10, 121, 261, 63);
-    Option3[3] = radio(Frame6[1], indexed("Option3", 3), builtIn, 16, 18, true);
-    Option3[2] = radio(Frame6[1], indexed("Option3", 2), user, 110, 18);
-    txtSelectPanel[1] = lineEdit(Frame6[1], indexed("txtSelectPanel", 1), 7, 34, 217);
-    Command6[1] = button(Frame6[1], indexed("Command6", 1), dots, 228, 33, 28, 20);
+    panelPictureOptions[3] =
+        radio(panelPictureFrames[1], indexed("Option3", 3), builtIn, 16, 18, true);
+    panelPictureOptions[2] = radio(panelPictureFrames[1], indexed("Option3", 2), user, 110, 18);
+    panelFileEdits[1] = lineEdit(panelPictureFrames[1], indexed("txtSelectPanel", 1), 7, 34, 217);
+    panelFileButtons[1] =
+        button(panelPictureFrames[1], indexed("Command6", 1), dots, 228, 33, 28, 20);
 
-    Frame6[2] =
+    panelPictureFrames[2] =
         frame(Frame4, indexed("Frame6", 2), QStringLiteral("ON2の画像："), 10, 192, 262, 60);
-    Option3[4] = radio(Frame6[2], indexed("Option3", 4), builtIn, 17, 16, true);
-    Option3[5] = radio(Frame6[2], indexed("Option3", 5), user, 110, 15);
-    txtSelectPanel[2] = lineEdit(Frame6[2], indexed("txtSelectPanel", 2), 7, 32, 216);
-    Command6[2] = button(Frame6[2], indexed("Command6", 2), dots, 227, 32, 28, 20);
-    for (QGroupBox *f : Frame6) {
+    panelPictureOptions[4] =
+        radio(panelPictureFrames[2], indexed("Option3", 4), builtIn, 17, 16, true);
+    panelPictureOptions[5] = radio(panelPictureFrames[2], indexed("Option3", 5), user, 110, 15);
+    panelFileEdits[2] = lineEdit(panelPictureFrames[2], indexed("txtSelectPanel", 2), 7, 32, 216);
+    panelFileButtons[2] =
+        button(panelPictureFrames[2], indexed("Command6", 2), dots, 227, 32, 28, 20);
+    for (QGroupBox *f : panelPictureFrames) {
         f->setEnabled(false);
         f->setVisible(false);
     }
@@ -336,17 +354,17 @@ void OptionsWindow::buildPage2(QGroupBox *page)
         10, 19, 514, 55);
     QGroupBox *f = Frame5[0];
     Label6[0] = label(f, indexed("Label6", 0), QStringLiteral("背景色："), 5, 30);
-    Command8[0] = colorButton(f, indexed("Command8", 0), 0x00808080, 47, 26, 65, 19);
+    digitColorButtons[0] = colorButton(f, indexed("Command8", 0), 0x00808080, 47, 26, 65, 19);
     Label6[1] = label(f, indexed("Label6", 1), QStringLiteral("未発光時の文字色："), 116, 31);
-    Command8[1] = colorButton(f, indexed("Command8", 1), 0x00969696, 218, 25, 65, 19);
+    digitColorButtons[1] = colorButton(f, indexed("Command8", 1), 0x00969696, 218, 25, 65, 19);
     Label6[2] = label(f, indexed("Label6", 2), QStringLiteral("発光時の文字色："), 289, 31);
-    Command8[2] = colorButton(f, indexed("Command8", 2), 0x0072D2F8, 380, 27, 65, 19);
+    digitColorButtons[2] = colorButton(f, indexed("Command8", 2), 0x0072D2F8, 380, 27, 65, 19);
     Label6[3] = label(f, indexed("Label6", 3), QStringLiteral("プレビュー"), 452, 11);
-    K_Degit1 = new SegmentCell(resLib, f);
-    K_Degit1->setObjectName(QStringLiteral("K_Degit1"));
-    K_Degit1->move(453, 26);
-    K_Degit1->setUserSet(false);
-    K_Degit1->setValue(DigitValue(QStringLiteral("123")));
+    sampleCell = new SegmentCell(resLib, f);
+    sampleCell->setObjectName(QStringLiteral("K_Degit1"));
+    sampleCell->move(453, 26);
+    sampleCell->setUserSet(false);
+    sampleCell->setValue(DigitValue(QStringLiteral("123")));
 
     Frame5[1] =
         frame(page, indexed("Frame5", 1), QStringLiteral("情報用数字の設定"), 10, 83, 517, 204);
@@ -358,7 +376,7 @@ void OptionsWindow::buildPage2(QGroupBox *page)
     GapCheckBox *stopBox =
         gapBox(0, QStringLiteral("停留所の順番（区間・個数）を、") + ideo(6) + spaces(2) + cellTail,
                19, 29);
-    Check3[4] = checkBox(f, indexed("Check3", 4), QStringLiteral("0から数える"), 373, 30);
+    infoCellBoxes[4] = checkBox(f, indexed("Check3", 4), QStringLiteral("0から数える"), 373, 30);
     GapCheckBox *seiriBox =
         gapBox(1, QStringLiteral("整理券番号を、") + spaces(2) + ideo(6) + cellTail, 19, 61);
     GapCheckBox *keitoBox =
@@ -368,25 +386,25 @@ void OptionsWindow::buildPage2(QGroupBox *page)
                QStringLiteral("データの") + ideo(3) + spaces(2) + ideo(5) +
                    QStringLiteral("列目の値を、") + spaces(2) + ideo(6) + cellTail,
                19, 126);
-    Check3[0] = stopBox;
-    Check3[1] = seiriBox;
-    Check3[2] = keitoBox;
-    Check3[3] = dataBox;
+    infoCellBoxes[0] = stopBox;
+    infoCellBoxes[1] = seiriBox;
+    infoCellBoxes[2] = keitoBox;
+    infoCellBoxes[3] = dataBox;
     // The lists lie over the gaps of the captions, so they are made after the boxes.
-    Combo4[0] = comboBox(f, indexed("Combo4", 0), 191, 27, 55);
-    Combo4[1] = comboBox(f, indexed("Combo4", 1), 113, 60, 55);
-    Combo4[2] = comboBox(f, indexed("Combo4", 2), 102, 92, 55);
-    Combo4[4] = comboBox(f, indexed("Combo4", 4), 94, 125, 55);
-    Combo4[3] = comboBox(f, indexed("Combo4", 3), 218, 124, 55);
-    stopBox->setGapWidgets({Combo4[0]});
-    seiriBox->setGapWidgets({Combo4[1]});
-    keitoBox->setGapWidgets({Combo4[2]});
-    dataBox->setGapWidgets({Combo4[4], Combo4[3]});
+    infoCellLists[0] = comboBox(f, indexed("Combo4", 0), 191, 27, 55);
+    infoCellLists[1] = comboBox(f, indexed("Combo4", 1), 113, 60, 55);
+    infoCellLists[2] = comboBox(f, indexed("Combo4", 2), 102, 92, 55);
+    infoCellLists[4] = comboBox(f, indexed("Combo4", 4), 94, 125, 55);
+    infoCellLists[3] = comboBox(f, indexed("Combo4", 3), 218, 124, 55);
+    stopBox->setGapWidgets({infoCellLists[0]});
+    seiriBox->setGapWidgets({infoCellLists[1]});
+    keitoBox->setGapWidgets({infoCellLists[2]});
+    dataBox->setGapWidgets({infoCellLists[4], infoCellLists[3]});
     // "0から数える" follows its row's caption.
-    Check3[4]->raise();
-    for (QComboBox *c : Combo4)
+    infoCellBoxes[4]->raise();
+    for (QComboBox *c : infoCellLists)
         c->setEnabled(false);
-    Check3[4]->setEnabled(false);
+    infoCellBoxes[4]->setEnabled(false);
     Label7 = label(
         f, QStringLiteral("Label7"),
         QStringLiteral(
@@ -398,16 +416,17 @@ void OptionsWindow::buildPage2(QGroupBox *page)
 void OptionsWindow::buildPage3(QGroupBox *page)
 {
     Label8[0] = label(page, indexed("Label8", 0), QStringLiteral("背景色："), 23, 27);
-    Command9[0] = colorButton(page, indexed("Command9", 0), 0x00808080, 67, 23, 85, 20);
+    stopNameColorButtons[0] = colorButton(page, indexed("Command9", 0), 0x00808080, 67, 23, 85, 20);
     Label8[1] = label(page, indexed("Label8", 1), QStringLiteral("文字色："), 164, 26);
-    Command9[1] = colorButton(page, indexed("Command9", 1), 0x0000FFFF, 209, 22, 85, 20);
+    stopNameColorButtons[1] =
+        colorButton(page, indexed("Command9", 1), 0x0000FFFF, 209, 22, 85, 20);
     Label9 = label(page, QStringLiteral("Label9"), QStringLiteral("フォントオプション："), 25, 67);
-    Combo3 = comboBox(page, QStringLiteral("Combo3"), 127, 64, 251);
-    Combo3->addItems({QStringLiteral("ゴシック体"), QStringLiteral("明朝体"),
-                      QStringLiteral("漢字はゴシック、それ以外は明朝"),
-                      QStringLiteral("漢字は明朝、それ以外はゴシック"),
-                      QStringLiteral("英数字はゴシック、それ以外は明朝")});
-    Combo3->setCurrentIndex(-1);
+    stopNameFontList = comboBox(page, QStringLiteral("Combo3"), 127, 64, 251);
+    stopNameFontList->addItems({QStringLiteral("ゴシック体"), QStringLiteral("明朝体"),
+                                QStringLiteral("漢字はゴシック、それ以外は明朝"),
+                                QStringLiteral("漢字は明朝、それ以外はゴシック"),
+                                QStringLiteral("英数字はゴシック、それ以外は明朝")});
+    stopNameFontList->setCurrentIndex(-1);
     Check4 = checkBox(page, QStringLiteral("Check4"),
                       QStringLiteral("太字（表示の不具合はサポート対象外）"), 135, 93);
 }
@@ -416,10 +435,10 @@ void OptionsWindow::buildPage4(QGroupBox *page)
 {
     // A sound: its text box and, to its right, the "..." button that chooses the file.
     auto sound = [this](QWidget *parent, int i, int x, int y, int width) {
-        txtSelectSound[i] = lineEdit(parent, indexed("txtSelectSound", i), x, y, width);
+        soundFileEdits[i] = lineEdit(parent, indexed("txtSelectSound", i), x, y, width);
         auto *b = button(parent, indexed("cmdSelectSound", i), QStringLiteral("..."), x + width + 2,
                          y - 2, 29, 22);
-        cmdSelectSound[i] = b;
+        soundFileButtons[i] = b;
     };
     const auto caseLabel = [](int n) { return QStringLiteral("「%1」の場合").arg(n); };
 
@@ -432,17 +451,17 @@ void OptionsWindow::buildPage4(QGroupBox *page)
     m_soundPageGroup->setExclusive(true);
     auto *stepButton = new WrapPushButton(QStringLiteral("送り・戻し時のサウンド..."), page);
     auto *tapeButton = new WrapPushButton(QStringLiteral("放送前のサウンド..."), page);
-    Option5[1] = put(stepButton, indexed("Option5", 1), 14, 72, 177, 25);
-    Option5[0] = put(tapeButton, indexed("Option5", 0), 191, 72, 177, 25);
+    soundPageButtons[1] = put(stepButton, indexed("Option5", 1), 14, 72, 177, 25);
+    soundPageButtons[0] = put(tapeButton, indexed("Option5", 0), 191, 72, 177, 25);
     for (int i : {1, 0}) {
-        Option5[i]->setCheckable(true);
-        Option5[i]->setAutoDefault(false);
-        m_soundPageGroup->addButton(Option5[i], i);
+        soundPageButtons[i]->setCheckable(true);
+        soundPageButtons[i]->setAutoDefault(false);
+        m_soundPageGroup->addButton(soundPageButtons[i], i);
     }
 
-    Frame2[1] = frame(page, indexed("Frame2", 1), QStringLiteral("送り・戻し時のサウンド"), 12, 102,
-                      515, 195);
-    Frame2[0] = frame(
+    soundPages[1] = frame(page, indexed("Frame2", 1), QStringLiteral("送り・戻し時のサウンド"), 12,
+                          102, 515, 195);
+    soundPages[0] = frame(
         page, indexed("Frame2", 0),
         QStringLiteral(
             "放送前のサウンド：※音声合成放送機能が有効でない場合は以下の設定は意味を持ちません。"),
@@ -455,7 +474,7 @@ void OptionsWindow::buildPage4(QGroupBox *page)
               17, 300, 416, 30);
 
     // Stepping sounds.
-    QGroupBox *f = Frame2[1];
+    QGroupBox *f = soundPages[1];
     Frame8 = frame(f, QStringLiteral("Frame8"), QStringLiteral("再生方法"), 11, 15, 492, 44);
     // The two ways of playing share one row; each wraps within its half.
     Option6[0] = wrapRadio(Frame8, indexed("Option6", 0),
@@ -489,7 +508,7 @@ void OptionsWindow::buildPage4(QGroupBox *page)
     sound(f, 10, 168, 168, 309);
 
     // Pre-announcement sounds.
-    f = Frame2[0];
+    f = soundPages[0];
     Frame9 = frame(f, QStringLiteral("Frame9"), QStringLiteral("再生方法"), 17, 16, 486, 48);
     Option7[0] = wrapRadio(Frame9, indexed("Option7", 0),
                            QStringLiteral("同期再生(サウンドが完全に再生された後で放送開始)"), 13,
@@ -514,14 +533,14 @@ void OptionsWindow::buildPage4(QGroupBox *page)
     sound(f, 6, 67, 168, 409);
 
     // The stepping sounds' button is the selected one, so its sub-page is in front.
-    Option5[1]->setChecked(true);
-    Frame2[0]->setVisible(false);
+    soundPageButtons[1]->setChecked(true);
+    soundPages[0]->setVisible(false);
 }
 
 void OptionsWindow::buildPage5(QGroupBox *page)
 {
-    chkUseSeiriPrev = checkBox(page, QStringLiteral("chkUseSeiriPrev"),
-                               QStringLiteral("整理券プレビュー機能を使用する"), 22, 15);
+    ticketPreviewBox = checkBox(page, QStringLiteral("chkUseSeiriPrev"),
+                                QStringLiteral("整理券プレビュー機能を使用する"), 22, 15);
 
     Frame10 = frame(page, QStringLiteral("Frame10"), QStringLiteral("整理券プラグイン設定"), 10, 36,
                     516, 176);
@@ -531,7 +550,7 @@ void OptionsWindow::buildPage5(QGroupBox *page)
         QStringLiteral(
             "整理券プラグイン（整理券プレビューを使用しない場合は、何も入れないでください）："),
         14, 18);
-    txtSeiriPlgDir = lineEdit(f, QStringLiteral("txtSeiriPlgDir"), 15, 31, 415, 20);
+    ticketPluginFolderEdit = lineEdit(f, QStringLiteral("txtSeiriPlgDir"), 15, 31, 415, 20);
     Command1 = button(f, QStringLiteral("Command1"), QStringLiteral("..."), 431, 31, 35, 20);
     // "r" in Marlett is a cross. Hosts without Marlett get a plain multiplication sign.
     const bool hasMarlett = Fonts::installed(QStringLiteral("Marlett"));
@@ -541,7 +560,7 @@ void OptionsWindow::buildPage5(QGroupBox *page)
         Command11->setFont(QFont(QStringLiteral("Marlett")));
     Label11 =
         label(f, QStringLiteral("Label11"), QStringLiteral("上記プラグインのプロパティ："), 13, 54);
-    List1 = put(new QListWidget(f), QStringLiteral("List1"), 6, 68, 301, 100);
+    pluginInfoList = put(new QListWidget(f), QStringLiteral("List1"), 6, 68, 301, 100);
     Label13 =
         label(f, QStringLiteral("Label13"), QStringLiteral("上記プラグインの特記事項："), 311, 54);
     txtPlginComment =
@@ -557,11 +576,11 @@ void OptionsWindow::buildPage5(QGroupBox *page)
         QStringLiteral("日付の設定（整理券プラグインが日付の印字をサポートしているときに有効）"),
         10, 219, 516, 109);
     f = Frame7;
-    Option4[0] =
+    ticketDateOptions[0] =
         radio(f, indexed("Option4", 0),
               QStringLiteral("システムの日付を使用（整理券印字と同時に日付を更新、デフォルト）"),
               16, 16, true);
-    Option4[1] =
+    ticketDateOptions[1] =
         radio(f, indexed("Option4", 1),
               QStringLiteral("システムの日付を使用（系統設定した時点の日付を保持）"), 16, 37);
     Label14 = label(
@@ -570,12 +589,13 @@ void OptionsWindow::buildPage5(QGroupBox *page)
                        "整理券の日付変更を行いません。"),
         36, 54, 463, 25);
     Label14->setAttribute(Qt::WA_TranslucentBackground);
-    Option4[2] = radio(f, indexed("Option4", 2), QStringLiteral("右記の日付に固定"), 16, 85);
-    Label10 = label(f, QStringLiteral("Label10"), QString(), 149, 84, 89, 19);
-    Label10->setWordWrap(false);
-    Label10->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    Label10->setLineWidth(1);
-    Label10->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    ticketDateOptions[2] =
+        radio(f, indexed("Option4", 2), QStringLiteral("右記の日付に固定"), 16, 85);
+    todayLabel = label(f, QStringLiteral("Label10"), QString(), 149, 84, 89, 19);
+    todayLabel->setWordWrap(false);
+    todayLabel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    todayLabel->setLineWidth(1);
+    todayLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Command7 =
         button(f, QStringLiteral("Command7"), QStringLiteral("日付選択..."), 242, 83, 78, 21);
 
@@ -602,7 +622,7 @@ void OptionsWindow::fitInto(const QSize &available)
         delete m_scroll;
         m_scroll = nullptr;
         m_scrolled = nullptr;
-        Command4->setGeometry(okPlace);
+        okButton->setGeometry(okPlace);
         setFixedSize(full);
         return;
     }
@@ -611,7 +631,7 @@ void OptionsWindow::fitInto(const QSize &available)
     m_scrolled->setPalette(palette());
     m_scrolled->setAutoFillBackground(true);
     for (QWidget *w : findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
-        if (w == Command4 || w->isWindow())
+        if (w == okButton || w->isWindow())
             continue;
         const bool shown = !w->isHidden();
         w->setParent(m_scrolled);
@@ -627,8 +647,8 @@ void OptionsWindow::fitInto(const QSize &available)
                      std::min(full.height(), std::max(available.height(), 120)));
     setFixedSize(size);
     m_scroll->setGeometry(0, 0, size.width(), size.height() - okRow);
-    Command4->setGeometry(size.width() - okPlace.width() - 7, size.height() - okRow + 4,
+    okButton->setGeometry(size.width() - okPlace.width() - 7, size.height() - okRow + 4,
                           okPlace.width(), okPlace.height());
-    Command4->raise();
+    okButton->raise();
     m_scroll->show();
 }

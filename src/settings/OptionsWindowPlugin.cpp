@@ -47,17 +47,18 @@ int32_t OptionsWindow::SetPlgin(const QString &PluginFile)
         return 0;
 
     resLib.RK4_SetPlgComment(PluginFile, txtPlginComment);
-    List1->clear();
-    List1->addItems(plgInfoLines(info));
+    pluginInfoList->clear();
+    pluginInfoList->addItems(plgInfoLines(info));
 
     host.resizeTicketPreview(info.PrevWidth, info.PrevHeight);
     if (info.CorpSwitch >= 1) {
-        // A drop-down list selects its first item when filled; the drawing call must get -1
-        // until the user chooses a company.
-        QComboBox *companies = host.companyList();
-        const int chosen = companies->currentIndex();
-        resLib.RK4_SetCorpAddList(PluginFile, companies);
-        companies->setCurrentIndex(chosen);
+        // The library fills a list; the control panel is handed its names.
+        QComboBox names;
+        resLib.RK4_SetCorpAddList(PluginFile, &names);
+        QStringList companies;
+        for (int i = 0; i < names.count(); ++i)
+            companies << names.itemText(i);
+        host.addCompanies(companies);
     }
     return 2;
 }
@@ -67,12 +68,12 @@ void OptionsWindow::Command1_Click()
     const QString file =
         chooseFile(QStringLiteral("プラグインの選択"),
                    {{QStringLiteral("整理券プラグイン(*.4SP)"), QStringLiteral("*.4SP")}},
-                   txtSeiriPlgDir->text());
+                   ticketPluginFolderEdit->text());
     if (file.isEmpty())
         return;
-    host.companyList()->clear();
+    host.clearCompanies();
     if (SetPlgin(file) != 0) {
-        txtSeiriPlgDir->setText(file);
+        ticketPluginFolderEdit->setText(file);
         return;
     }
     messages({QStringLiteral("指定したファイルはプラグインでないか、内容が不正です"),
@@ -82,8 +83,8 @@ void OptionsWindow::Command1_Click()
 
 void OptionsWindow::Command11_Click()
 {
-    txtSeiriPlgDir->clear();
-    List1->clear();
+    ticketPluginFolderEdit->clear();
+    pluginInfoList->clear();
     txtPlginComment->clear();
 }
 
@@ -92,8 +93,8 @@ void OptionsWindow::Command7_Click()
     SystemTime date{};
     if (resLib.Call_dlg111(this, date) == 0)
         return;
-    Label10->setText(QStringLiteral("%1/%2/%3")
-                         .arg(date.wYear)
-                         .arg(date.wMonth, 2, 10, QLatin1Char('0'))
-                         .arg(date.wDay, 2, 10, QLatin1Char('0')));
+    todayLabel->setText(QStringLiteral("%1/%2/%3")
+                            .arg(date.wYear)
+                            .arg(date.wMonth, 2, 10, QLatin1Char('0'))
+                            .arg(date.wDay, 2, 10, QLatin1Char('0')));
 }

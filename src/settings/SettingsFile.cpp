@@ -4,9 +4,7 @@
 #include "core/AtomicFile.h"
 #include "core/RkError.h"
 #include "platform/UserMessages.h"
-#include "settings/ISettingsHost.h"
 #include "settings/SettingsLocation.h"
-#include "settings/OptionsWindow.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,10 +22,8 @@ bool meansNoFile(int number)
 
 } // namespace
 
-SettingsFile::SettingsFile(ISettingsHost &host, UserMessages &messages, QString exeFolder,
-                   QString exeBaseName)
-    : host(host), messages(messages), m_exeFolder(std::move(exeFolder)),
-      m_exeBaseName(std::move(exeBaseName))
+SettingsFile::SettingsFile(UserMessages &messages, QString exeFolder, QString exeBaseName)
+    : messages(messages), m_exeFolder(std::move(exeFolder)), m_exeBaseName(std::move(exeBaseName))
 {
 }
 
@@ -47,43 +43,24 @@ void SettingsFile::showMessage(const QString &text)
     messages({text, QStringLiteral("ルミカドVer4")});
 }
 
-SettingsCodec::Record SettingsFile::collect()
+void SettingsFile::showSaveError(const RkError &e)
 {
-    SettingsCodec::Record record;
-    record.DigitInfo = host.digitInfo();
-
-    OptionsWindow &option = host.options();
-    option.GetOptionInfo();
-    record.OptionInfo = option.OptionInfo;
-    record.custColors = option.custColors;
-
-    record.CtrlDataInfo = host.ctrlDataInfo();
-    record.FormInfo = host.formInfo();
-    return record;
+    showMessage(errorText(e.number(), e.description()));
 }
 
-void SettingsFile::apply(const SettingsCodec::Record &record)
+void SettingsFile::showLoadError(const RkError &e)
 {
-    const OptionInfoRecord &o = record.OptionInfo;
-    OptionsWindow &option = host.options();
-    // The colour dialog's block lives for the whole run; the file only fills it.
-    option.custColors = record.custColors;
-    host.applyDigitInfo(record.DigitInfo, o);
-
-    option.OptionInfo = o;
-    option.SetOptionInfo();
-
-    host.applyCtrlDataInfo(record.CtrlDataInfo);
-    host.applyFormInfo(record.FormInfo);
-
-    option.SetProp();
+    if (meansNoFile(e.number()))
+        return;
+    showMessage(errorText(e.number(), e.description()) + crlf +
+                QStringLiteral("モジュール:mdlIniIo.LoadIni()"));
 }
 
-void SettingsFile::SaveIni()
+void SettingsFile::save(const SettingsCodec::Record &record)
 {
     const QString path = settingsPath();
     try {
-        const QByteArray bytes = SettingsCodec::encode(collect());
+        const QByteArray bytes = SettingsCodec::encode(record);
         // Written beside the old file and renamed over it: a failure keeps the old one whole.
         QString reason;
         // The user's configuration folder may not exist before the first quit.
@@ -93,19 +70,11 @@ void SettingsFile::SaveIni()
                 RkError::PathFileAccess,
                 QStringLiteral("%1 に書き込めません。").arg(QDir::toNativeSeparators(path)));
     } catch (const RkError &e) {
-        showMessage(errorText(e.number(), e.description()));
+        showSaveError(e);
     }
 }
 
-void SettingsFile::keepStartPositions(SettingsCodec::Record &record)
-{
-    record.FormInfo = host.formInfo();
-    const SettingsCodec::CtrlData panel = host.ctrlDataInfo();
-    record.CtrlDataInfo.Left = panel.Left;
-    record.CtrlDataInfo.Top = panel.Top;
-}
-
-void SettingsFile::LoadIni()
+std::optional<SettingsFile::Loaded> SettingsFile::load(int segmentCells)
 {
     const SettingsLocation::Paths paths = SettingsLocation::locate(m_exeFolder, m_exeBaseName);
     QString path = paths.settings;
@@ -115,7 +84,7 @@ void SettingsFile::LoadIni()
     if (firstStart)
         path = paths.defaults;
     if (!QFileInfo::exists(path))
-        return;
+        return std::nullopt;
 
     try {
         QFile file(path);
@@ -130,14 +99,9 @@ void SettingsFile::LoadIni()
         file.close();
 
         // The whole file is decoded first: a cut file changes nothing.
-        SettingsCodec::Record record = SettingsCodec::decode(bytes, host.panelModel().segmentCells());
-        if (firstStart)
-            keepStartPositions(record);
-        apply(record);
+        return Loaded{SettingsCodec::decode(bytes, segmentCells), firstStart};
     } catch (const RkError &e) {
-        if (meansNoFile(e.number()))
-            return;
-        showMessage(errorText(e.number(), e.description()) + crlf +
-                    QStringLiteral("モジュール:mdlIniIo.LoadIni()"));
+        showLoadError(e);
+        return std::nullopt;
     }
 }

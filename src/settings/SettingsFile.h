@@ -4,42 +4,48 @@
 #include "core/OptionInfo.h"
 
 #include <QString>
-#include <functional>
+#include <optional>
 
-class ISettingsHost;
+class RkError;
 class UserMessages;
 
-// The settings file (see settingsPath): read once at the end of start-up, written once at
-// quit. Between the two the windows' controls hold the settings.
+// The settings file (see settingsPath): its records and bytes. The program reads it once at
+// the end of start-up and writes it once at quit; what the windows make of a record is the
+// program's affair.
 class SettingsFile
 {
 public:
     // The settings file is found from the executable's folder and base name.
-    SettingsFile(ISettingsHost &host, UserMessages &messages, QString exeFolder, QString exeBaseName);
+    SettingsFile(UserMessages &messages, QString exeFolder, QString exeBaseName);
 
-    // Writes every setting. A failure shows its message and leaves the previous file whole.
-    void SaveIni();
-    // Reads and applies the file; silent when there is none. A file that does not read whole
-    // is refused before anything is applied; a control refusing a value stops the load there.
-    void LoadIni();
+    // Writes the record. A failure shows its message and leaves the previous file whole.
+    void save(const SettingsCodec::Record &record);
+
+    // A record read whole, and whether it came from the install's defaults (a new user's first
+    // start).
+    struct Loaded
+    {
+        SettingsCodec::Record record;
+        bool firstStart = false;
+    };
+    // Reads the file for a model of segmentCells cells; nothing when there is none (silently)
+    // or when it does not read whole (its message shown). A cut file gives nothing to apply.
+    std::optional<Loaded> load(int segmentCells);
+
+    // What stops a load after the read (a control refusing a value) or a save before the
+    // write: the same message as a failure of the file itself.
+    void showLoadError(const RkError &error);
+    void showSaveError(const RkError &error);
 
     // <executable folder>/<executable base name>.in4, or the user's own copy for an installed
     // program (see SettingsLocation).
     QString settingsPath() const;
 
-    // The settings as the windows hold them now, and applying a record to them (the load's
-    // steps after reading). Both throw what the controls throw.
-    SettingsCodec::Record collect();
-    void apply(const SettingsCodec::Record &record);
-
     static QString errorText(int number, const QString &description);
 
 private:
     void showMessage(const QString &text);
-    // Gives the record the windows' present places: defaults do not know this screen.
-    void keepStartPositions(SettingsCodec::Record &record);
 
-    ISettingsHost &host;
     UserMessages &messages;
     QString m_exeFolder;
     QString m_exeBaseName;

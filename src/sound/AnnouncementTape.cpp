@@ -24,8 +24,9 @@ const QString engineUnreachable = QStringLiteral(
 
 } // namespace
 
-AnnouncementTape::AnnouncementTape(IResLib &resLib, ISpeechEngine &speech, SoundPlayer &snd, ITapeHost &host)
-    : m_resLib(resLib), m_speech(speech), m_snd(snd), m_host(host)
+AnnouncementTape::AnnouncementTape(IResLib &resLib, ISpeechEngine &speech, SoundPlayer &snd,
+                                   ITapeHost &host)
+    : m_resLib(resLib), m_speech(speech), m_sound(snd), m_host(host)
 {
 }
 
@@ -143,13 +144,13 @@ const TapeLine *AnnouncementTape::line(int32_t Pos) const
 int16_t AnnouncementTape::GetTapeSndFlag(int32_t Pos) const
 {
     const TapeLine *l = line(Pos);
-    return l ? l->SndFlag : 0;
+    return l ? l->SndFlag : int16_t(0);
 }
 
 int16_t AnnouncementTape::GetTapeStepFlag(int32_t Pos) const
 {
     const TapeLine *l = line(Pos);
-    return l ? l->StepFlag : 0;
+    return l ? l->StepFlag : int16_t(0);
 }
 
 QString AnnouncementTape::flagSound(int32_t Pos)
@@ -169,7 +170,7 @@ void AnnouncementTape::TapeNext()
     }
     const QString chime = m_host.chimeAlways() ? m_host.chimePath(0) : flagSound(TapePos);
     if (!chime.isEmpty())
-        m_snd.PlaySnd(chime, chimeForward, m_host.chimeSync() ? -1 : 0, 0);
+        m_sound.PlaySnd(chime, chimeForward, m_host.chimeSync() ? -1 : 0, 0);
     TapeSpeak(TapePos);
 }
 
@@ -182,7 +183,7 @@ void AnnouncementTape::TapeBack()
     }
     const QString chime = flagSound(TapePos);
     if (!chime.isEmpty())
-        m_snd.PlaySnd(chime, chimeBack, m_host.chimeSync() ? -1 : 0, 0);
+        m_sound.PlaySnd(chime, chimeBack, m_host.chimeSync() ? -1 : 0, 0);
     TapeSpeak(TapePos);
 }
 

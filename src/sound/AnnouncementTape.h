@@ -54,7 +54,7 @@ private:
 
     IResLib &m_resLib;
     ISpeechEngine &m_speech;
-    SoundPlayer &m_snd;
+    SoundPlayer &m_sound;
     ITapeHost &m_host;
 
     std::vector<TapeLine> TapeData; // rows 1..TapeCount at 0..TapeCount-1

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 // A set of sound devices addressed by alias, each holding at most one opened sound. The Qt
 // implementation plays through Qt Multimedia; tests use a fake that records the commands.
@@ -33,6 +34,11 @@ public:
     // Loudness of every alias, 0 (silent) to 1 (as recorded); kept for sounds opened later.
     virtual void setVolume(double volume) { m_volume = volume; }
     double volume() const { return m_volume; }
+    // True while the sound server the device played on has gone away and none listens yet:
+    // nothing can be heard meanwhile.
+    virtual bool serverLost() const { return false; }
+    // Told each time the server goes (true) and comes back (false).
+    virtual void setServerHandler(std::function<void(bool lost)> handler) { (void)handler; }
 
 private:
     double m_volume = 1.0;

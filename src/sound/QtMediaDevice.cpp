@@ -3,8 +3,12 @@
 
 #include "platform/IClock.h"
 #include "sound/MidiRenderer.h"
+#include "sound/PulseOutput.h"
+#include "sound/SoundClip.h"
 
 #include <QAudioOutput>
+#include <QDateTime>
+#include <QFileInfo>
 #include <QMediaPlayer>
 #include <QTimer>
 #include <QUrl>
@@ -53,12 +57,79 @@ struct QtMediaDevice::Player
 struct QtMediaDevice::Channel
 {
     std::vector<std::unique_ptr<Player>> players;
-    Player *current = nullptr; // the opened sound; none while the alias is closed
+    Player *current = nullptr;             // the opened sound; none while the alias is closed
+    std::shared_ptr<const SoundClip> clip; // or the opened sound as a kept clip
+};
+
+struct QtMediaDevice::KeptClip
+{
+    std::shared_ptr<const SoundClip> clip; // none: the file is not one to keep
+    QDateTime modified;
+    qint64 size = -1;
+    quint64 lastUse = 0;
 };
 
 QtMediaDevice::QtMediaDevice(IClock &clock, QObject *parent)
-    : QObject(parent), m_clock(clock), m_midi(std::make_unique<MidiRenderer>())
+    : QObject(parent), m_clock(clock), m_midi(std::make_unique<MidiRenderer>()),
+      m_pulse(std::make_unique<PulseOutput>())
 {
+    connect(m_pulse.get(), &PulseOutput::availabilityChanged, this, [this](bool available) {
+        if (m_serverHandler)
+            m_serverHandler(!available);
+    });
+    // Connected once the event loop runs, after the windows have been shown, so the first
+    // sound finds the connection made.
+    QTimer::singleShot(0, this, &QtMediaDevice::prepare);
+}
+
+void QtMediaDevice::prepare()
+{
+    m_pulse->start();
+}
+
+bool QtMediaDevice::serverReady() const
+{
+    return m_pulse->ready();
+}
+
+bool QtMediaDevice::serverLost() const
+{
+    return m_pulse->lost();
+}
+
+void QtMediaDevice::setServerHandler(std::function<void(bool lost)> handler)
+{
+    m_serverHandler = std::move(handler);
+}
+
+std::shared_ptr<const SoundClip> QtMediaDevice::clipFor(const QString &path)
+{
+    // Decoded again when the file has changed since.
+    const QFileInfo info(path);
+    KeptClip &kept = m_clips[path];
+    kept.lastUse = ++m_uses;
+    if (kept.size == info.size() && kept.modified == info.lastModified())
+        return kept.clip;
+    kept.size = info.size();
+    kept.modified = info.lastModified();
+    kept.clip = SoundClip::decode(path, clipBytes);
+    // The clips used longest ago make way.
+    for (;;) {
+        qint64 total = 0;
+        auto oldest = m_clips.end();
+        for (auto it = m_clips.begin(); it != m_clips.end(); ++it) {
+            if (!it->second.clip)
+                continue;
+            total += it->second.clip->samples.size();
+            if (it->first != path &&
+                (oldest == m_clips.end() || it->second.lastUse < oldest->second.lastUse))
+                oldest = it;
+        }
+        if (total <= clipsBytes || oldest == m_clips.end())
+            break;
+        m_clips.erase(oldest);
+    }
+    return m_clips[path].clip;
 }
 
 QtMediaDevice::~QtMediaDevice() = default;
@@ -66,6 +137,7 @@ QtMediaDevice::~QtMediaDevice() = default;
 void QtMediaDevice::setVolume(double volume)
 {
     IMediaDevice::setVolume(std::clamp(volume, 0.0, 1.0));
+    m_pulse->setVolume(this->volume());
     for (const auto &[alias, channel] : m_channels)
         for (const auto &player : channel->players)
             player->output.setVolume(float(this->volume()));
@@ -327,6 +399,10 @@ void QtMediaDevice::silence(Player &p, bool release)
 void QtMediaDevice::close(const QString &alias)
 {
     Channel *ch = find(alias);
+    if (ch && ch->clip) {
+        ch->clip.reset();
+        m_pulse->silence(alias);
+    }
     if (!ch || !ch->current)
         return;
     // The player keeps its file loaded for the next time it is asked for.
@@ -342,6 +418,15 @@ bool QtMediaDevice::open(const QString &alias, const QString &path, MediaType ty
     if (!slot)
         slot = std::make_unique<Channel>();
     close(alias);
+    // A sound to keep plays on the server's own stream while one has been reached (and plays
+    // nothing while it is away); a MIDI file, a long sound or one libsndfile does not read
+    // goes to a player.
+    if (type != MediaType::Sequencer && (m_pulse->ready() || m_pulse->lost())) {
+        if (auto clip = clipFor(path)) {
+            slot->clip = std::move(clip);
+            return true;
+        }
+    }
     Player &p = playerFor(*slot, path, type == MediaType::Sequencer);
     // A file still loading counts as open; one known to be broken does not.
     if (p.failed)
@@ -397,6 +482,15 @@ bool QtMediaDevice::waitForEnd(Player &p)
 void QtMediaDevice::play(const QString &alias, bool fromStart, bool sync)
 {
     Channel *ch = find(alias);
+    if (ch && ch->clip) {
+        if (!fromStart && m_pulse->playing(alias))
+            return;
+        m_pulse->play(alias, ch->clip);
+        ++m_clipsPlayed;
+        if (sync)
+            m_clock.waitUntil([&] { return !m_pulse->playing(alias); }, -1);
+        return;
+    }
     if (!ch || !ch->current)
         return;
     Player *p = ch->current;
@@ -433,13 +527,17 @@ void QtMediaDevice::play(const QString &alias, bool fromStart, bool sync)
 void QtMediaDevice::stop(const QString &alias)
 {
     Channel *ch = find(alias);
-    if (ch && ch->current)
+    if (ch && ch->clip)
+        m_pulse->silence(alias);
+    else if (ch && ch->current)
         silence(*ch->current, false);
 }
 
 bool QtMediaDevice::playing(const QString &alias) const
 {
     const Channel *ch = find(alias);
+    if (ch && ch->clip)
+        return m_pulse->playing(alias);
     // A MIDI sound still rendering counts: it starts as soon as it is rendered.
     return ch && ch->current && !ch->current->output.isMuted() &&
            (ch->current->busy() || ch->current->playWhenRendered);

@@ -4,12 +4,15 @@
 #include "sound/IMediaDevice.h"
 
 #include <QObject>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
 
 class IClock;
 class MidiRenderer;
+class PulseOutput;
+struct SoundClip;
 
 // Each alias holds players of its own for the files it has played lately, so the channels play
 // independently and a sound played again reuses its loaded pipeline. A player is rewound as soon
@@ -23,6 +26,12 @@ class MidiRenderer;
 // than being stopped, since stopping waits on the back end. A MIDI file is rendered to samples
 // once (MidiRenderer) and plays like a WAV file; where it cannot be, the back end plays the file
 // itself, and such a MIDI player lets its soundfont go soon after its sound has ended.
+//
+// Where a PulseAudio server listens, a short sound libsndfile reads (WAV, MP3, ...) skips all
+// of that: it is decoded once, kept, and played on a stream of its alias kept open
+// (PulseOutput), so a click neither builds nor stops a pipeline. When that server goes away
+// nothing plays (the sound server handler hears of it) until one listens again, and the next
+// sound plays on the new one.
 class QtMediaDevice : public QObject, public IMediaDevice
 {
     Q_OBJECT
@@ -36,6 +45,13 @@ public:
     void stop(const QString &alias) override;
     bool playing(const QString &alias) const override;
     void setVolume(double volume) override;
+    bool serverLost() const override;
+    void setServerHandler(std::function<void(bool lost)> handler) override;
+
+    // Connects to the sound server now rather than at the first sound.
+    void prepare();
+    // A PulseAudio server listens: short sounds play as kept clips.
+    bool serverReady() const;
 
     // Longest a synchronous sound may take to load.
     static constexpr int openTimeoutMs = 3000;
@@ -54,11 +70,16 @@ public:
     // How soon after a file's last ready player was taken another is made; by then the step
     // that took it has been drawn.
     static constexpr int spareDelayMs = 200;
+    // Decoded sounds kept, in bytes of samples; a longer sound streams through a player.
+    static constexpr qint64 clipBytes = 8 << 20;
+    static constexpr qint64 clipsBytes = 24 << 20;
 
     // How many players have been made so far, and how many are kept now (each one pipeline of
     // the back end).
     int playersMade() const { return m_playersMade; }
     int playersKept() const;
+    // How many sounds played as kept clips.
+    int clipsPlayed() const { return m_clipsPlayed; }
 
 private:
     struct Player;
@@ -76,10 +97,16 @@ private:
     bool waitForEnd(Player &p);
     void unload(Player &p);
     void silence(Player &p, bool release);
+    std::shared_ptr<const SoundClip> clipFor(const QString &path);
+    struct KeptClip;
 
     IClock &m_clock;
     std::unique_ptr<MidiRenderer> m_midi;
     std::map<QString, std::unique_ptr<Channel>> m_channels;
+    std::unique_ptr<PulseOutput> m_pulse;
+    std::map<QString, KeptClip> m_clips;
+    std::function<void(bool)> m_serverHandler;
+    int m_clipsPlayed = 0;
     int m_playersMade = 0;
     quint64 m_uses = 0;
 };

@@ -10,11 +10,13 @@ ReadingSpeech::ReadingSpeech(ISpeechEngine &engine, std::shared_ptr<KanaReading>
     : m_engine(engine), m_reading(reading ? std::move(reading) : std::make_shared<KanaReading>())
 {
     m_engine.setUnavailableHandler([this] { reportUnavailable(); });
+    m_engine.setAvailableAgainHandler([this] { reportAvailableAgain(); });
 }
 
 ReadingSpeech::~ReadingSpeech()
 {
     m_engine.setUnavailableHandler({});
+    m_engine.setAvailableAgainHandler({});
     if (m_loader) {
         // Opening the dictionary maps a file: it ends in milliseconds.
         m_loader->wait();

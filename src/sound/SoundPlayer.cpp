@@ -47,7 +47,7 @@ std::optional<IMediaDevice::MediaType> SoundPlayer::mediaTypeOf(const QString &F
 }
 
 void SoundPlayer::PlaySnd(const QString &FileName, const QString &Channel, int16_t Sync,
-                        int16_t WaitMs)
+                          int16_t WaitMs)
 {
     // A missing file leaves whatever plays on the channel alone.
     if (FileName.isEmpty() || !PathUtil::isOrdinaryFile(FileName))

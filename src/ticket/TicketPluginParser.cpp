@@ -469,6 +469,187 @@ QString decodeUtf8(QByteArrayView bytes)
     return text;
 }
 
+const InfoKey *infoKeyNamed(QStringView name)
+{
+    for (const InfoKey &k : InfoKeys) {
+        if (name == QStringView(k.name))
+            return &k;
+    }
+    return nullptr;
+}
+
+// Length and characters, before the line means anything.
+void checkCharacters(int lineNo, const QString &line)
+{
+    if (line.size() > TicketPluginParser::MaxLineLength)
+        refuseAt(lineNo, QStringLiteral("行が長すぎます"));
+    for (QChar c : line) {
+        if (c.category() == QChar::Other_Control && c != u'\t')
+            refuseAt(lineNo, QStringLiteral("制御文字があります"));
+    }
+}
+
+// The remarks as written, without the blank lines around them.
+QString remarksText(QStringList lines)
+{
+    while (!lines.isEmpty() && lines.first().trimmed().isEmpty())
+        lines.removeFirst();
+    while (!lines.isEmpty() && lines.last().trimmed().isEmpty())
+        lines.removeLast();
+    return lines.join(u'\n');
+}
+
+// Takes the lines of one file in order; what a line means depends on the section it is in.
+class PluginReader
+{
+public:
+    void readLine(int lineNo, QString line)
+    {
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+        checkCharacters(lineNo, line);
+        const QString trimmed = line.trimmed();
+        if (!m_seenMagic)
+            readMagic(lineNo, trimmed);
+        else if (!enterSection(lineNo, trimmed))
+            readBody(lineNo, line, trimmed);
+    }
+
+    TicketPlugin finish()
+    {
+        if (!m_seenMagic)
+            refuse(QStringLiteral("整理券プラグインではありません"));
+        if (!m_seen[Section::Info] || !m_seen[Section::Ticket])
+            refuse(QStringLiteral("[info] と [ticket] の節が要ります"));
+        m_plugin.remarks = remarksText(m_remarks);
+        if (m_plugin.remarks.size() > TicketPluginParser::MaxRemarksLength)
+            refuse(QStringLiteral("特記事項が長すぎます"));
+        checkDeclarations(m_plugin);
+        return std::move(m_plugin);
+    }
+
+private:
+    void readMagic(int lineNo, const QString &trimmed)
+    {
+        if (isSkipped(trimmed))
+            return;
+        if (!trimmed.startsWith(QStringLiteral("RK4SP ")))
+            refuseAt(lineNo, QStringLiteral("整理券プラグインではありません（先頭行は RK4SP 1）"));
+        if (trimmed != QStringLiteral("RK4SP 1"))
+            refuseAt(lineNo, QStringLiteral("この版の整理券プラグインには対応していません"));
+        m_seenMagic = true;
+    }
+
+    // Whether the line opens a section. In the remarks, brackets that name no section are text.
+    bool enterSection(int lineNo, const QString &trimmed)
+    {
+        const auto name = headerName(trimmed);
+        if (!name)
+            return false;
+        const auto next = sectionNamed(*name);
+        if (!next && m_section == Section::Remarks)
+            return false;
+        if (!next)
+            refuseAt(lineNo, QStringLiteral("不明な節「[%1]」です").arg(*name));
+        if (m_seen[*next])
+            refuseAt(lineNo, QStringLiteral("節「[%1]」が二度あります").arg(*name));
+        if (m_section == Section::None && *next != Section::Info)
+            refuseAt(lineNo, QStringLiteral("最初の節は [info] です"));
+        // The ticket's size must be known before anything is placed on it.
+        if (m_section == Section::Info)
+            checkInfoComplete(m_infoGiven);
+        m_seen[*next] = true;
+        m_section = *next;
+        return true;
+    }
+
+    void readBody(int lineNo, const QString &line, const QString &trimmed)
+    {
+        // The remarks keep every line, blank ones and those that start with # too.
+        if (m_section == Section::Remarks) {
+            m_remarks << line;
+            return;
+        }
+        if (isSkipped(trimmed))
+            return;
+        switch (m_section) {
+        case Section::None:
+            refuseAt(lineNo, QStringLiteral("節の外に書かれています"));
+        case Section::Info:
+            readInfo(lineNo, trimmed);
+            break;
+        case Section::Companies:
+            readCompany(lineNo, trimmed);
+            break;
+        case Section::Ticket:
+            readElement(lineNo, line);
+            break;
+        case Section::Remarks:
+            break;
+        }
+    }
+
+    void readInfo(int lineNo, const QString &trimmed)
+    {
+        const qsizetype eq = trimmed.indexOf(u'=');
+        const QString key = trimmed.left(eq).trimmed();
+        const InfoKey *k = infoKeyNamed(key);
+        if (eq < 0 || !k)
+            refuseAt(lineNo, QStringLiteral("不明なキー「%1」です").arg(key));
+        if (m_infoGiven[key])
+            refuseAt(lineNo, QStringLiteral("キー「%1」が二度あります").arg(key));
+        const auto v = number(trimmed.mid(eq + 1).trimmed(), k->min, k->max);
+        if (!v)
+            refuseAt(
+                lineNo,
+                QStringLiteral("%1 は %2 から %3 の整数です").arg(key).arg(k->min).arg(k->max));
+        m_plugin.info.*(k->field) = int32_t(*v);
+        m_infoGiven[key] = true;
+    }
+
+    void readCompany(int lineNo, const QString &trimmed)
+    {
+        if (m_plugin.companies.size() >= TicketPluginParser::MaxCompanies)
+            refuseAt(lineNo, QStringLiteral("社名が多すぎます"));
+        if (trimmed.size() > TicketPluginParser::MaxCompanyLength)
+            refuseAt(lineNo, QStringLiteral("社名が長すぎます"));
+        m_plugin.companies << trimmed;
+    }
+
+    void readElement(int lineNo, const QString &line)
+    {
+        if (m_plugin.elements.size() >= size_t(TicketPluginParser::MaxElements))
+            refuseAt(lineNo, QStringLiteral("要素が多すぎます"));
+        ElementLine e = tokenize(line, lineNo);
+        Attributes a(e, lineNo, QSize(m_plugin.info.PrevWidth, m_plugin.info.PrevHeight));
+        m_plugin.elements.push_back(element(a, e.kind, lineNo));
+        a.finish();
+    }
+
+    TicketElement element(Attributes &a, const QString &kind, int lineNo)
+    {
+        if (kind == u"text")
+            return parseText(a);
+        if (kind == u"box")
+            return parseBox(a);
+        if (kind == u"rule")
+            return parseRule(a);
+        if (kind != u"barcode")
+            refuseAt(lineNo, QStringLiteral("不明な要素「%1」です").arg(kind));
+        if (++m_barcodes > TicketPluginParser::MaxBarcodes)
+            refuseAt(lineNo, QStringLiteral("バーコードが多すぎます"));
+        return parseBarcode(a);
+    }
+
+    TicketPlugin m_plugin;
+    Section m_section = Section::None;
+    bool m_seenMagic = false;
+    std::map<Section, bool> m_seen;
+    std::map<QString, bool> m_infoGiven;
+    QStringList m_remarks;
+    int m_barcodes = 0;
+};
+
 } // namespace
 
 TicketPlugin TicketPluginParser::parse(QByteArrayView bytes)
@@ -481,137 +662,10 @@ TicketPlugin TicketPluginParser::parse(QByteArrayView bytes)
     if (lines.size() > MaxLines)
         refuse(QStringLiteral("行が多すぎます"));
 
-    TicketPlugin plugin;
-    Section section = Section::None;
-    bool seenMagic = false;
-    std::map<Section, bool> seen;
-    std::map<QString, bool> infoGiven;
-    QStringList remarks;
-    int barcodes = 0;
-
-    for (int n = 0; n < lines.size(); ++n) {
-        const int lineNo = n + 1;
-        QString line = lines[n];
-        if (line.endsWith(u'\r'))
-            line.chop(1);
-        if (line.size() > MaxLineLength)
-            refuseAt(lineNo, QStringLiteral("行が長すぎます"));
-        for (QChar c : line) {
-            if (c.category() == QChar::Other_Control && c != u'\t')
-                refuseAt(lineNo, QStringLiteral("制御文字があります"));
-        }
-        const QString trimmed = line.trimmed();
-
-        if (!seenMagic) {
-            if (isSkipped(trimmed))
-                continue;
-            if (!trimmed.startsWith(QStringLiteral("RK4SP ")))
-                refuseAt(lineNo,
-                         QStringLiteral("整理券プラグインではありません（先頭行は RK4SP 1）"));
-            if (trimmed != QStringLiteral("RK4SP 1"))
-                refuseAt(lineNo, QStringLiteral("この版の整理券プラグインには対応していません"));
-            seenMagic = true;
-            continue;
-        }
-
-        if (const auto name = headerName(trimmed)) {
-            const auto next = sectionNamed(*name);
-            if (next || section != Section::Remarks) {
-                if (!next)
-                    refuseAt(lineNo, QStringLiteral("不明な節「[%1]」です").arg(*name));
-                if (seen[*next])
-                    refuseAt(lineNo, QStringLiteral("節「[%1]」が二度あります").arg(*name));
-                if (section == Section::None && *next != Section::Info)
-                    refuseAt(lineNo, QStringLiteral("最初の節は [info] です"));
-                // The ticket's size must be known before anything is placed on it.
-                if (section == Section::Info)
-                    checkInfoComplete(infoGiven);
-                seen[*next] = true;
-                section = *next;
-                continue;
-            }
-        }
-
-        switch (section) {
-        case Section::None:
-            if (!isSkipped(trimmed))
-                refuseAt(lineNo, QStringLiteral("節の外に書かれています"));
-            break;
-        case Section::Remarks:
-            remarks << line;
-            break;
-        case Section::Info: {
-            if (isSkipped(trimmed))
-                break;
-            const qsizetype eq = trimmed.indexOf(u'=');
-            const QString key = trimmed.left(eq).trimmed();
-            const InfoKey *k = nullptr;
-            for (const InfoKey &candidate : InfoKeys) {
-                if (key == QStringView(candidate.name))
-                    k = &candidate;
-            }
-            if (eq < 0 || !k)
-                refuseAt(lineNo, QStringLiteral("不明なキー「%1」です").arg(key));
-            if (infoGiven[key])
-                refuseAt(lineNo, QStringLiteral("キー「%1」が二度あります").arg(key));
-            const auto v = number(trimmed.mid(eq + 1).trimmed(), k->min, k->max);
-            if (!v)
-                refuseAt(
-                    lineNo,
-                    QStringLiteral("%1 は %2 から %3 の整数です").arg(key).arg(k->min).arg(k->max));
-            plugin.info.*(k->field) = int32_t(*v);
-            infoGiven[key] = true;
-            break;
-        }
-        case Section::Companies:
-            if (isSkipped(trimmed))
-                break;
-            if (plugin.companies.size() >= MaxCompanies)
-                refuseAt(lineNo, QStringLiteral("社名が多すぎます"));
-            if (trimmed.size() > MaxCompanyLength)
-                refuseAt(lineNo, QStringLiteral("社名が長すぎます"));
-            plugin.companies << trimmed;
-            break;
-        case Section::Ticket: {
-            if (isSkipped(trimmed))
-                break;
-            if (plugin.elements.size() >= size_t(MaxElements))
-                refuseAt(lineNo, QStringLiteral("要素が多すぎます"));
-            ElementLine e = tokenize(line, lineNo);
-            Attributes a(e, lineNo, QSize(plugin.info.PrevWidth, plugin.info.PrevHeight));
-            if (e.kind == u"text")
-                plugin.elements.emplace_back(parseText(a));
-            else if (e.kind == u"box")
-                plugin.elements.emplace_back(parseBox(a));
-            else if (e.kind == u"rule")
-                plugin.elements.emplace_back(parseRule(a));
-            else if (e.kind == u"barcode") {
-                if (++barcodes > MaxBarcodes)
-                    refuseAt(lineNo, QStringLiteral("バーコードが多すぎます"));
-                plugin.elements.emplace_back(parseBarcode(a));
-            } else
-                refuseAt(lineNo, QStringLiteral("不明な要素「%1」です").arg(e.kind));
-            a.finish();
-            break;
-        }
-        }
-    }
-
-    if (!seenMagic)
-        refuse(QStringLiteral("整理券プラグインではありません"));
-    if (!seen[Section::Info] || !seen[Section::Ticket])
-        refuse(QStringLiteral("[info] と [ticket] の節が要ります"));
-
-    while (!remarks.isEmpty() && remarks.first().trimmed().isEmpty())
-        remarks.removeFirst();
-    while (!remarks.isEmpty() && remarks.last().trimmed().isEmpty())
-        remarks.removeLast();
-    plugin.remarks = remarks.join(u'\n');
-    if (plugin.remarks.size() > MaxRemarksLength)
-        refuse(QStringLiteral("特記事項が長すぎます"));
-
-    checkDeclarations(plugin);
-    return plugin;
+    PluginReader reader;
+    for (int n = 0; n < lines.size(); ++n)
+        reader.readLine(n + 1, lines[n]);
+    return reader.finish();
 }
 
 TicketPlugin TicketPluginParser::load(const QString &path)

@@ -135,7 +135,7 @@ QString TicketTemplate::expand(const TicketValues &values) const
         }
         switch (*p.field) {
         case Field::Chimei:
-            out += values.chimei;
+            out += values.stopName;
             break;
         case Field::Corp:
             out += values.corp;

@@ -9,7 +9,7 @@
 // What one drawing call prints.
 struct TicketValues
 {
-    QString chimei;
+    QString stopName;
     QString date; // "MM-DD-YYYY" or "YYYY/MM/DD"
     QString time; // "hh:mm:ss"
     QString corp; // the company name chosen

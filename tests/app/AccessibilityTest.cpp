@@ -21,12 +21,12 @@ TEST_F(AccessibilityTest, AStepRenamesTheCellsAndTheStopName)
 {
     writePlainRoute(QStringLiteral("5"), 3);
     setRoute(QStringLiteral("5"), QString());
-    EXPECT_EQ(accessibleName(form().Digit[3]), QStringLiteral("整理券 3 103円"));
-    click(ctl().Command2[1]);
-    EXPECT_EQ(accessibleName(form().Digit[3]), QStringLiteral("整理券 3 203円"));
-    EXPECT_EQ(accessibleName(form().Digit[24]), QStringLiteral("整理券 24 224円"));
-    EXPECT_EQ(accessibleName(form().ChimeiCtl), QStringLiteral("停留所2"));
-    QAccessibleInterface *stop = QAccessible::queryAccessibleInterface(form().ChimeiCtl);
+    EXPECT_EQ(accessibleName(form().segmentCells[3]), QStringLiteral("整理券 3 103円"));
+    click(controlPanel().stepButtons[1]);
+    EXPECT_EQ(accessibleName(form().segmentCells[3]), QStringLiteral("整理券 3 203円"));
+    EXPECT_EQ(accessibleName(form().segmentCells[24]), QStringLiteral("整理券 24 224円"));
+    EXPECT_EQ(accessibleName(form().stopNameMatrix), QStringLiteral("停留所2"));
+    QAccessibleInterface *stop = QAccessible::queryAccessibleInterface(form().stopNameMatrix);
     EXPECT_EQ(stop->text(QAccessible::Description), QStringLiteral("停留所名"));
 }
 
@@ -35,21 +35,22 @@ TEST_F(AccessibilityTest, DigitListsAreNamedByTheirPlace)
     const char *route[] = {"系統 万の位", "系統 千の位", "系統 百の位", "系統 十の位",
                            "系統 一の位"};
     for (int i = 0; i < 5; ++i)
-        EXPECT_EQ(accessibleName(ctl().List2[i]), QString::fromUtf8(route[i]));
+        EXPECT_EQ(accessibleName(controlPanel().routeDigitLists[i]), QString::fromUtf8(route[i]));
     const char *section[] = {"区間 百の位", "区間 十の位", "区間 一の位"};
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(accessibleName(ctl().List3[i]), QString::fromUtf8(section[i]));
+        EXPECT_EQ(accessibleName(controlPanel().sectionDigitLists[i]),
+                  QString::fromUtf8(section[i]));
 }
 
 TEST_F(AccessibilityTest, ScrollBarsTellTheirNameAndTheValueAsShown)
 {
-    ReversedScrollBar *speed = ctl().HScroll1[0];
+    ReversedScrollBar *speed = controlPanel().scrollBars[0];
     speed->setValue(1500);
     QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(speed->bar());
     ASSERT_NE(iface, nullptr);
     EXPECT_EQ(iface->role(), QAccessible::ScrollBar);
     EXPECT_EQ(iface->text(QAccessible::Name), QStringLiteral("ｽｸﾛｰﾙ速度"));
-    EXPECT_EQ(accessibleName(ctl().HScroll1[1]->bar()), QStringLiteral("ｽｸﾛｰﾙ間隔"));
+    EXPECT_EQ(accessibleName(controlPanel().scrollBars[1]->bar()), QStringLiteral("ｽｸﾛｰﾙ間隔"));
     QAccessibleValueInterface *value = iface->valueInterface();
     ASSERT_NE(value, nullptr);
     // The inner bar holds the reflected 501; the reader hears what the label beside it shows.
@@ -58,7 +59,7 @@ TEST_F(AccessibilityTest, ScrollBarsTellTheirNameAndTheValueAsShown)
     EXPECT_EQ(value->maximumValue().toInt(), 2000);
     value->setCurrentValue(7);
     EXPECT_EQ(speed->value(), 7);
-    EXPECT_EQ(ctl().Label1[0]->text(), QStringLiteral("7"));
+    EXPECT_EQ(controlPanel().scrollValues[0]->text(), QStringLiteral("7"));
     value->setCurrentValue(5000); // out of range: refused, not thrown
     EXPECT_EQ(speed->value(), 7);
 }
@@ -67,11 +68,11 @@ TEST_F(AccessibilityTest, ScrollBarsTellTheirNameAndTheValueAsShown)
 // green, yellow and grey buttons alike, and nothing differs without the focus.
 TEST_F(AccessibilityTest, FocusRingShowsOnEveryButtonColour)
 {
-    ctl().show();
-    ctl().activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&ctl()));
-    for (BackColorButton *button :
-         {ctl().cmdTapeNext, ctl().Command2[1], ctl().CommandButton1[5]}) {
+    controlPanel().show();
+    controlPanel().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&controlPanel()));
+    for (BackColorButton *button : {controlPanel().tapeNextButton, controlPanel().stepButtons[1],
+                                    controlPanel().keypadButtons[5]}) {
         button->setEnabled(true);
         button->setFocusPolicy(Qt::StrongFocus);
         button->clearFocus();

@@ -15,29 +15,30 @@ protected:
         // Three built-in pictures told apart, and three label colours.
         const QColor colors[] = {Qt::darkGray, Qt::darkGreen, Qt::darkBlue};
         for (int i = 0; i < 3; ++i) {
-            form().imgRes[i] = QImage(614, 269, QImage::Format_RGB32);
-            form().imgRes[i].fill(colors[i]);
+            form().backlightPictures[i] = QImage(614, 269, QImage::Format_RGB32);
+            form().backlightPictures[i].fill(colors[i]);
         }
-        OptionsWindow::setBtnColor(opt().Command5[0], 0x00FFFFFF);
-        OptionsWindow::setBtnColor(opt().Command5[1], 0x0000C0FF); // #FFC000
-        OptionsWindow::setBtnColor(opt().Command5[2], 0x00C0FFC0);
-        click(ctl().Option4[0]);
+        OptionsWindow::setBtnColor(opt().ticketNumberColorButtons[0], 0x00FFFFFF);
+        OptionsWindow::setBtnColor(opt().ticketNumberColorButtons[1], 0x0000C0FF); // #FFC000
+        OptionsWindow::setBtnColor(opt().ticketNumberColorButtons[2], 0x00C0FFC0);
+        click(controlPanel().backlightButtons[0]);
         messages.clear();
     }
 
     // "個別に設定する", and for the state the user panel (true) or the built-in one.
     void chooseEach(int state, bool userPanel, const QString &file = {})
     {
-        select({opt().Option3[0], opt().Option3[1]}, 1);
+        select({opt().panelPictureOptions[0], opt().panelPictureOptions[1]}, 1);
         static constexpr int builtIn[] = {7, 3, 4};
         static constexpr int user[] = {6, 2, 5};
-        select({opt().Option3[builtIn[state]], opt().Option3[user[state]]}, userPanel ? 1 : 0);
-        opt().txtSelectPanel[state]->setText(file);
+        select({opt().panelPictureOptions[builtIn[state]], opt().panelPictureOptions[user[state]]},
+               userPanel ? 1 : 0);
+        opt().panelFileEdits[state]->setText(file);
     }
 
     QColor labelColor(int i)
     {
-        return form().lblSeiriNum[i]->palette().color(QPalette::WindowText);
+        return form().ticketNumberLabels[i]->palette().color(QPalette::WindowText);
     }
     bool labelsAre(const QColor &c)
     {
@@ -51,13 +52,14 @@ protected:
 TEST_F(ControlPanelBacklightTest, AutomaticAssignmentShowsTheBuiltInPictureOfTheState)
 {
     chooseEach(1, true, writeFile(QStringLiteral("user.bmp"), "x"));
-    select({opt().Option3[0], opt().Option3[1]}, 0);
+    select({opt().panelPictureOptions[0], opt().panelPictureOptions[1]}, 0);
     const QColor label0 = labelColor(0);
     for (int state : {1, 2, 0}) {
-        click(ctl().Option4[state]);
-        EXPECT_EQ(form().picture(), form().imgRes[state]);
-        EXPECT_TRUE(labelsAre(ColorRef::toQColor(OptionsWindow::btnColor(opt().Command5[state]))));
-        EXPECT_EQ(ctl().Option4Group->checkedId(), state);
+        click(controlPanel().backlightButtons[state]);
+        EXPECT_EQ(form().picture(), form().backlightPictures[state]);
+        EXPECT_TRUE(labelsAre(
+            ColorRef::toQColor(OptionsWindow::btnColor(opt().ticketNumberColorButtons[state]))));
+        EXPECT_EQ(controlPanel().backlightGroup->checkedId(), state);
     }
     EXPECT_EQ(labelColor(0), label0);
     EXPECT_TRUE(tp.pictures.loads.isEmpty());
@@ -73,16 +75,16 @@ TEST_F(ControlPanelBacklightTest, UserPanelIsLoadedAndAMissingOneOnlyRecolours)
     chooseEach(1, true, file);
     chooseEach(2, true, path(QStringLiteral("missing.bmp")));
 
-    click(ctl().Option4[1]);
+    click(controlPanel().backlightButtons[1]);
     EXPECT_EQ(form().picture(), user);
-    click(ctl().Option4[2]);
+    click(controlPanel().backlightButtons[2]);
     EXPECT_EQ(form().picture(), user); // unchanged, silently
     EXPECT_TRUE(labelsAre(QColor(0xC0, 0xFF, 0xC0)));
     EXPECT_TRUE(messages.empty());
     EXPECT_EQ(tp.pictures.loads, QStringList{file});
 
     chooseEach(2, true, QString()); // an empty path is missing too
-    click(ctl().Option4[2]);
+    click(controlPanel().backlightButtons[2]);
     EXPECT_TRUE(messages.empty());
 }
 
@@ -103,10 +105,10 @@ TEST_F(ControlPanelBacklightTest, PictureErrorsShowTheirCodeAndTextAndTheLabelsS
     };
     for (const auto &[code, text] : cases) {
         tp.pictures.errors[file] = code;
-        click(ctl().Option4[0]);
+        click(controlPanel().backlightButtons[0]);
         const QImage before = form().picture();
         messages.clear();
-        click(ctl().Option4[2]);
+        click(controlPanel().backlightButtons[2]);
         ASSERT_EQ(messages.size(), 1u) << code;
         EXPECT_EQ(messages[0].text, QStringLiteral("エラーです。\r\n\r\nエラーコード：") +
                                         QString::number(code) + text);
@@ -115,17 +117,17 @@ TEST_F(ControlPanelBacklightTest, PictureErrorsShowTheirCodeAndTextAndTheLabelsS
         EXPECT_EQ(messages[0].buttons, MessageRequest::Ok);
         EXPECT_EQ(form().picture(), before);
         EXPECT_TRUE(labelsAre(QColor(0xC0, 0xFF, 0xC0)));
-        EXPECT_TRUE(ctl().Option4[2]->isChecked());
+        EXPECT_TRUE(controlPanel().backlightButtons[2]->isChecked());
     }
 }
 
 TEST_F(ControlPanelBacklightTest, OffOnOffRestoresPictureAndColourExactly)
 {
-    click(ctl().Option4[0]);
+    click(controlPanel().backlightButtons[0]);
     const QImage offPicture = form().picture();
-    click(ctl().Option4[1]);
+    click(controlPanel().backlightButtons[1]);
     EXPECT_TRUE(labelsAre(QColor(0xFF, 0xC0, 0x00)));
-    click(ctl().Option4[0]);
+    click(controlPanel().backlightButtons[0]);
     EXPECT_EQ(form().picture(), offPicture);
     EXPECT_TRUE(labelsAre(Qt::white));
 }

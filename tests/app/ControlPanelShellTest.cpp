@@ -21,35 +21,35 @@ class ControlPanelShellTest : public ControlPanelTest
 TEST_F(ControlPanelShellTest, LoadTitlesTheDisplayWindowAndShapesTheKeys)
 {
     EXPECT_EQ(form().windowTitle(), QStringLiteral("ルミカド - 型番:rk24"));
-    EXPECT_EQ(ctl().windowTitle(), QStringLiteral("集中操作盤"));
-    EXPECT_EQ(ctl().size(), QSize(353, 173));
-    for (BackColorButton *key : ctl().CommandButton1) {
+    EXPECT_EQ(controlPanel().windowTitle(), QStringLiteral("集中操作盤"));
+    EXPECT_EQ(controlPanel().size(), QSize(353, 173));
+    for (BackColorButton *key : controlPanel().keypadButtons) {
         const QRegion region = key->mask();
         EXPECT_EQ(region.boundingRect(), QRect(2, 2, 26, 23)) << key->objectName().toStdString();
         EXPECT_FALSE(region.contains(QPoint(2, 2)));
         EXPECT_TRUE(region.contains(QPoint(3, 2)));
     }
-    EXPECT_EQ(ctl().findChild<QWidget *>(QStringLiteral("CommandButton1(10)")),
-              ctl().CommandButton1[10]);
+    EXPECT_EQ(controlPanel().findChild<QWidget *>(QStringLiteral("CommandButton1(10)")),
+              controlPanel().keypadButtons[10]);
 }
 
 TEST_F(ControlPanelShellTest, QuitAnsweredNoKeepsEverything)
 {
     answer = QMessageBox::No;
-    EXPECT_FALSE(ctl().close());
+    EXPECT_FALSE(controlPanel().close());
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, QStringLiteral("ルミカドを終了しますか？"));
     EXPECT_EQ(messages[0].title, QStringLiteral("ルミカドの終了確認"));
     EXPECT_EQ(messages[0].buttons, MessageRequest::YesNo);
     EXPECT_EQ(messages[0].icon, MessageRequest::Question);
-    EXPECT_TRUE(ctl().isVisible());
+    EXPECT_TRUE(controlPanel().isVisible());
     EXPECT_TRUE(form().isVisible());
     EXPECT_FALSE(tp->quitRequested());
     EXPECT_FALSE(tp.speech.log.contains(QStringLiteral("release")));
 
     // Escape does not close the panel either.
-    QTest::keyClick(&ctl(), Qt::Key_Escape);
-    EXPECT_TRUE(ctl().isVisible());
+    QTest::keyClick(&controlPanel(), Qt::Key_Escape);
+    EXPECT_TRUE(controlPanel().isVisible());
     EXPECT_EQ(messages.size(), 1u);
 }
 
@@ -60,7 +60,7 @@ TEST_F(ControlPanelShellTest, QuitAnsweredYesClosesTheSoundsReleasesTheVoiceAndE
     // The settings are on disk before the engine is let go, which may hang.
     bool savedBeforeRelease = false;
     tp.speech.onRelease = [&] { savedBeforeRelease = QFile::exists(tp.settingsPath()); };
-    EXPECT_TRUE(ctl().close());
+    EXPECT_TRUE(controlPanel().close());
     EXPECT_TRUE(savedBeforeRelease);
     EXPECT_TRUE(tp->quitRequested());
     EXPECT_EQ(tp.media.log.filter(QStringLiteral("close ")).size(), 4);
@@ -76,62 +76,65 @@ TEST_F(ControlPanelShellTest, QuitAnsweredYesClosesTheSoundsReleasesTheVoiceAndE
 
 TEST_F(ControlPanelShellTest, ScrollBarsRunTheirHandlerOnlyOnAChange)
 {
-    StopNameMatrix *chimei = form().ChimeiCtl;
-    EXPECT_EQ(ctl().Label1[0]->text(), QStringLiteral("1"));
-    EXPECT_EQ(ctl().Label1[1]->text(), QStringLiteral("0"));
-    EXPECT_EQ(chimei->Speed(), 5);
-    EXPECT_EQ(chimei->ScrollStartWait(), 1500);
+    StopNameMatrix *stopName = form().stopNameMatrix;
+    EXPECT_EQ(controlPanel().scrollValues[0]->text(), QStringLiteral("1"));
+    EXPECT_EQ(controlPanel().scrollValues[1]->text(), QStringLiteral("0"));
+    EXPECT_EQ(stopName->Speed(), 5);
+    EXPECT_EQ(stopName->ScrollStartWait(), 1500);
 
-    ctl().HScroll1[0]->setValue(1); // no change, no handler
-    EXPECT_EQ(chimei->Speed(), 5);
+    controlPanel().scrollBars[0]->setValue(1); // no change, no handler
+    EXPECT_EQ(stopName->Speed(), 5);
 
     // The bars are reversed: the left arrow raises the value.
-    QTest::mouseClick(ctl().HScroll1[0]->bar(), Qt::LeftButton, {}, QPoint(3, 6));
-    EXPECT_EQ(ctl().HScroll1[0]->value(), 2);
-    EXPECT_EQ(ctl().Label1[0]->text(), QStringLiteral("2"));
-    EXPECT_EQ(chimei->Speed(), 2);
-    EXPECT_EQ(chimei->ScrollStartWait(), 0);
+    QTest::mouseClick(controlPanel().scrollBars[0]->bar(), Qt::LeftButton, {}, QPoint(3, 6));
+    EXPECT_EQ(controlPanel().scrollBars[0]->value(), 2);
+    EXPECT_EQ(controlPanel().scrollValues[0]->text(), QStringLiteral("2"));
+    EXPECT_EQ(stopName->Speed(), 2);
+    EXPECT_EQ(stopName->ScrollStartWait(), 0);
 
-    ctl().HScroll1[1]->setValue(3000);
-    EXPECT_EQ(ctl().Label1[1]->text(), QStringLiteral("3000"));
-    EXPECT_EQ(chimei->ScrollStartWait(), 3000);
-    EXPECT_EQ(chimei->Speed(), 2);
-    QTest::mouseClick(ctl().HScroll1[1]->bar(), Qt::LeftButton, {}, QPoint(90, 6));
-    EXPECT_EQ(ctl().HScroll1[1]->value(), 2999);
+    controlPanel().scrollBars[1]->setValue(3000);
+    EXPECT_EQ(controlPanel().scrollValues[1]->text(), QStringLiteral("3000"));
+    EXPECT_EQ(stopName->ScrollStartWait(), 3000);
+    EXPECT_EQ(stopName->Speed(), 2);
+    QTest::mouseClick(controlPanel().scrollBars[1]->bar(), Qt::LeftButton, {}, QPoint(90, 6));
+    EXPECT_EQ(controlPanel().scrollBars[1]->value(), 2999);
 }
 
 TEST_F(ControlPanelShellTest, PreviewToggleWidensAndNarrowsKeepingTheLeftEdge)
 {
     // Where the wide panel fits: only a screen edge moves it (see ScreenPlacementTest).
-    ctl().move(QGuiApplication::primaryScreen()->availableGeometry().topLeft() + QPoint(10, 10));
-    const int left = ctl().x();
+    controlPanel().move(QGuiApplication::primaryScreen()->availableGeometry().topLeft() +
+                        QPoint(10, 10));
+    const int left = controlPanel().x();
     const int border = 6; // the classic dialog border
-    click(ctl().Check4);
-    EXPECT_EQ(ctl().width() + border, 600);
-    EXPECT_EQ(ctl().Check4->text(), QStringLiteral("<<"));
-    EXPECT_EQ(ctl().Check4->toolTip(), QStringLiteral("整理券プレビューを隠します"));
-    EXPECT_EQ(ctl().x(), left);
-    EXPECT_TRUE(ctl().rect().contains(ctl().picSeirikenPrev->geometry()));
-    EXPECT_TRUE(ctl().rect().contains(ctl().Combo1->geometry()));
-    click(ctl().Check4);
-    EXPECT_EQ(ctl().width() + border, 359);
-    EXPECT_EQ(ctl().Check4->text(), QStringLiteral(">>"));
-    EXPECT_EQ(ctl().Check4->toolTip(), QStringLiteral("整理券プレビューを開きます"));
-    EXPECT_EQ(ctl().x(), left);
+    click(controlPanel().previewToggle);
+    EXPECT_EQ(controlPanel().width() + border, 600);
+    EXPECT_EQ(controlPanel().previewToggle->text(), QStringLiteral("<<"));
+    EXPECT_EQ(controlPanel().previewToggle->toolTip(),
+              QStringLiteral("整理券プレビューを隠します"));
+    EXPECT_EQ(controlPanel().x(), left);
+    EXPECT_TRUE(controlPanel().rect().contains(controlPanel().ticketPreview->geometry()));
+    EXPECT_TRUE(controlPanel().rect().contains(controlPanel().companyChoice->geometry()));
+    click(controlPanel().previewToggle);
+    EXPECT_EQ(controlPanel().width() + border, 359);
+    EXPECT_EQ(controlPanel().previewToggle->text(), QStringLiteral(">>"));
+    EXPECT_EQ(controlPanel().previewToggle->toolTip(),
+              QStringLiteral("整理券プレビューを開きます"));
+    EXPECT_EQ(controlPanel().x(), left);
 }
 
 TEST_F(ControlPanelShellTest, RightClickOnThePreviewOpensTheMenuAndCopyPutsThePaneOnTheClipboard)
 {
-    click(ctl().Check4);
-    QTest::mouseClick(ctl().picSeirikenPrev, Qt::LeftButton, {}, QPoint(10, 10));
-    EXPECT_FALSE(ctl().MnuHide->isVisible());
-    QTest::mouseClick(ctl().picSeirikenPrev, Qt::RightButton, {}, QPoint(10, 10));
-    EXPECT_TRUE(ctl().MnuHide->isVisible());
-    EXPECT_EQ(ctl().MnuHideCopy->text(), QStringLiteral("コピー(&C)"));
-    ctl().MnuHide->hide();
+    click(controlPanel().previewToggle);
+    QTest::mouseClick(controlPanel().ticketPreview, Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_FALSE(controlPanel().previewMenu->isVisible());
+    QTest::mouseClick(controlPanel().ticketPreview, Qt::RightButton, {}, QPoint(10, 10));
+    EXPECT_TRUE(controlPanel().previewMenu->isVisible());
+    EXPECT_EQ(controlPanel().previewCopyAction->text(), QStringLiteral("コピー(&C)"));
+    controlPanel().previewMenu->hide();
 
     QGuiApplication::clipboard()->setText(QStringLiteral("old"));
-    ctl().MnuHideCopy->trigger();
+    controlPanel().previewCopyAction->trigger();
     const QImage copied = QGuiApplication::clipboard()->image();
     ASSERT_EQ(copied.size(), QSize(220, 93));
     EXPECT_EQ(copied.pixelColor(0, 0), QColor(Qt::white));
@@ -143,10 +146,10 @@ TEST_F(ControlPanelShellTest, VersionTextNamesTheModelTheVersionAndTheYearOfTheC
 {
     for (int year : {2010, 2031}) {
         tp.clock.setNow(QDateTime(QDate(year, 6, 1), QTime(12, 0)));
-        click(ctl().Command8);
+        click(controlPanel().versionButton);
         ASSERT_FALSE(tp.resLib.dlg110Calls.empty());
         const auto &call = tp.resLib.dlg110Calls.back();
-        EXPECT_EQ(call.owner, &ctl());
+        EXPECT_EQ(call.owner, &controlPanel());
         EXPECT_EQ(call.kind, 1);
         const QStringList lines = call.text.split(QStringLiteral("\r\n"));
         ASSERT_EQ(lines.size(), 6) << call.text.toStdString(); // five lines, each ended by CR LF
@@ -166,16 +169,16 @@ TEST_F(ControlPanelShellTest, VersionTextNamesTheModelTheVersionAndTheYearOfTheC
 TEST_F(ControlPanelShellTest, SettingsButtonDisablesBothWindowsWhileTheOptionsAreOpen)
 {
     bool ran = false;
-    QTimer::singleShot(0, &ctl(), [&] {
+    QTimer::singleShot(0, &controlPanel(), [&] {
         ran = true;
         EXPECT_TRUE(opt().isVisible());
-        EXPECT_FALSE(ctl().isEnabled());
+        EXPECT_FALSE(controlPanel().isEnabled());
         EXPECT_FALSE(form().isEnabled());
         opt().hide();
     });
-    ctl().Command4->click();
+    controlPanel().settingsButton->click();
     EXPECT_TRUE(ran);
-    EXPECT_TRUE(ctl().isEnabled());
+    EXPECT_TRUE(controlPanel().isEnabled());
     EXPECT_TRUE(form().isEnabled());
 }
 
@@ -183,7 +186,7 @@ TEST_F(ControlPanelShellTest, SettingsButtonDisablesBothWindowsWhileTheOptionsAr
 // or nobody sees whether the fares are doubled.
 TEST_F(ControlPanelShellTest, LateNightTickShowsOnItsBox)
 {
-    QCheckBox *box = ctl().Check2;
+    QCheckBox *box = controlPanel().lateNightBox;
     box->setChecked(false);
     const QImage plain = box->grab().toImage();
     box->setChecked(true);
@@ -198,3 +201,18 @@ TEST_F(ControlPanelShellTest, LateNightTickShowsOnItsBox)
 }
 
 } // namespace
+
+TEST_F(ControlPanelShellTest, SoundServerGoneShowsOnThePanelUntilItIsBack)
+{
+    const QString title = controlPanel().windowTitle();
+    ASSERT_EQ(title, QStringLiteral("集中操作盤"));
+    for (const bool lost : {true, false, true, false}) {
+        tp.media.serverGone(lost);
+        EXPECT_EQ(controlPanel().windowTitle(),
+                  lost ? QStringLiteral("集中操作盤（音出力不可）") : title);
+        for (BackColorButton *step : controlPanel().stepButtons) {
+            EXPECT_EQ(step->toolTip().startsWith(QStringLiteral("音出力不可：")), lost);
+            EXPECT_EQ(step->toolTip().isEmpty(), !lost);
+        }
+    }
+}

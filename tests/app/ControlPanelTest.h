@@ -3,9 +3,9 @@
 
 #include "common/TestProgram.h"
 
+#include "app/ControlPanel.h"
 #include "app/DisplayWindow.h"
 #include "app/PictureBox.h"
-#include "app/ControlPanel.h"
 #include "app/widgets/BackColorButton.h"
 #include "controls/SegmentCell.h"
 #include "core/DataIo.h"
@@ -42,14 +42,14 @@ protected:
         const Qt::MouseButtons held = QGuiApplication::mouseButtons();
         for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton})
             if (held & button)
-                QTest::mouseRelease(&ctl(), button, {}, QPoint(350, 170));
+                QTest::mouseRelease(&controlPanel(), button, {}, QPoint(350, 170));
         tp->messages().ask = [this](const MessageRequest &request) {
             messages.push_back(request);
             return answer;
         };
     }
 
-    ControlPanel &ctl() { return tp->controlPanel(); }
+    ControlPanel &controlPanel() { return tp->controlPanel(); }
     OptionsWindow &opt() { return tp->optionsWindow(); }
     DisplayWindow &form() { return tp->displayWindow(); }
 
@@ -71,7 +71,7 @@ protected:
                     std::optional<int16_t> N = std::nullopt)
     {
         writeFile(route + QStringLiteral(".hy3"), DataIo::encodeHy3(rows, N));
-        opt().Text2[0]->setText(tp.folder());
+        opt().folderEdits[0]->setText(tp.folder());
     }
 
     // A route of `count` stops: stop k has ticket number k and fare 100 * k + column.
@@ -106,14 +106,14 @@ protected:
     void pressKeys(std::initializer_list<int> keys)
     {
         for (int key : keys)
-            click(ctl().CommandButton1[key]);
+            click(controlPanel().keypadButtons[key]);
     }
 
     // Enters route and section on the keypad and presses its リセット.
     void setRoute(const QString &route, const QString &section)
     {
-        ctl().route().setEntry(route, section);
-        click(ctl().Command1[1]);
+        controlPanel().route().setEntry(route, section);
+        click(controlPanel().resetButtons[1]);
     }
 
     // The values the fare cells first..last hold, as numbers.
@@ -122,7 +122,7 @@ protected:
         std::vector<int> values;
         for (int i = first; i <= last; ++i) {
             double v = -99999;
-            form().Digit[i]->Value().readAsNumber(v);
+            form().segmentCells[i]->Value().readAsNumber(v);
             values.push_back(int(v));
         }
         return values;

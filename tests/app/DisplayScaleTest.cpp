@@ -1,14 +1,15 @@
 // SPDX-License-Identifier: MIT
-#include "common/TestProgram.h"
 #include "common/FreshCopy.h"
+#include "common/TestProgram.h"
 
+#include "app/ControlPanel.h"
 #include "app/DisplayLayout.h"
 #include "app/DisplaySettings.h"
 #include "app/DisplayWindow.h"
-#include "app/ControlPanel.h"
-#include "controls/StopNameMatrix.h"
+#include "app/SettingsApplier.h"
 #include "controls/DisplayScale.h"
 #include "controls/SegmentCell.h"
+#include "controls/StopNameMatrix.h"
 #include "settings/SettingsFile.h"
 
 #include <QAction>
@@ -273,14 +274,15 @@ protected:
     void expectLaidOutAtScale()
     {
         const DisplayScale &s = form->displayScale();
-        EXPECT_EQ(form->ChimeiCtl->geometry(), s.rect(DisplayLayout::stopName()));
-        EXPECT_EQ(form->ChimeiCtl->viewport()->size(), s.size(QSize(36, 192)));
+        EXPECT_EQ(form->stopNameMatrix->geometry(), s.rect(DisplayLayout::stopName()));
+        EXPECT_EQ(form->stopNameMatrix->viewport()->size(), s.size(QSize(36, 192)));
         for (int i = 0; i <= 24; ++i) {
-            EXPECT_EQ(form->Digit[i]->geometry(), s.rect(DisplayLayout::cell(i))) << i;
-            EXPECT_EQ(form->lblSeiriNum[i]->geometry(), s.rect(DisplayLayout::label(i))) << i;
+            EXPECT_EQ(form->segmentCells[i]->geometry(), s.rect(DisplayLayout::cell(i))) << i;
+            EXPECT_EQ(form->ticketNumberLabels[i]->geometry(), s.rect(DisplayLayout::label(i)))
+                << i;
         }
         for (int i = 0; i < 2; ++i)
-            EXPECT_EQ(form->TimeDigit[i]->geometry(), s.rect(DisplayLayout::timeCell(i)));
+            EXPECT_EQ(form->clockCells[i]->geometry(), s.rect(DisplayLayout::timeCell(i)));
     }
 
     TestProgram tp;
@@ -304,15 +306,15 @@ TEST_F(DisplayWindowScale, EveryElementTheRegionAndTheWindowFollowTheScale)
         EXPECT_EQ(form->displayImage().size(), size);
         expectLaidOutAtScale();
         // The cells and the stop name keep their own pixels whatever the scale.
-        EXPECT_EQ(form->Digit[5]->logicalSize(), QSize(57, 29));
-        EXPECT_EQ(form->ChimeiCtl->viewportSize(), QSize(36, 192));
+        EXPECT_EQ(form->segmentCells[5]->logicalSize(), QSize(57, 29));
+        EXPECT_EQ(form->stopNameMatrix->viewportSize(), QSize(36, 192));
     }
 
     // Back at 1: today's layout and today's pixels.
     form->setScaleChoice(Scale::One);
     EXPECT_EQ(form->size(), QSize(614, 269));
     EXPECT_EQ(form->mask(), QRegion(0, 0, 614, 269));
-    EXPECT_EQ(form->Digit[11]->geometry(), QRect(227, 104, 57, 29));
+    EXPECT_EQ(form->segmentCells[11]->geometry(), QRect(227, 104, 57, 29));
     expectLaidOutAtScale();
     EXPECT_EQ(form->displayImage(), unscaled);
 }
@@ -329,10 +331,10 @@ TEST_F(DisplayWindowScale, DoubleClickOnACellAndDragOnThePictureAtEveryScale)
             const QPoint centre = s.rect(DisplayLayout::cell(i)).center();
             ASSERT_EQ(DisplayLayout::hitTest(centre, s), (Hit{Hit::FareCell, i}));
             QWidget *child = form->childAt(centre);
-            ASSERT_EQ(child, form->Digit[i]) << int(scale) << " " << i;
+            ASSERT_EQ(child, form->segmentCells[i]) << int(scale) << " " << i;
             QTest::mouseDClick(child, Qt::LeftButton, {}, child->mapFrom(form, centre));
             ASSERT_FALSE(tp.resLib.dlg100Calls.empty());
-            EXPECT_EQ(tp.resLib.dlg100Calls.back().owner, form->Digit[i]);
+            EXPECT_EQ(tp.resLib.dlg100Calls.back().owner, form->segmentCells[i]);
         }
         // Between two cells: the picture, which drags.
         const QPoint gap = s.point(QPoint(161, 60));
@@ -340,7 +342,7 @@ TEST_F(DisplayWindowScale, DoubleClickOnACellAndDragOnThePictureAtEveryScale)
         const int before = moves;
         QTest::mousePress(form, Qt::LeftButton, {}, gap);
         EXPECT_EQ(moves, before + 1) << int(scale);
-        QTest::mousePress(form->Digit[3], Qt::LeftButton);
+        QTest::mousePress(form->segmentCells[3], Qt::LeftButton);
         EXPECT_EQ(moves, before + 1) << int(scale);
     }
     EXPECT_EQ(tp.resLib.dlg100Calls.size(), 9u);
@@ -382,13 +384,13 @@ TEST_F(DisplayWindowScale, StartUpTakesTheKeptScaleAndLeavesTheSettingsFileAsItW
     expectLaidOutAtScale();
 
     // The .in4 carries nothing of the scale: its bytes are the same at 1 and at 3.
-    tp->ini().SaveIni();
+    tp->settings().save();
     QFile in4(tp.settingsPath());
     ASSERT_TRUE(in4.open(QIODevice::ReadOnly));
     const QByteArray atThree = in4.readAll();
     in4.close();
     form->setScaleChoice(Scale::One);
-    tp->ini().SaveIni();
+    tp->settings().save();
     ASSERT_TRUE(in4.open(QIODevice::ReadOnly));
     EXPECT_EQ(in4.readAll(), atThree);
 }
@@ -412,7 +414,8 @@ TEST_F(DisplayWindowScale, FullScreenCentresThePanelOnBlackAndEscapeLeavesIt)
     QScreen *screen = QGuiApplication::primaryScreen();
     // With a second screen the control panel goes there, so full screen stays on this one.
     if (QGuiApplication::screens().size() > 1)
-        tp->controlPanel().move(QGuiApplication::screens()[1]->geometry().topLeft() + QPoint(10, 10));
+        tp->controlPanel().move(QGuiApplication::screens()[1]->geometry().topLeft() +
+                                QPoint(10, 10));
     const QSize area = screen->geometry().size();
 
     QTest::keyClick(form, Qt::Key_F11);

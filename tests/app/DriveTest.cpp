@@ -24,7 +24,7 @@ protected:
     void writeRouteWithTape()
     {
         writePlainRoute(QStringLiteral("3"), 5);
-        opt().Text2[1]->setText(tp.folder());
+        opt().folderEdits[1]->setText(tp.folder());
         writeFile(QStringLiteral("3tp.csv"),
                   ShiftJis::encode(QStringLiteral("ご乗車ありがとうございます,0,0\r\n"
                                                   "次は、停留所2です,1,1\r\n"
@@ -60,14 +60,14 @@ protected:
     {
         std::vector<Arrival> arrivals;
         qint64 last = tp.clock.elapsedMs();
-        int stop = ctl().route().stop();
+        int stop = controlPanel().route().stop();
         const qint64 end = last + limitMs;
         while (drive().running() && tp.clock.elapsedMs() < end) {
             tp.speech.finishSpeech();
             tp.clock.advance(10);
             drive().tick();
-            if (ctl().route().stop() != stop) {
-                stop = ctl().route().stop();
+            if (controlPanel().route().stop() != stop) {
+                stop = controlPanel().route().stop();
                 arrivals.push_back(
                     {stop, tp.clock.elapsedMs() - last,
                      tp.speech.spoken.isEmpty() ? QString() : tp.speech.spoken.last(),
@@ -86,7 +86,8 @@ TEST_F(DriveTest, PickerListsTheFolderWithRecentRoutesOnTopAndFiltersByTyping)
     writeRoute(QStringLiteral("40"), {row("南口", 1), row("本町", 5)});
     writeFile(QStringLiteral("5.hy3"), QByteArray("\x05", 1)); // cut
 
-    RoutePickerDialog dialog(tp.folder(), {QStringLiteral("40"), QStringLiteral("99")}, &ctl());
+    RoutePickerDialog dialog(tp.folder(), {QStringLiteral("40"), QStringLiteral("99")},
+                             &controlPanel());
     RouteListModel &m = dialog.model();
     ASSERT_EQ(m.rowCount(), 4);
     const auto text = [&](int r, int c) { return m.data(m.index(r, c)).toString(); };
@@ -109,7 +110,7 @@ TEST_F(DriveTest, PickerListsTheFolderWithRecentRoutesOnTopAndFiltersByTyping)
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(dialog.chosenRoute(), QStringLiteral("40"));
 
-    RoutePickerDialog again(tp.folder(), {}, &ctl());
+    RoutePickerDialog again(tp.folder(), {}, &controlPanel());
     EXPECT_FALSE(again.choose(1)); // the broken one
     EXPECT_TRUE(again.choose(0));
     EXPECT_EQ(again.chosenRoute(), QStringLiteral("3"));
@@ -119,9 +120,9 @@ TEST_F(DriveTest, ChoosingARouteDoesWhatTheKeypadDoes)
 {
     writePlainRoute(QStringLiteral("7"), 4);
     writeRoute(QStringLiteral("8"), {}, 0);
-    opt().Text2[1]->setText(tp.folder());
+    opt().folderEdits[1]->setText(tp.folder());
     writeFile(QStringLiteral("7tp.csv"), ShiftJis::encode(QStringLiteral("一,0,0\r\n")));
-    opt().txtSelectSound[0]->setText(sound("route.wav"));
+    opt().soundFileEdits[0]->setText(sound("route.wav"));
 
     struct Outcome
     {
@@ -142,8 +143,8 @@ TEST_F(DriveTest, ChoosingARouteDoesWhatTheKeypadDoes)
         for (const MessageRequest &m : messages)
             o.messages.push_back(m.text);
         o.log = tp.media.log;
-        o.count = ctl().route().DataCount();
-        o.pos = ctl().route().DataPos();
+        o.count = controlPanel().route().DataCount();
+        o.pos = controlPanel().route().DataPos();
         o.cells = cells(1, 4);
         o.tapeCount = tp->tape().GetTapeCount();
         o.lampWaits = tp.clock.waits;
@@ -153,8 +154,8 @@ TEST_F(DriveTest, ChoosingARouteDoesWhatTheKeypadDoes)
         const Outcome keypad = outcome([&] { setRoute(route, QStringLiteral("1")); });
         const Outcome picked = outcome([&] { drive().chooseRoute(route); });
         EXPECT_EQ(picked, keypad) << route.toStdString();
-        EXPECT_EQ(ctl().Label2[0]->text(), route);
-        EXPECT_EQ(ctl().Label2[2]->text(), QStringLiteral("1"));
+        EXPECT_EQ(controlPanel().entryLabels[0]->text(), route);
+        EXPECT_EQ(controlPanel().entryLabels[2]->text(), QStringLiteral("1"));
     }
     EXPECT_EQ(messages.size(), 1u); // 99: no such route
     // Only the routes that were set count as recent.
@@ -165,9 +166,9 @@ TEST_F(DriveTest, TheLastRouteAndStopComeBackAtStartOnlyWhenChosen)
 {
     writePlainRoute(QStringLiteral("7"), 6);
     setRoute(QStringLiteral("7"), QStringLiteral("2"));
-    click(ctl().Command2[1]);
-    click(ctl().Command2[1]);
-    ASSERT_EQ(ctl().route().stop(), 4);
+    click(controlPanel().stepButtons[1]);
+    click(controlPanel().stepButtons[1]);
+    ASSERT_EQ(controlPanel().route().stop(), 4);
     drive().lastRouteAction->setChecked(true);
     drive().atQuit();
 
@@ -181,18 +182,18 @@ TEST_F(DriveTest, TheLastRouteAndStopComeBackAtStartOnlyWhenChosen)
         TestProgram next;
         QFile::copy(drive().settingsPath(), QDir(next.folder()).filePath("rk24.drive.ini"));
         next.start();
-        next->optionsWindow().Text2[0]->setText(tp.folder());
+        next->optionsWindow().folderEdits[0]->setText(tp.folder());
         next->drive().settings().lastRouteAtStart = chosen;
         QCoreApplication::processEvents(); // the start's queued restore
         next->drive().restoreLastRoute();
         ControlPanel &c = next->controlPanel();
-        EXPECT_EQ(c.Command2[1]->isEnabled(), chosen);
+        EXPECT_EQ(c.stepButtons[1]->isEnabled(), chosen);
         if (!chosen)
             continue;
         EXPECT_EQ(c.route().KukanNo(), 2);
         EXPECT_EQ(c.route().stop(), 4);
         double fare = 0;
-        next->displayWindow().Digit[2]->Value().readAsNumber(fare);
+        next->displayWindow().segmentCells[2]->Value().readAsNumber(fare);
         EXPECT_EQ(int(fare), 402); // the fares of stop 4 from column 2 on
         // The stops between were passed without their stepping sounds.
         EXPECT_TRUE(next.media.log.filter(QStringLiteral("alias rk24S2")).isEmpty());
@@ -204,14 +205,14 @@ TEST_F(DriveTest, LiningUpPutsTheTapeOnTheLineThatBroughtTheStop)
     writeRouteWithTape();
     setRoute(QStringLiteral("3"), QStringLiteral("1"));
     for (int i = 0; i < 3; ++i)
-        click(ctl().Command2[1]); // データ送り: the tape stays at its start
-    ASSERT_EQ(ctl().route().stop(), 4);
+        click(controlPanel().stepButtons[1]); // データ送り: the tape stays at its start
+    ASSERT_EQ(controlPanel().route().stop(), 4);
     EXPECT_EQ(tp->tape().GetTapePos(), 0);
     drive().alignAction->trigger();
     EXPECT_EQ(tp->tape().GetTapePos(), 5);
-    click(ctl().cmdTapeNext);
+    click(controlPanel().tapeNextButton);
     EXPECT_EQ(tp.speech.spoken.last(), QStringLiteral("次は、停留所5です"));
-    EXPECT_EQ(ctl().route().stop(), 5);
+    EXPECT_EQ(controlPanel().route().stop(), 5);
 }
 
 TEST_F(DriveTest, AutomaticRunningWaitsByTheTimetableScaledAndKeepsTheTapeLinedUp)
@@ -245,7 +246,7 @@ TEST_F(DriveTest, AutomaticRunningWaitsByTheTimetableScaledAndKeepsTheTapeLinedU
                   (QStringList{"ご乗車ありがとうございます", "次は、停留所2です", "Next stop 2",
                                "次は、停留所3です", "次は、停留所4です", "次は、停留所5です",
                                "ありがとうございました"}));
-        EXPECT_EQ(ctl().route().stop(), 5);
+        EXPECT_EQ(controlPanel().route().stop(), 5);
     }
 }
 
@@ -258,7 +259,7 @@ TEST_F(DriveTest, AnAnnouncementIsHeardToItsEndBeforeTheNextStep)
     drive().tick(); // the wait begins: a minute at 60 times
     tp.clock.advance(5000);
     drive().tick();
-    ASSERT_EQ(ctl().route().stop(), 2);
+    ASSERT_EQ(controlPanel().route().stop(), 2);
     tp.clock.advance(1000);
     drive().tick(); // "次は、停留所2です" is still being spoken
     EXPECT_EQ(tp.speech.spoken.last(), QStringLiteral("次は、停留所2です"));
@@ -271,27 +272,28 @@ TEST_F(DriveTest, AnAnnouncementIsHeardToItsEndBeforeTheNextStep)
     drive().tick();
     tp.clock.advance(999);
     drive().tick();
-    EXPECT_EQ(ctl().route().stop(), 2);
+    EXPECT_EQ(controlPanel().route().stop(), 2);
     tp.clock.advance(1);
     drive().tick();
-    EXPECT_EQ(ctl().route().stop(), 3);
+    EXPECT_EQ(controlPanel().route().stop(), 3);
 }
 
 TEST_F(DriveTest, AManualPressPausesRunningAndTheStopStays)
 {
     writeRouteWithTape();
     for (QAbstractButton *press : std::initializer_list<QAbstractButton *>{
-             ctl().Command2[0], ctl().cmdTapeStop, ctl().CommandButton1[4]}) {
+             controlPanel().stepButtons[0], controlPanel().tapeStopButton,
+             controlPanel().keypadButtons[4]}) {
         setRoute(QStringLiteral("3"), QStringLiteral("2"));
         drive().startRunning();
         ASSERT_TRUE(drive().running());
         click(press);
         EXPECT_FALSE(drive().running());
-        const int16_t stop = ctl().route().stop();
+        const int16_t stop = controlPanel().route().stop();
         tp.speech.finishSpeech();
         tp.clock.advance(120000);
         drive().tick();
-        EXPECT_EQ(ctl().route().stop(), stop);
+        EXPECT_EQ(controlPanel().route().stop(), stop);
     }
 }
 
@@ -304,11 +306,11 @@ TEST_F(DriveTest, APressPausesBeforeItsHandlerRuns)
     ASSERT_TRUE(drive().running());
     bool runningDuringLampTest = true;
     tp.clock.onWait = [&](int) { runningDuringLampTest = drive().running(); };
-    ctl().route().setEntry(QStringLiteral("6"), QStringLiteral("1"));
-    click(ctl().Command1[1]);
+    controlPanel().route().setEntry(QStringLiteral("6"), QStringLiteral("1"));
+    click(controlPanel().resetButtons[1]);
     tp.clock.onWait = nullptr;
     EXPECT_FALSE(runningDuringLampTest);
-    EXPECT_EQ(ctl().route().DataCount(), 3);
+    EXPECT_EQ(controlPanel().route().DataCount(), 3);
 }
 
 TEST_F(DriveTest, TheRouteListOpensOnceTheMenuThatChoseItHasClosed)
@@ -335,7 +337,7 @@ TEST_F(DriveTest, TheRouteListOpensOnceTheMenuThatChoseItHasClosed)
     QTest::qWait(200);
     EXPECT_FALSE(openedInside);
     EXPECT_EQ(title, QStringLiteral("系統の一覧"));
-    EXPECT_FALSE(ctl().Command2[1]->isEnabled()); // cancelled: nothing set
+    EXPECT_FALSE(controlPanel().stepButtons[1]->isEnabled()); // cancelled: nothing set
 }
 
 TEST_F(DriveTest, WithoutATapeRunningStepsAsDataStepsAtTheFixedInterval)
@@ -347,9 +349,9 @@ TEST_F(DriveTest, WithoutATapeRunningStepsAsDataStepsAtTheFixedInterval)
     const std::vector<Arrival> arrivals = runToTheEnd();
     ASSERT_EQ(arrivals.size(), 2u);
     for (const Arrival &a : arrivals)
-        EXPECT_NEAR(a.afterMs, Drive::fixedIntervalSeconds * 1000 / 10, 30);
+        EXPECT_NEAR(a.afterMs, Drive::fixedIntervalSeconds * 1000 / 10.0, 30);
     EXPECT_FALSE(drive().running());
-    EXPECT_EQ(ctl().route().stop(), 3);
+    EXPECT_EQ(controlPanel().route().stop(), 3);
     // At the terminus a start does nothing.
     drive().startRunning();
     EXPECT_FALSE(drive().running());
@@ -362,10 +364,10 @@ TEST_F(DriveTest, RunningNeedsARouteAndAShownDisplay)
     EXPECT_FALSE(drive().runAction->isChecked());
     writePlainRoute(QStringLiteral("6"), 3);
     setRoute(QStringLiteral("6"), QStringLiteral("1"));
-    click(ctl().Check1); // erased
+    click(controlPanel().eraseButton); // erased
     drive().runAction->trigger();
     EXPECT_FALSE(drive().running());
-    click(ctl().Check1);
+    click(controlPanel().eraseButton);
     drive().runAction->trigger();
     EXPECT_TRUE(drive().running());
     EXPECT_TRUE(drive().runAction->isChecked());
@@ -412,9 +414,9 @@ TEST_F(DriveTest, SettingsFileReadsWhatItWroteAndDefaultsWhatItCannotRead)
 
 TEST_F(DriveTest, TheManualOpensInsideTheProgramFromF1)
 {
-    ctl().show();
-    QApplication::setActiveWindow(&ctl());
-    QTest::keyClick(&ctl(), Qt::Key_F1);
+    controlPanel().show();
+    QApplication::setActiveWindow(&controlPanel());
+    QTest::keyClick(&controlPanel(), Qt::Key_F1);
     auto *text = form().findChild<QTextBrowser *>(QStringLiteral("manualText"));
     ASSERT_NE(text, nullptr);
     const QString shown = text->toPlainText();

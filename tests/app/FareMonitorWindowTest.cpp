@@ -5,8 +5,8 @@
 #include "common/FreshCopy.h"
 
 #include "app/DisplayLayout.h"
-#include "controls/StopNameMatrix.h"
 #include "controls/LcdFareMonitor.h"
+#include "controls/StopNameMatrix.h"
 
 #include <QAction>
 #include <QMenu>
@@ -38,7 +38,7 @@ protected:
     }
 
     DisplayWindow &form() { return tp->displayWindow(); }
-    ControlPanel &ctl() { return tp->controlPanel(); }
+    ControlPanel &controlPanel() { return tp->controlPanel(); }
 
     // Stop k of three has tickets 1..20k, fare 100 + 10k + ticket; the second a long name.
     void setRoute()
@@ -56,15 +56,15 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(DataIo::encodeHy3(rows));
         file.close();
-        tp->optionsWindow().Text2[0]->setText(tp.folder());
+        tp->optionsWindow().folderEdits[0]->setText(tp.folder());
         tp.clock.onWait = [this](int ms) {
             if (ms == 3000) {
                 lampTestSeen = monitor->lampTest();
                 nameInLampTest = monitor->stopName();
             }
         };
-        ctl().route().setEntry(QStringLiteral("52"), QStringLiteral("1"));
-        ctl().Command1_Click(1);
+        controlPanel().route().setEntry(QStringLiteral("52"), QStringLiteral("1"));
+        controlPanel().resetClicked(1);
         tp.clock.onWait = nullptr;
         ASSERT_TRUE(messages.empty()) << messages.front().toStdString();
     }
@@ -79,7 +79,7 @@ protected:
 TEST_F(FareMonitorWindow, ShowsEachStopsTicketsInPagesWithItsName)
 {
     ASSERT_NE(monitor, nullptr);
-    EXPECT_TRUE(form().ChimeiCtl->isHidden());
+    EXPECT_TRUE(form().stopNameMatrix->isHidden());
     EXPECT_TRUE(monitor->isVisible());
     EXPECT_EQ(monitor->geometry(), DisplayLayout::monitor(PanelModel(PanelModel::Kind::Lcd)));
     setRoute();
@@ -92,7 +92,7 @@ TEST_F(FareMonitorWindow, ShowsEachStopsTicketsInPagesWithItsName)
     EXPECT_EQ(monitor->fares()[19], 130);
     EXPECT_EQ(monitor->pageCount(), 1);
 
-    ctl().Command2_Click(1);
+    controlPanel().stepClicked(ControlPanel::Forward);
     EXPECT_EQ(monitor->stopName(), QStringLiteral("県立中央病院前・市民文化会館入口"));
     EXPECT_TRUE(monitor->isNameScrolling());
     EXPECT_EQ(monitor->shownTickets(), (Tickets{1, 30}));
@@ -101,19 +101,19 @@ TEST_F(FareMonitorWindow, ShowsEachStopsTicketsInPagesWithItsName)
     EXPECT_EQ(monitor->shownTickets(), (Tickets{31, 40}));
 
     // Late night: the fares come doubled and the mark shows; the next stop starts on page 1.
-    ctl().Check2->setChecked(true);
-    ctl().Command2_Click(1);
+    controlPanel().lateNightBox->setChecked(true);
+    controlPanel().stepClicked(ControlPanel::Forward);
     EXPECT_TRUE(monitor->lateNight());
     EXPECT_EQ(monitor->fares()[59], 2 * (100 + 30 + 60));
     EXPECT_EQ(monitor->shownTickets(), (Tickets{1, 30}));
-    ctl().Check2->setChecked(false);
+    controlPanel().lateNightBox->setChecked(false);
 
     // Erased: nothing at all; restored: the same stop again.
-    ctl().Check1->setChecked(true);
+    controlPanel().eraseButton->setChecked(true);
     EXPECT_TRUE(monitor->issued().isEmpty());
     EXPECT_TRUE(monitor->stopName().isEmpty());
     EXPECT_FALSE(monitor->timer()->isActive());
-    ctl().Check1->setChecked(false);
+    controlPanel().eraseButton->setChecked(false);
     EXPECT_EQ(monitor->issued(), (Tickets{1, 60}));
     EXPECT_FALSE(monitor->lateNight());
     EXPECT_EQ(monitor->fares()[59], 100 + 30 + 60);
@@ -124,7 +124,7 @@ TEST_F(FareMonitorWindow, PrintsTheTicketNumbersInTheChosenStyleForEveryColumn)
     EXPECT_EQ(monitor->ticketLabel(1), QStringLiteral("１"));
     EXPECT_EQ(monitor->ticketLabel(150), QStringLiteral("１５０"));
     OptionsWindow &opt = tp->optionsWindow();
-    opt.Combo2->setCurrentIndex(6); // 「券なし」、1,2...
+    opt.ticketNumberStyleList->setCurrentIndex(6); // 「券なし」、1,2...
     opt.Check2->setChecked(true);
     opt.SetProp();
     EXPECT_EQ(monitor->ticketLabel(1), QStringLiteral("券なし"));
@@ -141,7 +141,8 @@ TEST_F(FareMonitorWindow, TheThemeIsChosenInTheMenuAndKeptWithTheScale)
     EXPECT_TRUE(dark->isChecked());
     light->trigger();
     EXPECT_EQ(monitor->theme(), LcdFareMonitor::Theme::BlackOnWhite);
-    EXPECT_EQ(DisplaySettings::load(freshCopy(form().displaySettingsPath())).theme, Theme::BlackOnWhite);
+    EXPECT_EQ(DisplaySettings::load(freshCopy(form().displaySettingsPath())).theme,
+              Theme::BlackOnWhite);
     EXPECT_TRUE(menuAction(form().contextMenu(), QStringLiteral("白地に黒"))->isChecked());
 
     // Drawn at the display's scale, in its place on the face (画面に合わせる: the test screen is
@@ -163,7 +164,7 @@ TEST(FareMonitorModels, TheLedPanelsHaveNoMonitorAndNoThemes)
     tp.start();
     EXPECT_EQ(tp->displayWindow().Monitor, nullptr);
     EXPECT_EQ(menuAction(tp->displayWindow().contextMenu(), QStringLiteral("白地に黒")), nullptr);
-    EXPECT_FALSE(tp->displayWindow().ChimeiCtl->isHidden());
+    EXPECT_FALSE(tp->displayWindow().stopNameMatrix->isHidden());
 }
 
 } // namespace

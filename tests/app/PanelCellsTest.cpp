@@ -33,16 +33,16 @@ TEST_P(PanelCellsStyles, WritesFullWidthNumbersAndTheFirstLabel)
 {
     const StyleCase &c = GetParam();
     DisplayWindow &form = tp->displayWindow();
-    tp->panelModel().SeirikenNumSet(c.style, c.zeroPad);
+    tp->panelCells().setTicketNumberStyle(c.style, c.zeroPad);
 
-    EXPECT_EQ(form.lblSeiriNum[1]->text(), QString::fromUtf16(c.label1));
-    EXPECT_EQ(form.lblSeiriNum[1]->font().family(),
+    EXPECT_EQ(form.ticketNumberLabels[1]->text(), QString::fromUtf16(c.label1));
+    EXPECT_EQ(form.ticketNumberLabels[1]->font().family(),
               c.label1NumberFont ? Fonts::numberFamily() : Fonts::pGothicFamily());
-    EXPECT_EQ(form.lblSeiriNum[2]->text(), QString::fromUtf16(c.label2));
-    EXPECT_EQ(form.lblSeiriNum[10]->text(), QString::fromUtf16(c.label10));
-    EXPECT_EQ(form.lblSeiriNum[24]->text(), QString::fromUtf16(c.label24));
+    EXPECT_EQ(form.ticketNumberLabels[2]->text(), QString::fromUtf16(c.label2));
+    EXPECT_EQ(form.ticketNumberLabels[10]->text(), QString::fromUtf16(c.label10));
+    EXPECT_EQ(form.ticketNumberLabels[24]->text(), QString::fromUtf16(c.label24));
     // Only label 1 ever changes its face.
-    EXPECT_EQ(form.lblSeiriNum[2]->font().family(), Fonts::numberFamily());
+    EXPECT_EQ(form.ticketNumberLabels[2]->font().family(), Fonts::numberFamily());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -61,72 +61,72 @@ TEST(PanelCells, BackToStyleZeroRestoresTheNumberFaceOfLabelOne)
 {
     TestProgram tp;
     DisplayWindow &form = tp->displayWindow();
-    tp->panelModel().SeirikenNumSet(6, 0);
-    ASSERT_EQ(form.lblSeiriNum[1]->text(), QStringLiteral("券なし"));
+    tp->panelCells().setTicketNumberStyle(6, 0);
+    ASSERT_EQ(form.ticketNumberLabels[1]->text(), QStringLiteral("券なし"));
 
-    tp->panelModel().SeirikenNumSet(0, 0);
-    EXPECT_EQ(form.lblSeiriNum[1]->text(), QStringLiteral("１"));
-    EXPECT_EQ(form.lblSeiriNum[1]->font().family(), Fonts::numberFamily());
+    tp->panelCells().setTicketNumberStyle(0, 0);
+    EXPECT_EQ(form.ticketNumberLabels[1]->text(), QStringLiteral("１"));
+    EXPECT_EQ(form.ticketNumberLabels[1]->font().family(), Fonts::numberFamily());
 }
 
 TEST(PanelCells, StyleOutOfRangeOnlyTouchesLabelOne)
 {
     TestProgram tp;
     DisplayWindow &form = tp->displayWindow();
-    PanelCells &model = tp->panelModel();
-    model.SeirikenNumSet(3, 0);
+    PanelCells &model = tp->panelCells();
+    model.setTicketNumberStyle(3, 0);
 
-    model.SeirikenNumSet(12, 0);
-    EXPECT_EQ(form.lblSeiriNum[1]->text(), QString());
-    EXPECT_EQ(form.lblSeiriNum[1]->font().family(), Fonts::pGothicFamily());
-    EXPECT_EQ(form.lblSeiriNum[2]->text(), QStringLiteral("２"));
+    model.setTicketNumberStyle(12, 0);
+    EXPECT_EQ(form.ticketNumberLabels[1]->text(), QString());
+    EXPECT_EQ(form.ticketNumberLabels[1]->font().family(), Fonts::pGothicFamily());
+    EXPECT_EQ(form.ticketNumberLabels[2]->text(), QStringLiteral("２"));
 
-    model.SeirikenNumSet(-1, 1);
-    EXPECT_EQ(form.lblSeiriNum[1]->text(), QString());
-    EXPECT_EQ(form.lblSeiriNum[1]->font().family(), Fonts::numberFamily());
-    EXPECT_EQ(form.lblSeiriNum[24]->text(), QStringLiteral("２４"));
+    model.setTicketNumberStyle(-1, 1);
+    EXPECT_EQ(form.ticketNumberLabels[1]->text(), QString());
+    EXPECT_EQ(form.ticketNumberLabels[1]->font().family(), Fonts::numberFamily());
+    EXPECT_EQ(form.ticketNumberLabels[24]->text(), QStringLiteral("２４"));
 }
 
 TEST(PanelCells, AFailingLabelStopsTheWritesAndShowsTheErrorBox)
 {
     TestProgram tp;
     DisplayWindow &form = tp->displayWindow();
-    PanelCells &model = tp->panelModel();
+    PanelCells &model = tp->panelCells();
     QString title, text;
     tp->messages().ask = [&](const MessageRequest &request) {
         title = request.title;
         text = request.text;
         return int(QMessageBox::Ok);
     };
-    model.SeirikenNumSet(1, 0);
+    model.setTicketNumberStyle(1, 0);
 
-    QLabel *missing = form.lblSeiriNum[12];
-    form.lblSeiriNum[12] = nullptr;
-    model.SeirikenNumSet(0, 0);
-    form.lblSeiriNum[12] = missing;
+    QLabel *missing = form.ticketNumberLabels[12];
+    form.ticketNumberLabels[12] = nullptr;
+    model.setTicketNumberStyle(0, 0);
+    form.ticketNumberLabels[12] = missing;
 
     EXPECT_EQ(title, QStringLiteral("エラー！"));
     EXPECT_EQ(text, QStringLiteral("エラーです！\r\n\r\nコード：9\r\n\r\n"
                                    "内容：インデックスが有効範囲にありません。\r\n\r\n"
                                    "モジュール：IniIO-SeirikenNumSet( )"));
     // Labels before the fault keep their new texts; those after it keep the old ones.
-    EXPECT_EQ(form.lblSeiriNum[11]->text(), QStringLiteral("１１"));
-    EXPECT_EQ(form.lblSeiriNum[13]->text(), QStringLiteral("１２"));
+    EXPECT_EQ(form.ticketNumberLabels[11]->text(), QStringLiteral("１１"));
+    EXPECT_EQ(form.ticketNumberLabels[13]->text(), QStringLiteral("１２"));
 }
 
 TEST(PanelCells, ClearDigitPutsTheNumberZeroInEveryFareCell)
 {
     TestProgram tp;
     DisplayWindow &form = tp->displayWindow();
-    form.Digit[0]->setValue(DigitValue(int16_t(7)));
+    form.segmentCells[0]->setValue(DigitValue(int16_t(7)));
     for (int i = 1; i <= 24; ++i)
-        form.Digit[i]->setValue(DigitValue(QStringLiteral(" ")));
+        form.segmentCells[i]->setValue(DigitValue(QStringLiteral(" ")));
 
-    tp->panelModel().ClearDigit();
+    tp->panelCells().clearFareCells();
 
     for (int i = 1; i <= 24; ++i)
-        EXPECT_EQ(form.Digit[i]->Value(), DigitValue(int16_t(0))) << i;
-    EXPECT_EQ(form.Digit[0]->Value(), DigitValue(int16_t(7)));
+        EXPECT_EQ(form.segmentCells[i]->Value(), DigitValue(int16_t(0))) << i;
+    EXPECT_EQ(form.segmentCells[0]->Value(), DigitValue(int16_t(7)));
 }
 
 } // namespace

@@ -2,9 +2,9 @@
 // Windows land on a screen that exists, whatever place was saved.
 #include "common/TestProgram.h"
 
+#include "app/ControlPanel.h"
 #include "app/PictureBox.h"
 #include "app/ScreenPlacement.h"
-#include "app/ControlPanel.h"
 
 #include <QGuiApplication>
 #include <QPushButton>
@@ -248,26 +248,28 @@ TEST(ScreenPlacement, SavedPlaceOffTheScreenComesBack)
 {
     TestProgram tp;
     tp.start();
-    ControlPanel &ctl = tp->controlPanel();
-    ctl.CtrlDataInfo.Left = (available().right() + 500) * 15;
-    ctl.CtrlDataInfo.Top = (available().bottom() + 500) * 15;
-    ctl.SetCtrlDataInfo();
-    ScreenPlacement::keepOnScreen(&ctl);
-    EXPECT_TRUE(available().contains(ctl.frameGeometry())) << ctl.frameGeometry().x();
+    ControlPanel &controlPanel = tp->controlPanel();
+    controlPanel.CtrlDataInfo.Left = (available().right() + 500) * 15;
+    controlPanel.CtrlDataInfo.Top = (available().bottom() + 500) * 15;
+    controlPanel.SetCtrlDataInfo();
+    ScreenPlacement::keepOnScreen(&controlPanel);
+    EXPECT_TRUE(available().contains(controlPanel.frameGeometry()))
+        << controlPanel.frameGeometry().x();
 }
 
 TEST(ScreenPlacement, WideningAtTheRightEdgeKeepsThePreviewOnScreen)
 {
     TestProgram tp;
     tp.start();
-    ControlPanel &ctl = tp->controlPanel();
-    const QRect frame = ctl.frameGeometry();
-    ctl.move(available().right() + 1 - frame.width(), available().bottom() + 1 - frame.height());
-    QTest::mouseClick(ctl.Check4, Qt::LeftButton);
-    ASSERT_TRUE(ctl.Check4->isChecked());
-    EXPECT_TRUE(available().contains(ctl.frameGeometry()));
-    const QRect preview(ctl.picSeirikenPrev->mapToGlobal(QPoint(0, 0)),
-                        ctl.picSeirikenPrev->size());
+    ControlPanel &controlPanel = tp->controlPanel();
+    const QRect frame = controlPanel.frameGeometry();
+    controlPanel.move(available().right() + 1 - frame.width(),
+                      available().bottom() + 1 - frame.height());
+    QTest::mouseClick(controlPanel.previewToggle, Qt::LeftButton);
+    ASSERT_TRUE(controlPanel.previewToggle->isChecked());
+    EXPECT_TRUE(available().contains(controlPanel.frameGeometry()));
+    const QRect preview(controlPanel.ticketPreview->mapToGlobal(QPoint(0, 0)),
+                        controlPanel.ticketPreview->size());
     EXPECT_TRUE(available().contains(preview));
 }
 

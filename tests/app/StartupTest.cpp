@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "common/TestProgram.h"
 
-#include "app/DisplayWindow.h"
 #include "app/ControlPanel.h"
-#include "controls/StopNameMatrix.h"
+#include "app/DisplaySettings.h"
+#include "app/DisplayWindow.h"
 #include "controls/SegmentCell.h"
+#include "controls/StopNameMatrix.h"
+#include "core/OptionInfo.h"
 #include "settings/OptionsWindow.h"
 #include "settings/widgets/ColorButton.h"
 
@@ -34,23 +36,23 @@ protected:
 TEST_F(Startup, FirstStartPlacesBothWindowsAndShowsZeroInEveryCell)
 {
     DisplayWindow &form = tp->displayWindow();
-    ControlPanel &ctl = tp->controlPanel();
+    ControlPanel &controlPanel = tp->controlPanel();
 
     EXPECT_TRUE(form.isVisible());
     EXPECT_EQ(form.pos(), QPoint(0, 0));
-    EXPECT_TRUE(ctl.isVisible());
-    EXPECT_EQ(ctl.parentWidget(), nullptr);
+    EXPECT_TRUE(controlPanel.isVisible());
+    EXPECT_EQ(controlPanel.parentWidget(), nullptr);
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    EXPECT_EQ(ctl.frameGeometry().bottomRight(), screen.bottomRight());
+    EXPECT_EQ(controlPanel.frameGeometry().bottomRight(), screen.bottomRight());
 
     for (int i = 1; i <= 24; ++i) {
-        EXPECT_EQ(form.Digit[i]->Value(), DigitValue(int16_t(0))) << i;
-        EXPECT_TRUE(form.lblSeiriNum[i]->isVisible()) << i;
+        EXPECT_EQ(form.segmentCells[i]->Value(), DigitValue(int16_t(0))) << i;
+        EXPECT_TRUE(form.ticketNumberLabels[i]->isVisible()) << i;
     }
-    EXPECT_EQ(form.lblSeiriNum[1]->text(), QStringLiteral("１"));
-    EXPECT_EQ(form.lblSeiriNum[24]->text(), QStringLiteral("２４"));
-    EXPECT_FALSE(form.Digit[0]->isVisible());
-    EXPECT_FALSE(form.TimeDigit[0]->isVisible());
+    EXPECT_EQ(form.ticketNumberLabels[1]->text(), QStringLiteral("１"));
+    EXPECT_EQ(form.ticketNumberLabels[24]->text(), QStringLiteral("２４"));
+    EXPECT_FALSE(form.segmentCells[0]->isVisible());
+    EXPECT_FALSE(form.clockCells[0]->isVisible());
     EXPECT_EQ(form.mask(), QRegion(0, 0, 614, 269));
 }
 
@@ -61,14 +63,14 @@ TEST_F(Startup, PanelDefaultsGoToTheOptionsWindowAndThePicture)
 
     EXPECT_TRUE(option.Check1->isChecked());
     EXPECT_FALSE(option.isVisible());
-    EXPECT_EQ(option.Command5[0]->BackColor(), 0x00FFFFFFu);
-    EXPECT_EQ(option.Command5[1]->BackColor(), 0x00C0FFC0u);
-    EXPECT_EQ(option.Command5[2]->BackColor(), 0x00C0FFC0u);
+    EXPECT_EQ(option.ticketNumberColorButtons[0]->BackColor(), 0x00FFFFFFu);
+    EXPECT_EQ(option.ticketNumberColorButtons[1]->BackColor(), 0x00C0FFC0u);
+    EXPECT_EQ(option.ticketNumberColorButtons[2]->BackColor(), 0x00C0FFC0u);
     // All three backlight states start with the built-in panel, which is what shows.
-    EXPECT_EQ(form.imgRes[1], form.imgRes[0]);
-    EXPECT_EQ(form.imgRes[2], form.imgRes[0]);
-    EXPECT_EQ(form.picture(), form.imgRes[0]);
-    EXPECT_EQ(form.lblSeiriNum[5]->palette().color(QPalette::WindowText), QColor(Qt::white));
+    EXPECT_EQ(form.backlightPictures[1], form.backlightPictures[0]);
+    EXPECT_EQ(form.backlightPictures[2], form.backlightPictures[0]);
+    EXPECT_EQ(form.picture(), form.backlightPictures[0]);
+    EXPECT_EQ(form.ticketNumberLabels[5]->palette().color(QPalette::WindowText), QColor(Qt::white));
 }
 
 // The voice choices come from beside the settings file, before the engine is made; an engine
@@ -77,7 +79,7 @@ TEST_F(Startup, TheTapeGroupTellsAboutTheEngine)
 {
     EXPECT_EQ(tp.speech.choicesFile, QDir(tp.folder()).filePath(QStringLiteral("rk24.voice.ini")));
     EXPECT_TRUE(tp.speech.choicesBeforeCreate);
-    QGroupBox *group = tp->controlPanel().grpK_Tape;
+    QGroupBox *group = tp->controlPanel().tapeGroup;
     EXPECT_EQ(group->title(), QStringLiteral("音合使用可"));
     tp.speech.becomeUnavailable();
     EXPECT_EQ(group->title(), QStringLiteral("音合使用不可"));
@@ -97,6 +99,74 @@ TEST_F(Startup, TheDisplayWindowNeverClosesOnItsOwn)
     DisplayWindow &form = tp->displayWindow();
     form.close();
     EXPECT_TRUE(form.isVisible());
+}
+
+// The start-up order: after each step, what the steps before it did and nothing of those after
+// it. The settings file puts the display off every screen and the display settings make it
+// twice the size, so the load, the display settings and the screen check each show.
+TEST(StartupOrder, EachStepFindsWhatTheStepsBeforeItDid)
+{
+    TestProgram tp;
+    SettingsCodec::Record record;
+    record.FormInfo = {20000 * DisplayWindow::UnitsPerPixel, 20000 * DisplayWindow::UnitsPerPixel};
+    QFile file(tp.settingsPath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(SettingsCodec::encode(record));
+    file.close();
+    DisplaySettings display;
+    display.scale = DisplaySettings::Scale::Two;
+    ASSERT_TRUE(
+        DisplaySettings::save(DisplaySettings::pathBeside(tp.settingsPath()), display).isEmpty());
+
+    // A value in the first cell, so the clearing shows.
+    tp->displayWindow().setCell(1, DigitValue(int16_t(7)));
+    QStringList seen;
+    tp->startupStepDone = [&](const QString &step) {
+        DisplayWindow &form = tp->displayWindow();
+        const QPoint at = form.pos();
+        seen << QStringLiteral("%1: closes %2, cell '%3', options %4, panel %5, at %6, region %7, "
+                               "width %8, shown %9")
+                    .arg(step)
+                    .arg(tp.media.log.filter(QStringLiteral("close ")).size())
+                    .arg(form.segmentCells[1]->Value().toString())
+                    .arg(tp->hasOptionsWindow())
+                    .arg(tp->hasControlPanel() && tp->controlPanel().isVisible())
+                    .arg(at == QPoint(0, 0) ? QStringLiteral("origin")
+                         : at.x() >= 20000  ? QStringLiteral("file")
+                                            : QStringLiteral("screen"))
+                    .arg(!form.mask().isEmpty())
+                    .arg(form.width())
+                    .arg(form.isVisible());
+    };
+    tp.start();
+
+    const QStringList expected{
+        // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): each step's line is wrapped in two
+        "close sounds: closes 4, cell '7', options 0, panel 0, at origin, region 0, width 614, "
+        "shown 0",
+        "clear cells: closes 4, cell '0', options 0, panel 0, at origin, region 0, width 614, "
+        "shown 0",
+        "model properties: closes 4, cell '0', options 1, panel 0, at origin, region 0, width 614, "
+        "shown 0",
+        "options window: closes 4, cell '0', options 1, panel 0, at origin, region 0, width 614, "
+        "shown 0",
+        "control panel: closes 4, cell '0', options 1, panel 1, at origin, region 0, width 614, "
+        "shown 0",
+        "place windows: closes 4, cell '0', options 1, panel 1, at origin, region 0, width 614, "
+        "shown 0",
+        "display region: closes 4, cell '0', options 1, panel 1, at origin, region 1, width 614, "
+        "shown 0",
+        "settings file: closes 4, cell ' ', options 1, panel 1, at file, region 1, width 614, "
+        "shown 0",
+        "display settings: closes 4, cell ' ', options 1, panel 1, at file, region 1, width 1228, "
+        "shown 0",
+        "keep on screen: closes 4, cell ' ', options 1, panel 1, at screen, region 1, width 1228, "
+        "shown 0",
+        "show display: closes 4, cell ' ', options 1, panel 1, at screen, region 1, width 1228, "
+        "shown 1",
+        "drive: closes 4, cell ' ', options 1, panel 1, at screen, region 1, width 1228, shown 1",
+    };
+    EXPECT_EQ(seen.join(u'\n').toStdString(), expected.join(u'\n').toStdString());
 }
 
 } // namespace

@@ -4,10 +4,11 @@
 // place kept through the settings file.
 #include "common/TestProgram.h"
 
+#include "app/ControlPanel.h"
 #include "app/DisplaySettings.h"
 #include "app/DisplayWindow.h"
 #include "app/ScreenPlacement.h"
-#include "app/ControlPanel.h"
+#include "app/SettingsApplier.h"
 #include "settings/OptionsWindow.h"
 #include "settings/SettingsFile.h"
 
@@ -42,7 +43,7 @@ protected:
     }
 
     DisplayWindow &form() { return tp->displayWindow(); }
-    ControlPanel &ctl() { return tp->controlPanel(); }
+    ControlPanel &controlPanel() { return tp->controlPanel(); }
     static QRect available() { return QGuiApplication::primaryScreen()->availableGeometry(); }
 
     TestProgram tp;
@@ -75,10 +76,10 @@ TEST_F(WindowsReachable, ZoomStopsWhereTheDisplayStillFitsTheScreen)
 TEST_F(WindowsReachable, AGrownDisplayMakesRoomForThePanel)
 {
     form().move(0, 0);
-    ctl().move(300, 500);
+    controlPanel().move(300, 500);
     form().setScaleChoice(Scale::Two);
     const QRect display = form().frameGeometry();
-    const QRect panel = ScreenPlacement::frameOf(&ctl());
+    const QRect panel = ScreenPlacement::frameOf(&controlPanel());
     EXPECT_FALSE(display.intersects(panel)) << panel.y();
     EXPECT_TRUE(available().contains(display));
     EXPECT_TRUE(available().contains(panel));
@@ -100,7 +101,8 @@ TEST_F(WindowsReachable, AlwaysOnTopGivesWayToOurOwnModalWindows)
         open();
         return seen;
     };
-    EXPECT_EQ(onTopWhileOpen([&] { ctl().Command4->click(); }), false); // options window
+    EXPECT_EQ(onTopWhileOpen([&] { controlPanel().settingsButton->click(); }),
+              false); // options window
     EXPECT_TRUE(form().windowHandle()->flags() & Qt::WindowStaysOnTopHint);
     EXPECT_EQ(onTopWhileOpen([&] {
                   QMessageBox box(QMessageBox::Information, QStringLiteral("ルミカドVer4"),
@@ -111,23 +113,23 @@ TEST_F(WindowsReachable, AlwaysOnTopGivesWayToOurOwnModalWindows)
     EXPECT_TRUE(form().windowHandle()->flags() & Qt::WindowStaysOnTopHint);
     // Without always on top nothing is turned on by a dialog.
     form().setAlwaysOnTop(false);
-    EXPECT_EQ(onTopWhileOpen([&] { ctl().Command4->click(); }), false);
+    EXPECT_EQ(onTopWhileOpen([&] { controlPanel().settingsButton->click(); }), false);
     EXPECT_FALSE(form().windowHandle()->flags() & Qt::WindowStaysOnTopHint);
 }
 
 // The control panel's place through a save and a load, with the preview open and closed:
-// CtlLeft / CtlTop come back byte for byte.
+// ControlPanelLeft / ControlPanelTop come back byte for byte.
 TEST_F(WindowsReachable, ThePanelsSavedPlaceSurvivesTheRoundTripWideOrNarrow)
 {
     for (const int preview : {1, 0}) {
-        ctl().Check4->setChecked(preview == 0); // the other state first
-        ctl().CtrlDataInfo = {};
-        ctl().CtrlDataInfo.Preview = int16_t(preview);
-        ctl().CtrlDataInfo.Left = 4500;
-        ctl().CtrlDataInfo.Top = 7500;
-        ctl().SetCtrlDataInfo();
-        ScreenPlacement::keepOnScreen(&ctl());
-        tp->ini().SaveIni();
+        controlPanel().previewToggle->setChecked(preview == 0); // the other state first
+        controlPanel().CtrlDataInfo = {};
+        controlPanel().CtrlDataInfo.Preview = int16_t(preview);
+        controlPanel().CtrlDataInfo.Left = 4500;
+        controlPanel().CtrlDataInfo.Top = 7500;
+        controlPanel().SetCtrlDataInfo();
+        ScreenPlacement::keepOnScreen(&controlPanel());
+        tp->settings().save();
         QFile file(tp.settingsPath());
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         const QByteArray saved = file.readAll();
@@ -137,10 +139,10 @@ TEST_F(WindowsReachable, ThePanelsSavedPlaceSurvivesTheRoundTripWideOrNarrow)
         EXPECT_EQ(tail, QByteArray(expected, 10)) << preview;
 
         // Loaded again from the file: the same place, and the same bytes saved.
-        ctl().move(0, 0);
-        tp->ini().LoadIni();
-        ScreenPlacement::keepOnScreen(&ctl());
-        tp->ini().SaveIni();
+        controlPanel().move(0, 0);
+        tp->settings().load();
+        ScreenPlacement::keepOnScreen(&controlPanel());
+        tp->settings().save();
         file.seek(0);
         EXPECT_EQ(file.readAll(), saved) << preview;
     }
@@ -165,7 +167,7 @@ TEST_F(WindowsReachable, PicturesGoToThePicturesFolderThenWhereTheLastOneWent)
     EXPECT_NE(QFileInfo(suggested[0]).absolutePath(), QFileInfo(tp.exePath()).absolutePath());
 
     QFile in4(tp.settingsPath());
-    tp->ini().SaveIni();
+    tp->settings().save();
     ASSERT_TRUE(in4.open(QIODevice::ReadOnly));
     const QByteArray before = in4.readAll();
     in4.close();
@@ -180,7 +182,7 @@ TEST_F(WindowsReachable, PicturesGoToThePicturesFolderThenWhereTheLastOneWent)
     EXPECT_EQ(suggested.last(), QDir(folder).filePath(QStringLiteral("display.png")));
     EXPECT_EQ(DisplaySettings::load(form().displaySettingsPath()).pictureFolder, folder);
 
-    tp->ini().SaveIni();
+    tp->settings().save();
     ASSERT_TRUE(in4.open(QIODevice::ReadOnly));
     EXPECT_EQ(in4.readAll(), before);
 }
@@ -195,16 +197,16 @@ TEST_F(WindowsReachable, FullScreenGoesToTheScreenWithoutThePanel)
     if (screens.size() < 2)
         GTEST_SKIP() << "one screen";
     form().move(0, 0);
-    ctl().move(300, 700);
+    controlPanel().move(300, 700);
     QTest::keyClick(&form(), Qt::Key_F11);
     ASSERT_TRUE(form().isFullScreenShown());
     EXPECT_EQ(form().geometry(), screens[1]->geometry());
-    EXPECT_FALSE(form().geometry().intersects(ScreenPlacement::frameOf(&ctl())));
+    EXPECT_FALSE(form().geometry().intersects(ScreenPlacement::frameOf(&controlPanel())));
     QTest::keyClick(&form(), Qt::Key_Escape);
     EXPECT_EQ(form().pos(), QPoint(0, 0));
 
     // The panel on the other screen: full screen stays on the display's own.
-    ctl().move(2000, 100);
+    controlPanel().move(2000, 100);
     QTest::keyClick(&form(), Qt::Key_F11);
     EXPECT_EQ(form().geometry(), screens[0]->geometry());
     QTest::keyClick(&form(), Qt::Key_Escape);

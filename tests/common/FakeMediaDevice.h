@@ -54,6 +54,19 @@ public:
     }
 
     bool playing(const QString &alias) const override { return playing_.contains(alias); }
+    bool serverLost() const override { return lost_; }
+    void setServerHandler(std::function<void(bool lost)> handler) override
+    {
+        serverHandler = std::move(handler);
+    }
+    // The sound server going away (true) or coming back (false), as the device would tell it.
+    void serverGone(bool lost)
+    {
+        lost_ = lost;
+        if (serverHandler)
+            serverHandler(lost);
+    }
+    std::function<void(bool lost)> serverHandler;
 
     // The path open on an alias, empty when closed.
     QString openPath(const QString &alias) const
@@ -83,4 +96,5 @@ public:
 private:
     std::map<QString, QString> open_;
     QSet<QString> playing_;
+    bool lost_ = false;
 };

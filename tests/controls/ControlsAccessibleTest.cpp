@@ -4,9 +4,9 @@
 #include "controls/ControlsAccessible.h"
 #include "common/FakeClock.h"
 #include "common/FakeResLib.h"
-#include "controls/StopNameMatrix.h"
-#include "controls/SegmentCell.h"
 #include "controls/LcdFareMonitor.h"
+#include "controls/SegmentCell.h"
+#include "controls/StopNameMatrix.h"
 
 #include <QAccessible>
 #include <gtest/gtest.h>
@@ -41,8 +41,9 @@ TEST(ControlsSpokenText, SaysTheLitNumberWithItsUnitAndDarkAsSuch)
         {"AbC", false, "AbC"},   {"888", true, "全点灯"},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(SegmentCell::spokenText(QString::fromUtf8(c.shown), QStringLiteral("円"), c.lampTest),
-                  QString::fromUtf8(c.spoken))
+        EXPECT_EQ(
+            SegmentCell::spokenText(QString::fromUtf8(c.shown), QStringLiteral("円"), c.lampTest),
+            QString::fromUtf8(c.spoken))
             << c.shown;
 }
 
@@ -71,20 +72,20 @@ TEST_F(ControlsAccessibleTest, FareCellIsALabelNamedByItsTicketAndFare)
 
 TEST_F(ControlsAccessibleTest, StopNameIsTheNameShownWithoutItsDrawingSurface)
 {
-    StopNameMatrix chimei(clock);
-    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(&chimei);
+    StopNameMatrix stopName(clock);
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(&stopName);
     ASSERT_NE(iface, nullptr);
     EXPECT_EQ(iface->role(), QAccessible::StaticText);
     EXPECT_EQ(iface->childCount(), 0);
-    EXPECT_EQ(name(&chimei), QStringLiteral("消灯"));
+    EXPECT_EQ(name(&stopName), QStringLiteral("消灯"));
 
-    chimei.SetChimei(QStringLiteral("市役所前"));
-    EXPECT_EQ(name(&chimei), QStringLiteral("市役所前"));
+    stopName.showText(QStringLiteral("市役所前"));
+    EXPECT_EQ(name(&stopName), QStringLiteral("市役所前"));
     // A name long enough to scroll is the whole name, not the part in view.
-    chimei.SetChimei(QStringLiteral("県立総合運動公園北口"));
-    EXPECT_EQ(name(&chimei), QStringLiteral("県立総合運動公園北口"));
-    chimei.SetChimei(QString());
-    EXPECT_EQ(name(&chimei), QStringLiteral("消灯"));
+    stopName.showText(QStringLiteral("県立総合運動公園北口"));
+    EXPECT_EQ(name(&stopName), QStringLiteral("県立総合運動公園北口"));
+    stopName.showText(QString());
+    EXPECT_EQ(name(&stopName), QStringLiteral("消灯"));
 }
 
 TEST_F(ControlsAccessibleTest, FareMonitorSaysTheStopAndTheIssuedFares)

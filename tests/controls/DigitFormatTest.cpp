@@ -71,8 +71,8 @@ TEST(DigitFormat, ZeroModesOnOtherKindsOfValue)
 
 TEST(DigitFormat, SingleSpaceIsDarkInEveryMode)
 {
-    for (int16_t mode : {0, 1, 2, 3})
-        for (int16_t fill : {0, 3})
+    for (int16_t mode : std::initializer_list<int16_t>{0, 1, 2, 3})
+        for (int16_t fill : std::initializer_list<int16_t>{0, 3})
             EXPECT_EQ(cellsOf(" ", mode, fill, 0), "···") << mode << " " << fill;
 }
 

@@ -2,9 +2,9 @@
 #include "common/FakeClock.h"
 #include "common/FakeResLib.h"
 
-#include "controls/StopNameMatrix.h"
-#include "controls/SegmentCell.h"
 #include "controls/LampMatrix.h"
+#include "controls/SegmentCell.h"
+#include "controls/StopNameMatrix.h"
 
 #include <QApplication>
 #include <QImage>
@@ -77,37 +77,37 @@ TEST(LampMatrix, EveryLampTheSameWholePixelsAtFractionalScales)
     }
 }
 
-class ScaledChimei : public ::testing::Test
+class ScaledStopName : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         QApplication::setStyle(QStyleFactory::create(QStringLiteral("Windows")));
-        ctl.setBackColor(0x00404040);
-        ctl.setForeColor(0x0080C0FF);
+        controlPanel.setBackColor(0x00404040);
+        controlPanel.setForeColor(0x0080C0FF);
     }
     FakeClock clock;
-    StopNameMatrix ctl{clock};
+    StopNameMatrix controlPanel{clock};
     const QColor back{0x40, 0x40, 0x40};
     const QColor fore{0xFF, 0xC0, 0x80};
 };
 
-TEST_F(ScaledChimei, EveryDotIsARoundLampAndTheUnlitOnesShowFaintly)
+TEST_F(ScaledStopName, EveryDotIsARoundLampAndTheUnlitOnesShowFaintly)
 {
-    ctl.setScale(3);
-    EXPECT_EQ(ctl.size(), QSize(105, 576));
-    EXPECT_EQ(ctl.viewport()->size(), QSize(108, 576));
-    ctl.SetChimei(QStringLiteral("中"));
+    controlPanel.setScale(3);
+    EXPECT_EQ(controlPanel.size(), QSize(105, 576));
+    EXPECT_EQ(controlPanel.viewport()->size(), QSize(108, 576));
+    controlPanel.showText(QStringLiteral("中"));
     // The canvas stays one pixel a dot.
-    ASSERT_EQ(ctl.canvas().size(), QSize(StopNameMatrix::kCanvasWidth, 192));
+    ASSERT_EQ(controlPanel.canvas().size(), QSize(StopNameMatrix::kCanvasWidth, 192));
 
-    const QImage shot = ctl.viewport()->grab().toImage();
+    const QImage shot = controlPanel.viewport()->grab().toImage();
     ASSERT_EQ(shot.size(), QSize(108, 576));
     const QColor unlit = LampMatrix::unlitColor(back, fore);
     int lit = 0;
     for (int y = 0; y < 192; y += 2) {
         for (int x = 2; x <= 32; x += 2) {
-            const bool on = ctl.canvas().pixelColor(x, y) == fore;
+            const bool on = controlPanel.canvas().pixelColor(x, y) == fore;
             lit += on;
             // The centre of the lamp, and the corner of its square where the gap is.
             ASSERT_EQ(shot.pixelColor(3 * x + 3, 3 * y + 3), on ? fore : unlit) << x << "," << y;
@@ -117,22 +117,22 @@ TEST_F(ScaledChimei, EveryDotIsARoundLampAndTheUnlitOnesShowFaintly)
     EXPECT_GT(lit, 20);
 }
 
-TEST_F(ScaledChimei, TheScrollKeepsItsOwnPixelsAndShowsWholeDots)
+TEST_F(ScaledStopName, TheScrollKeepsItsOwnPixelsAndShowsWholeDots)
 {
-    ctl.setScale(3);
-    ctl.SetChimei(QStringLiteral("中央病院前駅東"));
+    controlPanel.setScale(3);
+    controlPanel.showText(QStringLiteral("中央病院前駅東"));
     // The scroll counts in the control's pixels: below the 192-pixel viewport, not 576.
-    EXPECT_EQ(ctl.canvasTop(), 192);
+    EXPECT_EQ(controlPanel.canvasTop(), 192);
     clock.advance(1500 + 200);
-    ctl.advanceScroll();
-    ASSERT_EQ(ctl.canvasTop(), 167);
-    const QImage odd = ctl.viewport()->grab().toImage();
+    controlPanel.advanceScroll();
+    ASSERT_EQ(controlPanel.canvasTop(), 167);
+    const QImage odd = controlPanel.viewport()->grab().toImage();
 
     StopNameMatrix even{clock};
     even.setBackColor(0x00404040);
     even.setForeColor(0x0080C0FF);
     even.setScale(3);
-    even.SetChimei(QStringLiteral("中央病院前駅東"));
+    even.showText(QStringLiteral("中央病院前駅東"));
     clock.advance(1500 + 8 * 26); // 26 pixels at 5/200 pixel a step
     even.advanceScroll();
     ASSERT_EQ(even.canvasTop(), 166);

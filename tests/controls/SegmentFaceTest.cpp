@@ -45,7 +45,7 @@ TEST(SegmentFace, CharactersLightTheirSegments)
 TEST(SegmentFace, GlyphsStayInsideTheirCell)
 {
     // Neighbouring cells must never overlap, in any face and cell size.
-    for (int16_t size : {0, 1, 2, 3}) {
+    for (int16_t size : std::initializer_list<int16_t>{0, 1, 2, 3}) {
         const auto cell = SegmentCell::cellSize(size);
         const QRectF box(0, -1, cell.width, cell.height + 1);
         for (SegmentFace::Style style : allStyles) {

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-#include "common/FakeClock.h"
 #include "controls/StopNameMatrix.h"
+#include "common/FakeClock.h"
 #include "controls/DotGlyph.h"
 
 #include <QApplication>
@@ -49,7 +49,7 @@ protected:
     }
 
     FakeClock clock;
-    StopNameMatrix ctl{clock};
+    StopNameMatrix controlPanel{clock};
 };
 
 TEST_F(StopNameMatrixTest, LaysOutCellsByCount)
@@ -72,31 +72,31 @@ TEST_F(StopNameMatrixTest, LaysOutCellsByCount)
     };
     for (const Case &c : cases) {
         const QString text = QString::fromUtf16(c.text);
-        ctl.setMode(c.mode);
-        ctl.SetChimei(text);
-        EXPECT_EQ(ctl.canvas(), expectedCanvas(192, cellsAt(text, c.tops)))
+        controlPanel.setMode(c.mode);
+        controlPanel.showText(text);
+        EXPECT_EQ(controlPanel.canvas(), expectedCanvas(192, cellsAt(text, c.tops)))
             << text.toStdString() << " mode " << c.mode;
-        EXPECT_EQ(ctl.canvasTop(), 0);
-        EXPECT_FALSE(ctl.isScrolling());
+        EXPECT_EQ(controlPanel.canvasTop(), 0);
+        EXPECT_FALSE(controlPanel.isScrolling());
     }
 }
 
 TEST_F(StopNameMatrixTest, HalfWidthCharactersShareCells)
 {
-    ctl.SetChimei(QStringLiteral("ABC"));
-    EXPECT_EQ(ctl.canvas(),
+    controlPanel.showText(QStringLiteral("ABC"));
+    EXPECT_EQ(controlPanel.canvas(),
               expectedCanvas(192, {{48, QStringLiteral("AB")}, {112, QStringLiteral("C")}}));
-    ctl.SetChimei(QStringLiteral("7"));
-    EXPECT_EQ(ctl.canvas(), expectedCanvas(192, {{80, QStringLiteral("7")}}));
+    controlPanel.showText(QStringLiteral("7"));
+    EXPECT_EQ(controlPanel.canvas(), expectedCanvas(192, {{80, QStringLiteral("7")}}));
 }
 
 TEST_F(StopNameMatrixTest, DotsSitOnTwoPixelPitchInForeColor)
 {
-    ctl.SetChimei(QStringLiteral("駅"));
+    controlPanel.showText(QStringLiteral("駅"));
     int dots = 0;
-    for (int y = 0; y < ctl.canvas().height(); ++y) {
-        for (int x = 0; x < ctl.canvas().width(); ++x) {
-            const QRgb pixel = ctl.canvas().pixel(x, y);
+    for (int y = 0; y < controlPanel.canvas().height(); ++y) {
+        for (int x = 0; x < controlPanel.canvas().width(); ++x) {
+            const QRgb pixel = controlPanel.canvas().pixel(x, y);
             if (pixel == kBack)
                 continue;
             ASSERT_EQ(pixel, kDot);
@@ -112,154 +112,157 @@ TEST_F(StopNameMatrixTest, DotsSitOnTwoPixelPitchInForeColor)
 TEST_F(StopNameMatrixTest, SevenCellsScrollFromBelowAndShortNameStopsAtTopZero)
 {
     const QString longName = QStringLiteral("中央病院前駅東");
-    ctl.SetChimei(longName);
-    EXPECT_EQ(ctl.canvasHeight(), 224);
-    EXPECT_EQ(ctl.canvas(), expectedCanvas(224, cellsAt(longName, {0, 32, 64, 96, 128, 160, 192})));
-    EXPECT_TRUE(ctl.isScrolling());
-    EXPECT_EQ(ctl.canvasTop(), 192);
+    controlPanel.showText(longName);
+    EXPECT_EQ(controlPanel.canvasHeight(), 224);
+    EXPECT_EQ(controlPanel.canvas(),
+              expectedCanvas(224, cellsAt(longName, {0, 32, 64, 96, 128, 160, 192})));
+    EXPECT_TRUE(controlPanel.isScrolling());
+    EXPECT_EQ(controlPanel.canvasTop(), 192);
 
     clock.advance(1500 + 200); // 1000 steps of 5/200 pixel after the pause
-    ctl.advanceScroll();
-    EXPECT_EQ(ctl.canvasTop(), 167);
+    controlPanel.advanceScroll();
+    EXPECT_EQ(controlPanel.canvasTop(), 167);
 
-    ctl.SetChimei(QStringLiteral("駅前"));
-    EXPECT_FALSE(ctl.isScrolling());
-    EXPECT_FALSE(ctl.scrollTimer()->isActive());
-    EXPECT_EQ(ctl.canvasTop(), 0);
-    EXPECT_EQ(ctl.canvas(), expectedCanvas(192, cellsAt(QStringLiteral("駅前"), {48, 112})));
+    controlPanel.showText(QStringLiteral("駅前"));
+    EXPECT_FALSE(controlPanel.isScrolling());
+    EXPECT_FALSE(controlPanel.scrollTimer()->isActive());
+    EXPECT_EQ(controlPanel.canvasTop(), 0);
+    EXPECT_EQ(controlPanel.canvas(),
+              expectedCanvas(192, cellsAt(QStringLiteral("駅前"), {48, 112})));
     clock.advance(5000);
-    ctl.advanceScroll();
-    EXPECT_EQ(ctl.canvasTop(), 0);
+    controlPanel.advanceScroll();
+    EXPECT_EQ(controlPanel.canvasTop(), 0);
 }
 
 TEST_F(StopNameMatrixTest, TimerSleepsThroughThePauseAndTicksPerFrameWhileMoving)
 {
-    ctl.setScrollStartWait(1200);
-    ctl.SetChimei(QStringLiteral("中央病院前駅東"));
-    EXPECT_TRUE(ctl.scrollTimer()->isActive());
-    EXPECT_EQ(ctl.scrollTimer()->interval(), 1200);
+    controlPanel.setScrollStartWait(1200);
+    controlPanel.showText(QStringLiteral("中央病院前駅東"));
+    EXPECT_TRUE(controlPanel.scrollTimer()->isActive());
+    EXPECT_EQ(controlPanel.scrollTimer()->interval(), 1200);
     clock.advance(1200);
-    ctl.advanceScroll();
-    EXPECT_EQ(ctl.scrollTimer()->interval(), StopNameMatrix::kFrameMs);
+    controlPanel.advanceScroll();
+    EXPECT_EQ(controlPanel.scrollTimer()->interval(), StopNameMatrix::kFrameMs);
 }
 
 TEST_F(StopNameMatrixTest, TimerWakesAtTheFirstFrameThatShowsSomethingNew)
 {
-    ctl.setScrollStartWait(1200);
+    controlPanel.setScrollStartWait(1200);
     // Speed 1: the first pixel of movement falls in the second frame.
-    ctl.setSpeed(1);
-    ctl.SetChimei(QStringLiteral("中央病院前駅東"));
+    controlPanel.setSpeed(1);
+    controlPanel.showText(QStringLiteral("中央病院前駅東"));
     clock.advance(1200);
-    ctl.advanceScroll();
-    EXPECT_EQ(ctl.scrollTimer()->interval(), 2 * StopNameMatrix::kFrameMs);
+    controlPanel.advanceScroll();
+    EXPECT_EQ(controlPanel.scrollTimer()->interval(), 2 * StopNameMatrix::kFrameMs);
 
     // A pixel a step: once the name has left the top, nothing shown changes until the wrap.
-    ctl.setSpeed(200);
-    ctl.SetChimei(QStringLiteral("中央病院前駅西"));
+    controlPanel.setSpeed(200);
+    controlPanel.showText(QStringLiteral("中央病院前駅西"));
     clock.advance(1200);
-    ctl.advanceScroll();
-    EXPECT_EQ(ctl.scrollTimer()->interval(), StopNameMatrix::kFrameMs);
+    controlPanel.advanceScroll();
+    EXPECT_EQ(controlPanel.scrollTimer()->interval(), StopNameMatrix::kFrameMs);
     clock.advance(6 * StopNameMatrix::kFrameMs);
-    ctl.advanceScroll();
-    EXPECT_EQ(ctl.canvasTop(), 192 - 6 * 80);
-    EXPECT_EQ(ctl.scrollTimer()->interval(), 2 * StopNameMatrix::kFrameMs);
+    controlPanel.advanceScroll();
+    EXPECT_EQ(controlPanel.canvasTop(), 192 - 6 * 80);
+    EXPECT_EQ(controlPanel.scrollTimer()->interval(), 2 * StopNameMatrix::kFrameMs);
 }
 
 TEST_F(StopNameMatrixTest, SpeedChangeCountsFromNowOn)
 {
-    ctl.SetChimei(QStringLiteral("中央病院前駅東"));
+    controlPanel.showText(QStringLiteral("中央病院前駅東"));
     clock.advance(1500 + 200);
-    ctl.advanceScroll();
-    EXPECT_EQ(ctl.canvasTop(), 167);
+    controlPanel.advanceScroll();
+    EXPECT_EQ(controlPanel.canvasTop(), 167);
     clock.advance(200); // 1000 steps due at 5/200 pixel
-    ctl.setSpeed(200);
-    EXPECT_EQ(ctl.canvasTop(), 142);
+    controlPanel.setSpeed(200);
+    EXPECT_EQ(controlPanel.canvasTop(), 142);
     clock.advance(2);
-    ctl.advanceScroll();
-    EXPECT_EQ(ctl.canvasTop(), 132);
+    controlPanel.advanceScroll();
+    EXPECT_EQ(controlPanel.canvasTop(), 132);
 }
 
 TEST_F(StopNameMatrixTest, ZeroSpeedIsRaisedThroughTheSetterWhenScrollStarts)
 {
-    ctl.setSpeed(0);
-    ctl.SetChimei(QStringLiteral("中央病院前駅東"));
-    EXPECT_EQ(ctl.Speed(), 0);
+    controlPanel.setSpeed(0);
+    controlPanel.showText(QStringLiteral("中央病院前駅東"));
+    EXPECT_EQ(controlPanel.Speed(), 0);
     clock.advance(1500);
-    ctl.advanceScroll();
-    EXPECT_EQ(ctl.Speed(), 1);
+    controlPanel.advanceScroll();
+    EXPECT_EQ(controlPanel.Speed(), 1);
 }
 
 TEST_F(StopNameMatrixTest, EmptyTextBlanksButLeavesTheScrollRunning)
 {
-    ctl.SetChimei(QStringLiteral("中央病院前駅東"));
+    controlPanel.showText(QStringLiteral("中央病院前駅東"));
     clock.advance(1600);
-    ctl.advanceScroll();
-    ctl.SetChimei(QString());
-    EXPECT_EQ(ctl.canvas(), expectedCanvas(224, {}));
-    EXPECT_TRUE(ctl.isScrolling());
+    controlPanel.advanceScroll();
+    controlPanel.showText(QString());
+    EXPECT_EQ(controlPanel.canvas(), expectedCanvas(224, {}));
+    EXPECT_TRUE(controlPanel.isScrolling());
     clock.advance(100);
-    ctl.advanceScroll();
-    EXPECT_EQ(ctl.canvasTop(), 192 - 25);
+    controlPanel.advanceScroll();
+    EXPECT_EQ(controlPanel.canvasTop(), 192 - 25);
 
-    ctl.SetChimei(QStringLiteral("駅"));
-    EXPECT_FALSE(ctl.isScrolling());
-    EXPECT_EQ(ctl.canvasTop(), 0);
+    controlPanel.showText(QStringLiteral("駅"));
+    EXPECT_FALSE(controlPanel.isScrolling());
+    EXPECT_EQ(controlPanel.canvasTop(), 0);
 }
 
 TEST_F(StopNameMatrixTest, LongNamesInARowReplaceOneAnother)
 {
-    const int timers = int(ctl.findChildren<QTimer *>().size());
-    const int children = int(ctl.findChildren<QObject *>().size());
+    const int timers = int(controlPanel.findChildren<QTimer *>().size());
+    const int children = int(controlPanel.findChildren<QObject *>().size());
     const QString names[] = {QStringLiteral("中央病院前駅東"), QStringLiteral("市民会館・図書館前"),
                              QStringLiteral("ＪＲ北口バスターミナル")};
     for (int n = 0; n < 300; ++n) {
         const QString &name = names[n % 3];
-        ctl.SetChimei(name);
-        EXPECT_TRUE(ctl.isScrolling());
-        EXPECT_EQ(ctl.canvasTop(), 192);
-        EXPECT_EQ(ctl.canvasHeight(), 32 * name.size());
+        controlPanel.showText(name);
+        EXPECT_TRUE(controlPanel.isScrolling());
+        EXPECT_EQ(controlPanel.canvasTop(), 192);
+        EXPECT_EQ(controlPanel.canvasHeight(), 32 * name.size());
         clock.advance(1620);
-        ctl.advanceScroll();
-        ASSERT_EQ(ctl.canvasTop(), 192 - 15); // 120 ms at 5/200 pixel a step: each starts afresh
+        controlPanel.advanceScroll();
+        ASSERT_EQ(controlPanel.canvasTop(),
+                  192 - 15); // 120 ms at 5/200 pixel a step: each starts afresh
     }
-    EXPECT_EQ(ctl.findChildren<QTimer *>().size(), timers);
-    EXPECT_EQ(ctl.findChildren<QObject *>().size(), children);
+    EXPECT_EQ(controlPanel.findChildren<QTimer *>().size(), timers);
+    EXPECT_EQ(controlPanel.findChildren<QObject *>().size(), children);
 }
 
 TEST_F(StopNameMatrixTest, ViewportShowsTheCanvasAtItsTop)
 {
-    ctl.SetChimei(QStringLiteral("中央病院前駅東"));
+    controlPanel.showText(QStringLiteral("中央病院前駅東"));
     clock.advance(1500 + 2000); // 250 pixels up: top -58
-    ctl.advanceScroll();
-    ASSERT_EQ(ctl.canvasTop(), -58);
-    const QImage shown = ctl.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    controlPanel.advanceScroll();
+    ASSERT_EQ(controlPanel.canvasTop(), -58);
+    const QImage shown = controlPanel.grab().toImage().convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(shown.size(), QSize(35, 192));
     // The canvas ends at viewport row 166; below it the viewport's own background.
     for (int y = 0; y < 192; ++y)
         for (int x = 0; x < 35; ++x)
-            ASSERT_EQ(shown.pixel(x, y), y < 166 ? ctl.canvas().pixel(x, y + 58) : kBack)
+            ASSERT_EQ(shown.pixel(x, y), y < 166 ? controlPanel.canvas().pixel(x, y + 58) : kBack)
                 << x << "," << y;
 }
 
 TEST_F(StopNameMatrixTest, BackColorErasesAndForeColorKeepsWhatIsShown)
 {
-    ctl.SetChimei(QStringLiteral("駅"));
-    const QImage before = ctl.canvas();
-    ctl.setForeColor(0x000000FF);
-    EXPECT_EQ(ctl.canvas(), before);
+    controlPanel.showText(QStringLiteral("駅"));
+    const QImage before = controlPanel.canvas();
+    controlPanel.setForeColor(0x000000FF);
+    EXPECT_EQ(controlPanel.canvas(), before);
 
-    ctl.setBackColor(0x00112233);
-    QImage blank(ctl.canvas().size(), QImage::Format_RGB32);
+    controlPanel.setBackColor(0x00112233);
+    QImage blank(controlPanel.canvas().size(), QImage::Format_RGB32);
     blank.fill(qRgb(0x33, 0x22, 0x11));
-    EXPECT_EQ(ctl.canvas(), blank);
-    EXPECT_EQ(ctl.grab().toImage().pixel(10, 90), qRgb(0x33, 0x22, 0x11));
+    EXPECT_EQ(controlPanel.canvas(), blank);
+    EXPECT_EQ(controlPanel.grab().toImage().pixel(10, 90), qRgb(0x33, 0x22, 0x11));
 
     // The next name comes back in the new colours.
-    ctl.SetChimei(QStringLiteral("駅"));
+    controlPanel.showText(QStringLiteral("駅"));
     int red = 0;
     for (int y = 0; y < 192; ++y) {
-        for (int x = 0; x < ctl.canvas().width(); ++x) {
-            const QRgb pixel = ctl.canvas().pixel(x, y);
+        for (int x = 0; x < controlPanel.canvas().width(); ++x) {
+            const QRgb pixel = controlPanel.canvas().pixel(x, y);
             ASSERT_TRUE(pixel == qRgb(0x33, 0x22, 0x11) || pixel == qRgb(0xFF, 0, 0))
                 << x << "," << y;
             red += pixel == qRgb(0xFF, 0, 0);
@@ -270,45 +273,45 @@ TEST_F(StopNameMatrixTest, BackColorErasesAndForeColorKeepsWhatIsShown)
 
 TEST_F(StopNameMatrixTest, AppearanceResizesTheViewportButNotWhenLoaded)
 {
-    EXPECT_EQ(ctl.viewport()->size(), QSize(36, 192));
-    ctl.ReadProperties({{QStringLiteral("Appearance"), 0}});
-    EXPECT_EQ(ctl.Appearance(), 0);
-    EXPECT_EQ(ctl.viewport()->size(), QSize(36, 192));
+    EXPECT_EQ(controlPanel.viewport()->size(), QSize(36, 192));
+    controlPanel.ReadProperties({{QStringLiteral("Appearance"), 0}});
+    EXPECT_EQ(controlPanel.Appearance(), 0);
+    EXPECT_EQ(controlPanel.viewport()->size(), QSize(36, 192));
 
-    ctl.SetChimei(QStringLiteral("駅"));
-    ctl.setAppearance(1);
-    EXPECT_EQ(ctl.viewport()->size(), QSize(37, 195));
-    EXPECT_TRUE(ctl.canvas().allGray()); // erased to the grey default background
-    ctl.setAppearance(0);
-    EXPECT_EQ(ctl.viewport()->size(), QSize(35, 185));
+    controlPanel.showText(QStringLiteral("駅"));
+    controlPanel.setAppearance(1);
+    EXPECT_EQ(controlPanel.viewport()->size(), QSize(37, 195));
+    EXPECT_TRUE(controlPanel.canvas().allGray()); // erased to the grey default background
+    controlPanel.setAppearance(0);
+    EXPECT_EQ(controlPanel.viewport()->size(), QSize(35, 185));
 }
 
 TEST_F(StopNameMatrixTest, PropertiesStartDesignedAndLoadWithDefaults)
 {
-    EXPECT_EQ(ctl.BackColor(), 0x00404040u);
-    EXPECT_EQ(ctl.ForeColor(), 0x0080C0FFu);
-    EXPECT_EQ(ctl.Speed(), 5);
-    EXPECT_EQ(ctl.ScrollStartWait(), 1500);
-    EXPECT_EQ(ctl.Mode(), 2);
-    EXPECT_EQ(ctl.Appearance(), 1);
-    EXPECT_EQ(ctl.FontMode(), 0);
-    EXPECT_FALSE(ctl.FontBold());
+    EXPECT_EQ(controlPanel.BackColor(), 0x00404040u);
+    EXPECT_EQ(controlPanel.ForeColor(), 0x0080C0FFu);
+    EXPECT_EQ(controlPanel.Speed(), 5);
+    EXPECT_EQ(controlPanel.ScrollStartWait(), 1500);
+    EXPECT_EQ(controlPanel.Mode(), 2);
+    EXPECT_EQ(controlPanel.Appearance(), 1);
+    EXPECT_EQ(controlPanel.FontMode(), 0);
+    EXPECT_FALSE(controlPanel.FontBold());
 
     // The display window's stored instance.
-    ctl.ReadProperties(
+    controlPanel.ReadProperties(
         {{QStringLiteral("ForeColor"), 0x0080C0FFu}, {QStringLiteral("Appearance"), 0}});
-    EXPECT_EQ(ctl.BackColor(), 0x00808080u);
-    EXPECT_EQ(ctl.ForeColor(), 0x0080C0FFu);
-    EXPECT_EQ(ctl.canvas().pixel(0, 0), qRgb(0x80, 0x80, 0x80));
-    const QVariantMap written = ctl.WriteProperties();
+    EXPECT_EQ(controlPanel.BackColor(), 0x00808080u);
+    EXPECT_EQ(controlPanel.ForeColor(), 0x0080C0FFu);
+    EXPECT_EQ(controlPanel.canvas().pixel(0, 0), qRgb(0x80, 0x80, 0x80));
+    const QVariantMap written = controlPanel.WriteProperties();
     EXPECT_EQ(written.size(), 2);
     EXPECT_EQ(written.value(QStringLiteral("ForeColor")).toUInt(), 0x0080C0FFu);
     EXPECT_EQ(written.value(QStringLiteral("Appearance")).toInt(), 0);
 
-    ctl.setFontBold(true);
-    ctl.setScrollStartWait(0);
+    controlPanel.setFontBold(true);
+    controlPanel.setScrollStartWait(0);
     StopNameMatrix copy(clock);
-    copy.ReadProperties(ctl.WriteProperties());
+    copy.ReadProperties(controlPanel.WriteProperties());
     EXPECT_TRUE(copy.FontBold());
     EXPECT_EQ(copy.ScrollStartWait(), 0);
     EXPECT_EQ(copy.Appearance(), 0);

@@ -2,6 +2,7 @@
 // Files replaced whole or not at all, against a disk that is really full.
 #include "core/AtomicFile.h"
 #include "common/FullDisk.h"
+#include "common/TestFiles.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -17,12 +18,6 @@
 #include <unistd.h>
 
 namespace {
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
 
 const QByteArray oldBytes("the old file, which must survive");
 

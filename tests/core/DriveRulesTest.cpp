@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The pieces of driving a route that need no window: the route list of a folder, the timetable
 // file and which announcement belongs to a stop.
+#include "common/TestFiles.h"
 #include "core/DataIo.h"
 #include "core/RouteCatalog.h"
 #include "core/StopTape.h"
@@ -21,28 +22,23 @@ FareRow stop(const QString &name, int16_t seiri)
     return r;
 }
 
-void write(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
-{
-    QFile file(QDir(dir.path()).filePath(name));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
 TEST(RouteCatalogTest, ListsEveryRouteFileWithItsStopsAndTicketsAndKeepsBrokenOnes)
 {
     QTemporaryDir dir;
-    write(dir, "12.hy3",
-          DataIo::encodeHy3({stop("駅前", 1), stop("本町", 2), stop("県庁", 4), stop("港", 3)}));
-    write(dir, "3.hy3", DataIo::encodeHy3({stop("北口", 1), stop("南口", 2)}));
+    writeFile(dir.filePath("12.hy3"), DataIo::encodeHy3({stop("駅前", 1), stop("本町", 2),
+                                                         stop("県庁", 4), stop("港", 3)}));
+    writeFile(dir.filePath("3.hy3"), DataIo::encodeHy3({stop("北口", 1), stop("南口", 2)}));
     QByteArray cut = DataIo::encodeHy3({stop("一", 1), stop("二", 2)});
     cut.chop(10);
-    write(dir, "7.hy3", cut);                                  // cut inside its last record
-    write(dir, "8.hy3", DataIo::encodeHy3({}, 0));             // no stops
-    write(dir, "012.hy3", DataIo::encodeHy3({stop("零", 1)})); // the keypad reads 12.hy3
-    write(dir, "abc.hy3", DataIo::encodeHy3({stop("甲", 1)}));
-    write(dir, "9.HY3", DataIo::encodeHy3({stop("乙", 1)})); // not the name the setting opens
-    write(dir, "4tp.csv", "not a route");
-    write(dir, "5.hy3.bak", DataIo::encodeHy3({stop("丙", 1)}));
+    writeFile(dir.filePath("7.hy3"), cut);                      // cut inside its last record
+    writeFile(dir.filePath("8.hy3"), DataIo::encodeHy3({}, 0)); // no stops
+    writeFile(dir.filePath("012.hy3"),
+              DataIo::encodeHy3({stop("零", 1)})); // the keypad reads 12.hy3
+    writeFile(dir.filePath("abc.hy3"), DataIo::encodeHy3({stop("甲", 1)}));
+    writeFile(dir.filePath("9.HY3"),
+              DataIo::encodeHy3({stop("乙", 1)})); // not the name the setting opens
+    writeFile(dir.filePath("4tp.csv"), "not a route");
+    writeFile(dir.filePath("5.hy3.bak"), DataIo::encodeHy3({stop("丙", 1)}));
 
     const std::vector<RouteCatalog::Entry> list = RouteCatalog::scan(dir.path());
     QStringList names;

@@ -4,6 +4,8 @@
 #include "core/PanelModel.h"
 #include "core/OptionInfo.h"
 
+#include <QFile>
+#include <QRegularExpression>
 #include <QtEndian>
 #include <gtest/gtest.h>
 
@@ -33,6 +35,31 @@ TEST(PanelModelTest, EachModelHasItsColumnsAndCells)
     }
     EXPECT_FALSE(PanelModel::named(u"RK40"));
     EXPECT_FALSE(PanelModel::named(u"rk40.exe"));
+}
+
+// The build, the install rules and the scripts read the models from cmake/PanelModels.txt: the
+// same models in the same order, with the digit sets and columns of the table.
+TEST(PanelModelTest, ModelListOfTheBuildAgreesWithTheTable)
+{
+    QFile file(QStringLiteral(RK24_SOURCE_DIR "/cmake/PanelModels.txt"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
+    const std::vector<PanelModel> table = PanelModel::all();
+    ASSERT_FALSE(table.empty());
+    EXPECT_EQ(table.front(), PanelModel()); // the executable's own model comes first
+    size_t i = 0;
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
+        const QStringList fields = line.split(QRegularExpression(QStringLiteral("[ \\t]+")));
+        ASSERT_EQ(fields.size(), 5) << line.toStdString();
+        ASSERT_LT(i, table.size()) << "not in the table: " << line.toStdString();
+        EXPECT_EQ(fields[0], table[i].name());
+        EXPECT_EQ(fields[1].toInt(), table[i].segmentCells()) << line.toStdString();
+        EXPECT_EQ(fields[2].toInt(), table[i].columns()) << line.toStdString();
+        ++i;
+    }
+    EXPECT_EQ(i, table.size()) << "the list lacks models of the table";
 }
 
 TEST(PanelModelTest, CommandLineAndExecutableNameChooseTheModel)
@@ -84,9 +111,9 @@ TEST(PanelModelTest, StyleListEndsInEachPanelsHighestNumber)
         "「なし」、2,3... 24",        "「無券」、1,2... 23",   "「無券」、2,3... 24",
         "「券なし」、1,2... 23",      "「券なし」、2,3... 24", "「券無し」、1,2... 23",
         "「券無し」、2,3... 24",      "(無地)、1,2... 23",     "(無地)、2,3... 24"};
-    EXPECT_EQ(SeiriNumStyles::items(24), rk24);
+    EXPECT_EQ(TicketNumberStyles::items(24), rk24);
 
-    const QStringList rk40 = SeiriNumStyles::items(40);
+    const QStringList rk40 = TicketNumberStyles::items(40);
     ASSERT_EQ(rk40.size(), 12);
     EXPECT_EQ(rk40[0], QStringLiteral("1,2,3... 40 （既定の表示）"));
     EXPECT_EQ(rk40[1], QStringLiteral("0,1,2... 39"));
@@ -104,7 +131,7 @@ TEST(PanelModelTest, LabelNumbersRunToTheLastLabel)
          {Case{0, 40, 40, 40}, Case{1, 40, 40, 39}, Case{1, 1, 40, 0}, Case{2, 1, 40, -1},
           Case{2, 40, 40, 39}, Case{3, 40, 40, 40}, Case{10, 33, 40, 32}, Case{0, 41, 40, -1},
           Case{0, 25, 24, -1}, Case{12, 5, 40, -1}, Case{0, 150, 150, 150}})
-        EXPECT_EQ(SeiriNumStyles::number(c.style, c.label, c.labels), c.number)
+        EXPECT_EQ(TicketNumberStyles::number(c.style, c.label, c.labels), c.number)
             << c.style << " " << c.label << "/" << c.labels;
 }
 

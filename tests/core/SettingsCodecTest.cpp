@@ -53,9 +53,9 @@ TEST(SettingsCodec, EveryFieldLandsInItsPlaceAndWritesBackTheSameBytes)
 
     EXPECT_EQ(o.FareDir, QStringLiteral("ト1"));
     EXPECT_EQ(o.TapeDir, QStringLiteral("ト2"));
-    EXPECT_EQ(o.UseSeiriNum, 103);
-    EXPECT_EQ(o.SeiriNumColor[2], 0x00A00006u);
-    EXPECT_EQ(o.SeiriNumStyle, 107);
+    EXPECT_EQ(o.UseTicketNumber, 103);
+    EXPECT_EQ(o.TicketNumberColor[2], 0x00A00006u);
+    EXPECT_EQ(o.TicketNumberStyle, 107);
     EXPECT_EQ(o.PanelAuto, 109);
     EXPECT_EQ(o.PanelOn2User, 116);
     EXPECT_EQ(o.PanelFile[0], QStringLiteral("ト17"));
@@ -64,8 +64,8 @@ TEST(SettingsCodec, EveryFieldLandsInItsPlaceAndWritesBackTheSameBytes)
     EXPECT_EQ(o.InfoStop, 123);
     EXPECT_EQ(o.InfoDataColumn, 131);
     EXPECT_EQ(o.InfoDataCell, 132);
-    EXPECT_EQ(o.ChimeiFore, 0x00A00022u);
-    EXPECT_EQ(o.ChimeiFont, 135);
+    EXPECT_EQ(o.StopNameFore, 0x00A00022u);
+    EXPECT_EQ(o.StopNameFont, 135);
     EXPECT_EQ(o.KeitoSnd, QStringLiteral("ト37"));
     EXPECT_EQ(o.StepSndAsync, 142);
     EXPECT_EQ(o.StepSnd, QStringLiteral("ト43"));

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "platform/QtPictureLoader.h"
+#include "common/TestFiles.h"
 #include "core/RkError.h"
 
 #include <QDir>
@@ -27,13 +28,6 @@ QImage sample()
     QImage image(7, 5, QImage::Format_RGB32);
     image.fill(QColor(10, 200, 30));
     return image;
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
 }
 
 // A BMP header claiming width x height at 24 bits, followed by a few bytes of pixels.
@@ -69,21 +63,21 @@ TEST(QtPictureLoader, LoadsThePanelFormatsByContent)
     EXPECT_EQ(QtPictureLoader().load(jpeg).size(), QSize(7, 5));
 
     const QString gif = dir.filePath("dot.jpg");
-    writeBytes(gif, QByteArray("GIF89a\x01\x00\x01\x00\x80\x00\x00\x00\x00\x00\xff\xff\xff"
-                               "!\xf9\x04\x01\x00\x00\x00\x00,\x00\x00\x00\x00\x01\x00\x01\x00"
-                               "\x00\x02\x02"
-                               "D\x01\x00;",
-                               43));
+    writeFile(gif, QByteArray("GIF89a\x01\x00\x01\x00\x80\x00\x00\x00\x00\x00\xff\xff\xff"
+                              "!\xf9\x04\x01\x00\x00\x00\x00,\x00\x00\x00\x00\x01\x00\x01\x00"
+                              "\x00\x02\x02"
+                              "D\x01\x00;",
+                              43));
     EXPECT_EQ(QtPictureLoader().load(gif).size(), QSize(1, 1));
 }
 
 TEST(QtPictureLoader, FailuresMapToErrorCodes)
 {
     QTemporaryDir dir;
-    writeBytes(dir.filePath("text.bmp"), "not a picture\r\n");
-    writeBytes(dir.filePath("empty.bmp"), {});
+    writeFile(dir.filePath("text.bmp"), "not a picture\r\n");
+    writeFile(dir.filePath("empty.bmp"), {});
     ASSERT_TRUE(sample().save(dir.filePath("other.bmp"), "PNG"));
-    writeBytes(dir.filePath("cut.bmp"), bmpHeader(7, 5).left(30));
+    writeFile(dir.filePath("cut.bmp"), bmpHeader(7, 5).left(30));
     ASSERT_TRUE(QDir(dir.path()).mkdir("folder.bmp"));
 
     struct Case
@@ -122,7 +116,7 @@ TEST(QtPictureLoader, HostileSizesAreRefusedWithoutDecoding)
     // Dimensions beyond any panel, and within the side limit but beyond the allocation limit.
     for (const QSize size : {QSize(100000, 100000), QSize(16000, 16000), QSize(7, -2000000000)}) {
         const QString path = dir.filePath(QStringLiteral("huge%1.bmp").arg(size.width()));
-        writeBytes(path, bmpHeader(size.width(), size.height()));
+        writeFile(path, bmpHeader(size.width(), size.height()));
         EXPECT_EQ(loadError(path), RkError::InvalidPicture) << size.width() << "x" << size.height();
     }
 

@@ -11,12 +11,12 @@ namespace {
 const QString Samples = QStringLiteral(RK24_SOURCE_DIR "/data/plugins/");
 
 QImage draw(const QString &plugin, const QString &date, int16_t corp = -1,
-            QString chimei = QStringLiteral("市民病院前"))
+            QString stopName = QStringLiteral("市民病院前"))
 {
     QImage image(240, 130, QImage::Format_RGB32);
     image.fill(Qt::white);
-    TicketPluginHost().drawSeiriken(plugin, &image, chimei, date, QStringLiteral("08:15:30"), 12, 7,
-                                    5, corp);
+    TicketPluginHost().drawSeiriken(plugin, &image, stopName, date, QStringLiteral("08:15:30"), 12,
+                                    7, 5, corp);
     return image;
 }
 
@@ -77,10 +77,12 @@ TEST(TicketPluginHost, RefusedFileChangesNothing)
     EXPECT_EQ(remarks.toPlainText(), QStringLiteral("古い特記事項"));
     EXPECT_TRUE(isBlank(draw(bad, QStringLiteral("05-01-2024"))));
     host.setCorpAddList(Samples + QStringLiteral("companies.4SP"), nullptr);
-    QString chimei;
-    host.drawSeiriken(Samples + QStringLiteral("plain.4SP"), nullptr, chimei, {}, {}, 0, 0, 0, -1);
+    QString stopName;
+    host.drawSeiriken(Samples + QStringLiteral("plain.4SP"), nullptr, stopName, {}, {}, 0, 0, 0,
+                      -1);
     QImage unsized; // a pane never sized yet
-    host.drawSeiriken(Samples + QStringLiteral("plain.4SP"), &unsized, chimei, {}, {}, 0, 0, 0, -1);
+    host.drawSeiriken(Samples + QStringLiteral("plain.4SP"), &unsized, stopName, {}, {}, 0, 0, 0,
+                      -1);
     EXPECT_TRUE(unsized.isNull());
 }
 
@@ -106,12 +108,12 @@ TEST(TicketPluginHost, DrawsOnlyInsideTheTicketAndKeepsTheName)
 {
     QImage image(400, 300, QImage::Format_RGB32);
     image.fill(Qt::white);
-    QString chimei = QStringLiteral("とても長い停留所の名前がここに入ります前");
-    const QString handed = chimei;
-    TicketPluginHost().drawSeiriken(Samples + QStringLiteral("plain.4SP"), &image, chimei,
+    QString stopName = QStringLiteral("とても長い停留所の名前がここに入ります前");
+    const QString handed = stopName;
+    TicketPluginHost().drawSeiriken(Samples + QStringLiteral("plain.4SP"), &image, stopName,
                                     QStringLiteral("2024/05/01"), QStringLiteral("08:15:30"), 12, 7,
                                     5, -1);
-    EXPECT_EQ(chimei, handed);
+    EXPECT_EQ(stopName, handed);
     EXPECT_FALSE(isBlank(image.copy(0, 0, 220, 100)));
     EXPECT_TRUE(isBlank(image.copy(220, 0, 180, 300)));
     EXPECT_TRUE(isBlank(image.copy(0, 100, 400, 200)));

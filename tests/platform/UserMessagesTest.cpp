@@ -72,8 +72,8 @@ TEST(UserMessages, TheBoxIsAsWideAsItsTitleAndAParentlessOneStaysOnTop)
         if (auto *box = qobject_cast<QMessageBox *>(modal))
             box->done(QMessageBox::Yes);
     });
-    UserMessages::showBox({QStringLiteral("終了しますか？"), title, MessageRequest::YesNo,
-                           MessageRequest::Question});
+    UserMessages::showBox(
+        {QStringLiteral("終了しますか？"), title, MessageRequest::YesNo, MessageRequest::Question});
     EXPECT_GT(width, QFontMetrics(QApplication::font()).horizontalAdvance(title) + 100);
     EXPECT_TRUE(onTop);
 }

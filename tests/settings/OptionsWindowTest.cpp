@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "common/TestProgram.h"
 
+#include "app/ControlPanel.h"
 #include "app/DisplayWindow.h"
 #include "app/PictureBox.h"
-#include "app/ControlPanel.h"
 #include "app/widgets/BackColorButton.h"
-#include "controls/StopNameMatrix.h"
 #include "controls/SegmentCell.h"
+#include "controls/StopNameMatrix.h"
 #include "settings/OptionsWindow.h"
 #include "settings/widgets/ColorButton.h"
 
@@ -73,7 +73,7 @@ protected:
     }
 
     OptionsWindow &opt() { return tp->optionsWindow(); }
-    void showPage(int k) { QTest::mouseClick(opt().Option1[k], Qt::LeftButton); }
+    void showPage(int k) { QTest::mouseClick(opt().pageButtons[k], Qt::LeftButton); }
 
     TestProgram tp;
     std::vector<MessageRequest> messages;
@@ -90,49 +90,49 @@ TEST(OptionWindowLoad, FillsListsAndTodaysDate)
         "「なし」、2,3... 24",        "「無券」、1,2... 23",   "「無券」、2,3... 24",
         "「券なし」、1,2... 23",      "「券なし」、2,3... 24", "「券無し」、1,2... 23",
         "「券無し」、2,3... 24",      "(無地)、1,2... 23",     "(無地)、2,3... 24"};
-    EXPECT_EQ(itemsOf(opt.Combo2), styles);
-    EXPECT_EQ(opt.Combo2->currentIndex(), 0);
+    EXPECT_EQ(itemsOf(opt.ticketNumberStyleList), styles);
+    EXPECT_EQ(opt.ticketNumberStyleList->currentIndex(), 0);
     for (int k = 0; k < 4; ++k) {
-        EXPECT_EQ(itemsOf(opt.Combo4[k]), numbers(24)) << k;
-        EXPECT_EQ(opt.Combo4[k]->currentIndex(), 0);
+        EXPECT_EQ(itemsOf(opt.infoCellLists[k]), numbers(24)) << k;
+        EXPECT_EQ(opt.infoCellLists[k]->currentIndex(), 0);
     }
-    EXPECT_EQ(itemsOf(opt.Combo4[4]), numbers(150));
+    EXPECT_EQ(itemsOf(opt.infoCellLists[4]), numbers(150));
     EXPECT_EQ(itemsOf(opt.Combo1), numbers(150));
     EXPECT_EQ(opt.Combo1->currentIndex(), 0);
-    EXPECT_EQ(opt.Combo3->currentIndex(), -1);
-    EXPECT_EQ(opt.Label10->text(), "2023/04/09");
+    EXPECT_EQ(opt.stopNameFontList->currentIndex(), -1);
+    EXPECT_EQ(opt.todayLabel->text(), "2023/04/09");
 
-    EXPECT_EQ(opt.K_Degit1->DigitSize(), 0);
-    EXPECT_EQ(opt.K_Degit1->size(), QSize(52, 20));
-    EXPECT_FALSE(opt.K_Degit1->UserSet());
-    EXPECT_EQ(opt.K_Degit1->shownText(), "123");
+    EXPECT_EQ(opt.sampleCell->DigitSize(), 0);
+    EXPECT_EQ(opt.sampleCell->size(), QSize(52, 20));
+    EXPECT_FALSE(opt.sampleCell->UserSet());
+    EXPECT_EQ(opt.sampleCell->shownText(), "123");
 }
 
 TEST_F(OptionWindowTest, DesignStateWithoutSettings)
 {
     EXPECT_EQ(opt().windowTitle(), "オプション");
     EXPECT_FALSE(opt().Frame3->isEnabled());
-    for (QComboBox *c : opt().Combo4)
+    for (QComboBox *c : opt().infoCellLists)
         EXPECT_FALSE(c->isEnabled()) << c->objectName().toStdString();
-    EXPECT_FALSE(opt().Check3[4]->isEnabled());
-    for (QGroupBox *f : opt().Frame6)
+    EXPECT_FALSE(opt().infoCellBoxes[4]->isEnabled());
+    for (QGroupBox *f : opt().panelPictureFrames)
         EXPECT_TRUE(f->isHidden());
-    EXPECT_TRUE(opt().Option3[0]->isChecked());
+    EXPECT_TRUE(opt().panelPictureOptions[0]->isChecked());
     EXPECT_TRUE(opt().Option6[1]->isChecked());
     EXPECT_TRUE(opt().Option2[0]->isChecked());
     EXPECT_TRUE(opt().Option7[0]->isChecked());
     EXPECT_TRUE(opt().Option2[2]->isChecked());
-    EXPECT_TRUE(opt().Option4[0]->isChecked());
+    EXPECT_TRUE(opt().ticketDateOptions[0]->isChecked());
     EXPECT_TRUE(opt().Frame10->isHidden());
     EXPECT_TRUE(opt().Frame7->isHidden());
-    EXPECT_EQ(opt().txtSelectSound[2], nullptr);
-    EXPECT_EQ(opt().cmdSelectSound[2], nullptr);
+    EXPECT_EQ(opt().soundFileEdits[2], nullptr);
+    EXPECT_EQ(opt().soundFileButtons[2], nullptr);
     // Page 0 and the stepping sounds in front, as their buttons are the selected ones.
-    EXPECT_TRUE(opt().Option1[0]->isChecked());
-    EXPECT_FALSE(opt().Frame1[0]->isHidden());
-    EXPECT_TRUE(opt().Option5[1]->isChecked());
-    EXPECT_FALSE(opt().Frame2[1]->isHidden());
-    EXPECT_TRUE(opt().Frame2[0]->isHidden());
+    EXPECT_TRUE(opt().pageButtons[0]->isChecked());
+    EXPECT_FALSE(opt().pages[0]->isHidden());
+    EXPECT_TRUE(opt().soundPageButtons[1]->isChecked());
+    EXPECT_FALSE(opt().soundPages[1]->isHidden());
+    EXPECT_TRUE(opt().soundPages[0]->isHidden());
 }
 
 TEST_F(OptionWindowTest, PageButtonsBringTheirPageToTheFront)
@@ -140,15 +140,15 @@ TEST_F(OptionWindowTest, PageButtonsBringTheirPageToTheFront)
     for (int k : {3, 5, 1, 0}) {
         showPage(k);
         for (int j = 0; j < 6; ++j)
-            EXPECT_EQ(opt().Frame1[j]->isVisible(), j == k) << "page " << k << " frame " << j;
+            EXPECT_EQ(opt().pages[j]->isVisible(), j == k) << "page " << k << " frame " << j;
     }
     showPage(4);
-    QTest::mouseClick(opt().Option5[0], Qt::LeftButton);
-    EXPECT_TRUE(opt().Frame2[0]->isVisible());
-    EXPECT_FALSE(opt().Frame2[1]->isVisible());
-    QTest::mouseClick(opt().Option5[1], Qt::LeftButton);
-    EXPECT_TRUE(opt().Frame2[1]->isVisible());
-    EXPECT_FALSE(opt().Frame2[0]->isVisible());
+    QTest::mouseClick(opt().soundPageButtons[0], Qt::LeftButton);
+    EXPECT_TRUE(opt().soundPages[0]->isVisible());
+    EXPECT_FALSE(opt().soundPages[1]->isVisible());
+    QTest::mouseClick(opt().soundPageButtons[1], Qt::LeftButton);
+    EXPECT_TRUE(opt().soundPages[1]->isVisible());
+    EXPECT_FALSE(opt().soundPages[0]->isVisible());
 }
 
 TEST_F(OptionWindowTest, CheckBoxesEnableTheirControls)
@@ -162,24 +162,25 @@ TEST_F(OptionWindowTest, CheckBoxesEnableTheirControls)
     const std::vector<Case> cases = {
         {[](OptionsWindow &o) { return o.Check1; },
          [](OptionsWindow &o) {
-             return std::vector<QWidget *>{o.Frame3, o.Combo2, o.Check2, o.Command5[2]};
+             return std::vector<QWidget *>{o.Frame3, o.ticketNumberStyleList, o.Check2,
+                                           o.ticketNumberColorButtons[2]};
          },
          1},
-        {[](OptionsWindow &o) { return o.Check3[0]; },
+        {[](OptionsWindow &o) { return o.infoCellBoxes[0]; },
          [](OptionsWindow &o) {
-             return std::vector<QWidget *>{o.Combo4[0], o.Check3[4]};
+             return std::vector<QWidget *>{o.infoCellLists[0], o.infoCellBoxes[4]};
          },
          2},
-        {[](OptionsWindow &o) { return o.Check3[1]; },
-         [](OptionsWindow &o) { return std::vector<QWidget *>{o.Combo4[1]}; }, 2},
-        {[](OptionsWindow &o) { return o.Check3[2]; },
-         [](OptionsWindow &o) { return std::vector<QWidget *>{o.Combo4[2]}; }, 2},
-        {[](OptionsWindow &o) { return o.Check3[3]; },
+        {[](OptionsWindow &o) { return o.infoCellBoxes[1]; },
+         [](OptionsWindow &o) { return std::vector<QWidget *>{o.infoCellLists[1]}; }, 2},
+        {[](OptionsWindow &o) { return o.infoCellBoxes[2]; },
+         [](OptionsWindow &o) { return std::vector<QWidget *>{o.infoCellLists[2]}; }, 2},
+        {[](OptionsWindow &o) { return o.infoCellBoxes[3]; },
          [](OptionsWindow &o) {
-             return std::vector<QWidget *>{o.Combo4[3], o.Combo4[4]};
+             return std::vector<QWidget *>{o.infoCellLists[3], o.infoCellLists[4]};
          },
          2},
-        {[](OptionsWindow &o) { return o.chkUseSeiriPrev; },
+        {[](OptionsWindow &o) { return o.ticketPreviewBox; },
          [](OptionsWindow &o) {
              return std::vector<QWidget *>{o.Frame10, o.Frame7, o.Command7};
          },
@@ -198,9 +199,9 @@ TEST_F(OptionWindowTest, CheckBoxesEnableTheirControls)
     }
     // The preview page's groups are also shown only while the box is ticked.
     showPage(5);
-    opt().chkUseSeiriPrev->setChecked(true);
+    opt().ticketPreviewBox->setChecked(true);
     EXPECT_TRUE(opt().Frame10->isVisible());
-    opt().chkUseSeiriPrev->setChecked(false);
+    opt().ticketPreviewBox->setChecked(false);
     EXPECT_FALSE(opt().Frame10->isVisible());
     EXPECT_FALSE(opt().Frame7->isVisible());
 }
@@ -208,51 +209,51 @@ TEST_F(OptionWindowTest, CheckBoxesEnableTheirControls)
 TEST_F(OptionWindowTest, CountFromZeroKeepsItsTickWhileDisabled)
 {
     showPage(2);
-    clickIndicator(opt().Check3[0]);
-    clickIndicator(opt().Check3[4]);
-    clickIndicator(opt().Check3[0]);
-    EXPECT_FALSE(opt().Check3[4]->isEnabled());
-    EXPECT_TRUE(opt().Check3[4]->isChecked());
+    clickIndicator(opt().infoCellBoxes[0]);
+    clickIndicator(opt().infoCellBoxes[4]);
+    clickIndicator(opt().infoCellBoxes[0]);
+    EXPECT_FALSE(opt().infoCellBoxes[4]->isEnabled());
+    EXPECT_TRUE(opt().infoCellBoxes[4]->isChecked());
     // A disabled box takes no clicks.
-    clickIndicator(opt().Check3[4]);
-    EXPECT_TRUE(opt().Check3[4]->isChecked());
+    clickIndicator(opt().infoCellBoxes[4]);
+    EXPECT_TRUE(opt().infoCellBoxes[4]->isChecked());
 }
 
 TEST_F(OptionWindowTest, PerStatePanelGroupsFollowTheAssignmentMode)
 {
     showPage(1);
-    clickIndicator(opt().Option3[1]);
-    for (QGroupBox *f : opt().Frame6) {
+    clickIndicator(opt().panelPictureOptions[1]);
+    for (QGroupBox *f : opt().panelPictureFrames) {
         EXPECT_TRUE(f->isVisible());
         EXPECT_TRUE(f->isEnabled());
     }
-    clickIndicator(opt().Option3[6]);
-    clickIndicator(opt().Option3[0]);
-    for (QGroupBox *f : opt().Frame6) {
+    clickIndicator(opt().panelPictureOptions[6]);
+    clickIndicator(opt().panelPictureOptions[0]);
+    for (QGroupBox *f : opt().panelPictureFrames) {
         EXPECT_FALSE(f->isVisible());
         EXPECT_FALSE(f->isEnabled());
     }
-    EXPECT_TRUE(opt().Option3[6]->isChecked());
-    EXPECT_FALSE(opt().Option3[7]->isChecked());
+    EXPECT_TRUE(opt().panelPictureOptions[6]->isChecked());
+    EXPECT_FALSE(opt().panelPictureOptions[7]->isChecked());
     // Set in code, as the settings load does: the rule follows too.
-    opt().Option3[1]->setChecked(true);
-    EXPECT_TRUE(opt().Frame6[2]->isVisible());
+    opt().panelPictureOptions[1]->setChecked(true);
+    EXPECT_TRUE(opt().panelPictureFrames[2]->isVisible());
 }
 
 TEST_F(OptionWindowTest, FolderButtonsUseTheFolderDialog)
 {
-    opt().Text2[1]->setText("/old/tape");
+    opt().folderEdits[1]->setText("/old/tape");
     tp.resLib.folderDlgResults = {QString(), "/data/tape"};
-    QTest::mouseClick(opt().Command3[1], Qt::LeftButton); // cancelled
-    EXPECT_EQ(opt().Text2[1]->text(), "/old/tape");
-    QTest::mouseClick(opt().Command3[1], Qt::LeftButton);
-    EXPECT_EQ(opt().Text2[1]->text(), "/data/tape");
+    QTest::mouseClick(opt().folderButtons[1], Qt::LeftButton); // cancelled
+    EXPECT_EQ(opt().folderEdits[1]->text(), "/old/tape");
+    QTest::mouseClick(opt().folderButtons[1], Qt::LeftButton);
+    EXPECT_EQ(opt().folderEdits[1]->text(), "/data/tape");
     ASSERT_EQ(tp.resLib.folderDlgCalls.size(), 2u);
     EXPECT_EQ(tp.resLib.folderDlgCalls[0].owner, &opt());
     EXPECT_EQ(tp.resLib.folderDlgCalls[0].Prompt, "フォルダーを選択してください");
     // Each opens at the folder it chooses.
     EXPECT_EQ(tp.resLib.folderDlgCalls[0].start, "/old/tape");
-    EXPECT_EQ(opt().Text2[0]->text(), "");
+    EXPECT_EQ(opt().folderEdits[0]->text(), "");
 
     QTest::mouseClick(opt().Command10[1], Qt::LeftButton);
     QTest::mouseClick(opt().Command10[0], Qt::LeftButton); // empty: still handed over, no message
@@ -262,7 +263,7 @@ TEST_F(OptionWindowTest, FolderButtonsUseTheFolderDialog)
 
 TEST_F(OptionWindowTest, AFolderNothingCanOpenIsSaid)
 {
-    opt().Text2[1]->setText("/data/tape");
+    opt().folderEdits[1]->setText("/data/tape");
     tp.shell.failWith = "フォルダーを開けませんでした。";
     QTest::mouseClick(opt().Command10[1], Qt::LeftButton);
     ASSERT_EQ(messages.size(), 1u);
@@ -288,21 +289,22 @@ TEST_F(OptionWindowTest, FileButtonsUseTheFileDialogWithTheirFilters)
         QString title, filter;
     };
     const std::vector<Case> cases = {
-        {[](OptionsWindow &o) { return o.cmdSelectSound[0]; },
-         [](OptionsWindow &o) { return o.txtSelectSound[0]; }, 4, 1, "サウンドの選択", soundFilter},
-        {[](OptionsWindow &o) { return o.cmdSelectSound[10]; },
-         [](OptionsWindow &o) { return o.txtSelectSound[10]; }, 4, 1, "サウンドの選択", soundFilter},
-        {[](OptionsWindow &o) { return o.cmdSelectSound[6]; },
-         [](OptionsWindow &o) { return o.txtSelectSound[6]; }, 4, 0, "サウンドの選択", soundFilter},
-        {[](OptionsWindow &o) { return o.Command6[2]; },
-         [](OptionsWindow &o) { return o.txtSelectPanel[2]; }, 1, -1, "パネル画像の選択",
+        {[](OptionsWindow &o) { return o.soundFileButtons[0]; },
+         [](OptionsWindow &o) { return o.soundFileEdits[0]; }, 4, 1, "サウンドの選択", soundFilter},
+        {[](OptionsWindow &o) { return o.soundFileButtons[10]; },
+         [](OptionsWindow &o) { return o.soundFileEdits[10]; }, 4, 1, "サウンドの選択",
+         soundFilter},
+        {[](OptionsWindow &o) { return o.soundFileButtons[6]; },
+         [](OptionsWindow &o) { return o.soundFileEdits[6]; }, 4, 0, "サウンドの選択", soundFilter},
+        {[](OptionsWindow &o) { return o.panelFileButtons[2]; },
+         [](OptionsWindow &o) { return o.panelFileEdits[2]; }, 1, -1, "パネル画像の選択",
          pictureFilter},
     };
-    opt().Option3[1]->setChecked(true); // shows the picture groups
+    opt().panelPictureOptions[1]->setChecked(true); // shows the picture groups
     for (const Case &c : cases) {
         showPage(c.page);
         if (c.subPage >= 0)
-            QTest::mouseClick(opt().Option5[c.subPage], Qt::LeftButton);
+            QTest::mouseClick(opt().soundPageButtons[c.subPage], Qt::LeftButton);
         QLineEdit *target = c.target(opt());
         target->setText("old");
         tp.resLib.fileDlgCalls.clear();
@@ -320,46 +322,47 @@ TEST_F(OptionWindowTest, FileButtonsUseTheFileDialogWithTheirFilters)
         EXPECT_EQ(call.Title, c.title);
         EXPECT_EQ(call.Filter, c.filter);
 
-        opt().Text2[0]->setText("/data/routes");
+        opt().folderEdits[0]->setText("/data/routes");
         target->clear();
         QTest::mouseClick(c.button(opt()), Qt::LeftButton);
         ASSERT_EQ(tp.resLib.fileDlgCalls.size(), 3u);
         EXPECT_EQ(tp.resLib.fileDlgCalls[2].initial, "/data/routes");
-        opt().Text2[0]->clear();
+        opt().folderEdits[0]->clear();
     }
 }
 
 TEST_F(OptionWindowTest, DigitColourRedrawsThePreviewAtOnceAndTheCellsOnOk)
 {
     DisplayWindow &form = tp->displayWindow();
-    const uint32_t before = form.Digit[5]->DigitForeColor();
+    const uint32_t before = form.segmentCells[5]->DigitForeColor();
     const CustColors edited = {0x00112233, 0x00445566};
     tp.resLib.colorCustColors = edited;
     tp.resLib.colorResult = 1;
     tp.resLib.colorChoice = 0x000000FF;
     showPage(2);
-    QTest::mouseClick(opt().Command8[2], Qt::LeftButton);
+    QTest::mouseClick(opt().digitColorButtons[2], Qt::LeftButton);
 
     ASSERT_EQ(tp.resLib.colorCalls.size(), 1u);
     EXPECT_EQ(tp.resLib.colorCalls[0].owner, &opt());
     EXPECT_EQ(tp.resLib.colorCalls[0].Color, 0x0072D2F8u); // starts from the button's colour
     EXPECT_EQ(opt().custColors, edited);
-    EXPECT_EQ(opt().Command8[2]->BackColor(), 0x000000FFu);
-    EXPECT_EQ(opt().K_Degit1->DigitForeColor(), 0x000000FFu);
-    EXPECT_EQ(form.Digit[5]->DigitForeColor(), before);
+    EXPECT_EQ(opt().digitColorButtons[2]->BackColor(), 0x000000FFu);
+    EXPECT_EQ(opt().sampleCell->DigitForeColor(), 0x000000FFu);
+    EXPECT_EQ(form.segmentCells[5]->DigitForeColor(), before);
 
     // A cancelled dialog changes nothing.
     tp.resLib.colorResult = 0;
     tp.resLib.colorChoice = 0x0000FF00;
-    QTest::mouseClick(opt().Command8[0], Qt::LeftButton);
-    EXPECT_EQ(opt().Command8[0]->BackColor(), 0x00808080u);
+    QTest::mouseClick(opt().digitColorButtons[0], Qt::LeftButton);
+    EXPECT_EQ(opt().digitColorButtons[0]->BackColor(), 0x00808080u);
 
-    QTest::mouseClick(opt().Command4, Qt::LeftButton);
+    QTest::mouseClick(opt().okButton, Qt::LeftButton);
     EXPECT_FALSE(opt().isVisible());
     for (int i : {1, 24})
-        EXPECT_EQ(form.Digit[i]->DigitForeColor(), 0x000000FFu) << i;
-    EXPECT_EQ(form.TimeDigit[1]->DigitForeColor(), 0x000000FFu);
-    EXPECT_EQ(form.Digit[0]->DigitForeColor(), before); // the hidden information cell is not one
+        EXPECT_EQ(form.segmentCells[i]->DigitForeColor(), 0x000000FFu) << i;
+    EXPECT_EQ(form.clockCells[1]->DigitForeColor(), 0x000000FFu);
+    EXPECT_EQ(form.segmentCells[0]->DigitForeColor(),
+              before); // the hidden information cell is not one
 }
 
 TEST_F(OptionWindowTest, OkAppliesLabelsAndStopNameDisplay)
@@ -368,27 +371,27 @@ TEST_F(OptionWindowTest, OkAppliesLabelsAndStopNameDisplay)
     showPage(1);
     opt().Check1->setChecked(true);
     clickIndicator(opt().Check1);
-    opt().Combo2->setCurrentIndex(2);
-    opt().Combo3->setCurrentIndex(4);
+    opt().ticketNumberStyleList->setCurrentIndex(2);
+    opt().stopNameFontList->setCurrentIndex(4);
     opt().Check4->setChecked(true);
-    OptionsWindow::setBtnColor(opt().Command9[0], 0x00102030);
-    OptionsWindow::setBtnColor(opt().Command9[1], 0x00405060);
-    QTest::mouseClick(opt().Command4, Qt::LeftButton);
+    OptionsWindow::setBtnColor(opt().stopNameColorButtons[0], 0x00102030);
+    OptionsWindow::setBtnColor(opt().stopNameColorButtons[1], 0x00405060);
+    QTest::mouseClick(opt().okButton, Qt::LeftButton);
 
     for (int i = 1; i <= 24; ++i)
-        EXPECT_FALSE(form.lblSeiriNum[i]->isVisibleTo(&form)) << i;
-    EXPECT_EQ(form.lblSeiriNum[1]->text(), "な し"); // texts still written
-    EXPECT_EQ(form.ChimeiCtl->BackColor(), 0x00102030u);
-    EXPECT_EQ(form.ChimeiCtl->ForeColor(), 0x00405060u);
-    EXPECT_EQ(form.ChimeiCtl->FontMode(), 4);
-    EXPECT_TRUE(form.ChimeiCtl->FontBold());
+        EXPECT_FALSE(form.ticketNumberLabels[i]->isVisibleTo(&form)) << i;
+    EXPECT_EQ(form.ticketNumberLabels[1]->text(), "な し"); // texts still written
+    EXPECT_EQ(form.stopNameMatrix->BackColor(), 0x00102030u);
+    EXPECT_EQ(form.stopNameMatrix->ForeColor(), 0x00405060u);
+    EXPECT_EQ(form.stopNameMatrix->FontMode(), 4);
+    EXPECT_TRUE(form.stopNameMatrix->FontBold());
 
     opt().Check1->setChecked(true);
-    opt().Combo3->setCurrentIndex(-1);
+    opt().stopNameFontList->setCurrentIndex(-1);
     opt().SetProp();
     for (int i = 1; i <= 24; ++i)
-        EXPECT_TRUE(form.lblSeiriNum[i]->isVisibleTo(&form)) << i;
-    EXPECT_EQ(form.ChimeiCtl->FontMode(), -1);
+        EXPECT_TRUE(form.ticketNumberLabels[i]->isVisibleTo(&form)) << i;
+    EXPECT_EQ(form.stopNameMatrix->FontMode(), -1);
 }
 
 class OkWhileOn2Test : public OptionWindowTest
@@ -399,37 +402,38 @@ protected:
         OptionWindowTest::SetUp();
         DisplayWindow &form = tp->displayWindow();
         for (int k = 0; k < 3; ++k) {
-            form.imgRes[k] = QImage(20, 10, QImage::Format_RGB32);
-            form.imgRes[k].fill(QColor::fromHsv(k * 100, 255, 255));
+            form.backlightPictures[k] = QImage(20, 10, QImage::Format_RGB32);
+            form.backlightPictures[k].fill(QColor::fromHsv(k * 100, 255, 255));
         }
         tp->messages().ask = [this](const MessageRequest &request) {
-            (qobject_cast<ControlPanel *>(request.parent) ? ctlMessages : messages).push_back(request);
+            (qobject_cast<ControlPanel *>(request.parent) ? controlPanelMessages : messages)
+                .push_back(request);
             return int(QMessageBox::Ok);
         };
-        ctl().Option4[2]->click();
-        ctlMessages.clear();
-        OptionsWindow::setBtnColor(opt().Command5[0], 0x00000011);
-        OptionsWindow::setBtnColor(opt().Command5[1], 0x00000022);
-        OptionsWindow::setBtnColor(opt().Command5[2], 0x00332211);
+        controlPanel().backlightButtons[2]->click();
+        controlPanelMessages.clear();
+        OptionsWindow::setBtnColor(opt().ticketNumberColorButtons[0], 0x00000011);
+        OptionsWindow::setBtnColor(opt().ticketNumberColorButtons[1], 0x00000022);
+        OptionsWindow::setBtnColor(opt().ticketNumberColorButtons[2], 0x00332211);
         form.setPicture(QImage());
     }
 
-    ControlPanel &ctl() { return tp->controlPanel(); }
+    ControlPanel &controlPanel() { return tp->controlPanel(); }
     QColor labelColour(int i)
     {
-        return tp->displayWindow().lblSeiriNum[i]->palette().color(QPalette::WindowText);
+        return tp->displayWindow().ticketNumberLabels[i]->palette().color(QPalette::WindowText);
     }
 
-    std::vector<MessageRequest> ctlMessages;
+    std::vector<MessageRequest> controlPanelMessages;
 };
 
 TEST_F(OkWhileOn2Test, ColoursTheLabelsAndAppliesTheOn2Picture)
 {
-    QTest::mouseClick(opt().Command4, Qt::LeftButton);
+    QTest::mouseClick(opt().okButton, Qt::LeftButton);
     for (int i : {1, 12, 24})
         EXPECT_EQ(labelColour(i), QColor(0x11, 0x22, 0x33)) << i;
-    EXPECT_EQ(tp->displayWindow().picture(), tp->displayWindow().imgRes[2]);
-    EXPECT_TRUE(ctlMessages.empty());
+    EXPECT_EQ(tp->displayWindow().picture(), tp->displayWindow().backlightPictures[2]);
+    EXPECT_TRUE(controlPanelMessages.empty());
 }
 
 TEST_F(OkWhileOn2Test, UnreadableUserPictureGivesTheMessageAndStillColours)
@@ -441,14 +445,15 @@ TEST_F(OkWhileOn2Test, UnreadableUserPictureGivesTheMessageAndStillColours)
     text.close();
     tp.pictures.errors[path] = RkError::InvalidPicture;
 
-    opt().Option3[1]->setChecked(true);
-    opt().Option3[5]->setChecked(true);
-    opt().txtSelectPanel[2]->setText(path);
-    QTest::mouseClick(opt().Command4, Qt::LeftButton);
+    opt().panelPictureOptions[1]->setChecked(true);
+    opt().panelPictureOptions[5]->setChecked(true);
+    opt().panelFileEdits[2]->setText(path);
+    QTest::mouseClick(opt().okButton, Qt::LeftButton);
 
-    ASSERT_EQ(ctlMessages.size(), 1u);
-    EXPECT_EQ(ctlMessages[0].text, "エラーです。\r\n\r\nエラーコード：481　指定した画像の内容が不正"
-                                   "です。この部分では扱えません。");
+    ASSERT_EQ(controlPanelMessages.size(), 1u);
+    EXPECT_EQ(controlPanelMessages[0].text,
+              "エラーです。\r\n\r\nエラーコード：481　指定した画像の内容が不正"
+              "です。この部分では扱えません。");
     EXPECT_EQ(labelColour(7), QColor(0x11, 0x22, 0x33));
     EXPECT_TRUE(tp->displayWindow().picture().isNull());
 }
@@ -465,12 +470,12 @@ TEST_F(OptionWindowTest, EscapeAndCloseRequestsLeaveTheWindowOpen)
 
 TEST_F(OptionWindowTest, EnterInATextBoxPressesOk)
 {
-    opt().Text2[0]->setFocus();
-    QTest::keyClicks(opt().Text2[0], QStringLiteral("/x"));
-    QTest::keyClick(opt().Text2[0], Qt::Key_Return);
+    opt().folderEdits[0]->setFocus();
+    QTest::keyClicks(opt().folderEdits[0], QStringLiteral("/x"));
+    QTest::keyClick(opt().folderEdits[0], Qt::Key_Return);
     EXPECT_FALSE(opt().isVisible());
     EXPECT_EQ(opt().result(), int(QDialog::Accepted));
-    EXPECT_EQ(opt().Text2[0]->text(), QStringLiteral("/x"));
+    EXPECT_EQ(opt().folderEdits[0]->text(), QStringLiteral("/x"));
 }
 
 // ---- ticket preview page ----
@@ -527,7 +532,7 @@ protected:
     {
         OptionWindowTest::SetUp();
         showPage(5);
-        opt().chkUseSeiriPrev->setChecked(true);
+        opt().ticketPreviewBox->setChecked(true);
     }
 
     // The library takes the next chosen file as a plug-in with these properties.
@@ -541,7 +546,7 @@ protected:
         tp.resLib.plgComment = comment;
     }
 
-    QComboBox *companies() { return tp->controlPanel().Combo1; }
+    QComboBox *companies() { return tp->controlPanel().companyChoice; }
 };
 
 TEST_F(PluginPageTest, ChoosingAPluginFillsPageAndControlPanel)
@@ -560,23 +565,23 @@ TEST_F(PluginPageTest, ChoosingAPluginFillsPageAndControlPanel)
     EXPECT_EQ(tp.resLib.fileDlgCalls[0].Filter,
               QString("整理券プラグイン(*.4SP)") + nul + "*.4SP" + nul + nul);
     EXPECT_EQ(tp.resLib.fileDlgCalls[0].owner, &opt());
-    EXPECT_EQ(opt().txtSeiriPlgDir->text(), "/plg/a.4SP");
+    EXPECT_EQ(opt().ticketPluginFolderEdit->text(), "/plg/a.4SP");
     EXPECT_EQ(opt().txtPlginComment->toPlainText(), "A社用");
-    EXPECT_EQ(opt().List1->count(), 6);
+    EXPECT_EQ(opt().pluginInfoList->count(), 6);
     EXPECT_EQ(itemsOf(companies()), QStringList({"東西バス", "南北交通"}));
-    EXPECT_EQ(tp->controlPanel().picSeirikenPrev->size(), QSize(180, 260));
+    EXPECT_EQ(tp->controlPanel().ticketPreview->size(), QSize(180, 260));
 
     // A second plug-in replaces the company list rather than adding to it.
     offerPlugin("/plg/b.4SP", plgInfo({{&PlgInfo::CorpSwitch, 1}}), {"北海観光"});
     QTest::mouseClick(opt().Command1, Qt::LeftButton);
     EXPECT_EQ(itemsOf(companies()), QStringList({"北海観光"}));
-    EXPECT_EQ(opt().txtSeiriPlgDir->text(), "/plg/b.4SP");
+    EXPECT_EQ(opt().ticketPluginFolderEdit->text(), "/plg/b.4SP");
 
     // Without company switching the list is emptied and not filled.
     offerPlugin("/plg/c.4SP", plgInfo({}), {"never"});
     QTest::mouseClick(opt().Command1, Qt::LeftButton);
     EXPECT_EQ(companies()->count(), 0);
-    EXPECT_EQ(opt().List1->item(5)->text(), "社名切り替え:---> 不可");
+    EXPECT_EQ(opt().pluginInfoList->item(5)->text(), "社名切り替え:---> 不可");
     EXPECT_TRUE(messages.empty());
 }
 
@@ -604,7 +609,7 @@ TEST_F(PluginPageTest, FileThatIsNoPluginEmptiesTheCompanyListAndSaysSo)
     offerPlugin("/plg/a.4SP", plgInfo({{&PlgInfo::PrevWidth, 90}, {&PlgInfo::CorpSwitch, 2}}),
                 {"東西バス"}, "A社用");
     QTest::mouseClick(opt().Command1, Qt::LeftButton);
-    const QStringList oldLines = itemsOf(opt().List1);
+    const QStringList oldLines = itemsOf(opt().pluginInfoList);
 
     tp.resLib.fileDlgResults = {"/tmp/readme.txt"};
     tp.resLib.plgInfoResult = 0;
@@ -616,10 +621,10 @@ TEST_F(PluginPageTest, FileThatIsNoPluginEmptiesTheCompanyListAndSaysSo)
     EXPECT_EQ(messages[0].text, "指定したファイルはプラグインでないか、内容が不正です");
     EXPECT_EQ(messages[0].buttons, MessageRequest::Ok);
     EXPECT_EQ(companies()->count(), 0);
-    EXPECT_EQ(opt().txtSeiriPlgDir->text(), "/plg/a.4SP");
-    EXPECT_EQ(itemsOf(opt().List1), oldLines);
+    EXPECT_EQ(opt().ticketPluginFolderEdit->text(), "/plg/a.4SP");
+    EXPECT_EQ(itemsOf(opt().pluginInfoList), oldLines);
     EXPECT_EQ(opt().txtPlginComment->toPlainText(), "A社用");
-    EXPECT_EQ(tp->controlPanel().picSeirikenPrev->width(), 90);
+    EXPECT_EQ(tp->controlPanel().ticketPreview->width(), 90);
 }
 
 TEST_F(PluginPageTest, CancelChangesNothingAndEmptyPathLoadsNothing)
@@ -629,7 +634,7 @@ TEST_F(PluginPageTest, CancelChangesNothingAndEmptyPathLoadsNothing)
     tp.resLib.plgInfoFiles.clear();
 
     QTest::mouseClick(opt().Command1, Qt::LeftButton); // no answer left: cancelled
-    EXPECT_EQ(opt().txtSeiriPlgDir->text(), "/plg/a.4SP");
+    EXPECT_EQ(opt().ticketPluginFolderEdit->text(), "/plg/a.4SP");
     EXPECT_EQ(companies()->count(), 1);
     EXPECT_EQ(opt().SetPlgin(QString()), 0);
     EXPECT_TRUE(tp.resLib.plgInfoFiles.isEmpty());
@@ -646,21 +651,21 @@ TEST_F(PluginPageTest, ClearingLeavesPaneSizeAndCompanies)
     QTest::mouseClick(opt().Command1, Qt::LeftButton);
     QTest::mouseClick(opt().Command11, Qt::LeftButton);
 
-    EXPECT_EQ(opt().txtSeiriPlgDir->text(), "");
-    EXPECT_EQ(opt().List1->count(), 0);
+    EXPECT_EQ(opt().ticketPluginFolderEdit->text(), "");
+    EXPECT_EQ(opt().pluginInfoList->count(), 0);
     EXPECT_EQ(opt().txtPlginComment->toPlainText(), "");
-    EXPECT_EQ(tp->controlPanel().picSeirikenPrev->size(), QSize(150, 220));
+    EXPECT_EQ(tp->controlPanel().ticketPreview->size(), QSize(150, 220));
     EXPECT_EQ(companies()->count(), 1);
 }
 
 TEST_F(PluginPageTest, DateDialogSetsTheFixedDate)
 {
-    opt().Label10->setText("2024/12/31");
-    const QString today = opt().Label10->text();
+    opt().todayLabel->setText("2024/12/31");
+    const QString today = opt().todayLabel->text();
     tp.resLib.dlg111Result = 0;
     tp.resLib.dlg111Date.wYear = 1999;
     QTest::mouseClick(opt().Command7, Qt::LeftButton);
-    EXPECT_EQ(opt().Label10->text(), today);
+    EXPECT_EQ(opt().todayLabel->text(), today);
 
     tp.resLib.dlg111Result = 1;
     tp.resLib.dlg111Date = SystemTime{};
@@ -669,10 +674,11 @@ TEST_F(PluginPageTest, DateDialogSetsTheFixedDate)
     tp.resLib.dlg111Date.wDay = 5;
     tp.resLib.dlg111Date.wDayOfWeek = 2;
     QTest::mouseClick(opt().Command7, Qt::LeftButton);
-    EXPECT_EQ(opt().Label10->text(), "2010/01/05");
+    EXPECT_EQ(opt().todayLabel->text(), "2010/01/05");
     ASSERT_EQ(tp.resLib.dlg111Owners.size(), 2u);
     EXPECT_EQ(tp.resLib.dlg111Owners[1], &opt());
-    EXPECT_TRUE(opt().Option4[0]->isChecked()); // choosing a date does not select the fixed date
+    EXPECT_TRUE(
+        opt().ticketDateOptions[0]->isChecked()); // choosing a date does not select the fixed date
 }
 
 } // namespace
@@ -698,10 +704,10 @@ TEST_F(OptionWindowTest, RadioSetsAreIndependentOfNestedFrames)
     EXPECT_FALSE(opt().Option2[2]->isChecked());
     EXPECT_TRUE(opt().Option7[1]->isChecked());
 
-    opt().Option3[1]->setChecked(true);
-    EXPECT_FALSE(opt().Option3[0]->isChecked());
+    opt().panelPictureOptions[1]->setChecked(true);
+    EXPECT_FALSE(opt().panelPictureOptions[0]->isChecked());
     for (int k : {7, 3, 4})
-        EXPECT_TRUE(opt().Option3[k]->isChecked()) << k;
+        EXPECT_TRUE(opt().panelPictureOptions[k]->isChecked()) << k;
 }
 
 // A screen smaller than the window (1024 x 600 at scale factor 2 leaves about 512 x 280): the
@@ -716,14 +722,14 @@ TEST_F(OptionWindowTest, OnASmallScreenThePagesScrollAndOkStaysInReach)
         ASSERT_NE(opt().pageScroller(), nullptr) << available.width();
         EXPECT_LE(opt().width(), available.width());
         EXPECT_LE(opt().height(), available.height());
-        EXPECT_TRUE(opt().rect().contains(opt().Command4->geometry()));
-        EXPECT_TRUE(opt().Command4->isVisible());
+        EXPECT_TRUE(opt().rect().contains(opt().okButton->geometry()));
+        EXPECT_TRUE(opt().okButton->isVisible());
         // Every page still comes to the front and can be scrolled into view.
         showPage(4);
-        EXPECT_TRUE(opt().Frame1[4]->isVisible());
-        opt().pageScroller()->ensureWidgetVisible(opt().Frame1[4]->findChild<QLineEdit *>());
+        EXPECT_TRUE(opt().pages[4]->isVisible());
+        opt().pageScroller()->ensureWidgetVisible(opt().pages[4]->findChild<QLineEdit *>());
         // OK closes the window as always.
-        QTest::mouseClick(opt().Command4, Qt::LeftButton);
+        QTest::mouseClick(opt().okButton, Qt::LeftButton);
         EXPECT_FALSE(opt().isVisible());
         opt().show();
         opt().fitInto({632, 373});

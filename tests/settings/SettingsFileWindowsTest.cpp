@@ -4,12 +4,14 @@
 #include "common/TestProgram.h"
 #include "core/SettingsBytes.h"
 
-#include "app/DisplayWindow.h"
 #include "app/ControlPanel.h"
+#include "app/DisplayWindow.h"
+#include "app/SettingsApplier.h"
 #include "app/widgets/BackColorButton.h"
 #include "app/widgets/ReversedScrollBar.h"
-#include "controls/StopNameMatrix.h"
+#include "common/TestFiles.h"
 #include "controls/SegmentCell.h"
+#include "controls/StopNameMatrix.h"
 #include "core/OptionInfo.h"
 #include "settings/OptionsWindow.h"
 #include "settings/SettingsFile.h"
@@ -35,19 +37,6 @@ namespace {
 
 const QString LoadModuleLine = QStringLiteral("\r\nモジュール:mdlIniIo.LoadIni()");
 
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    ASSERT_EQ(f.write(bytes), bytes.size());
-}
-
 // The program's exit() at quit outlives the test and would end every later event loop at once;
 // a run of the application loop clears it.
 void clearPendingExit()
@@ -56,12 +45,12 @@ void clearPendingExit()
     QCoreApplication::exec();
 }
 
-// The control panel's questions get `ctlAnswer`; every other message is recorded.
-void answerQuitAndRecord(Program &prog, QStringList &messages, const int &ctlAnswer)
+// The control panel's questions get `controlPanelAnswer`; every other message is recorded.
+void answerQuitAndRecord(Program &prog, QStringList &messages, const int &controlPanelAnswer)
 {
-    prog.messages().ask = [&messages, &ctlAnswer](const MessageRequest &request) {
+    prog.messages().ask = [&messages, &controlPanelAnswer](const MessageRequest &request) {
         if (qobject_cast<ControlPanel *>(request.parent))
-            return ctlAnswer;
+            return controlPanelAnswer;
         messages << request.text;
         return int(QMessageBox::Ok);
     };
@@ -73,23 +62,24 @@ struct IniRun
     IniRun()
     {
         tp.clock.setNow(QDateTime(QDate(2009, 12, 31), QTime(8, 0)));
-        answerQuitAndRecord(tp.prog(), messages, ctlAnswer);
+        answerQuitAndRecord(tp.prog(), messages, controlPanelAnswer);
     }
     void start() { tp.start(); }
     OptionsWindow &opt() { return tp->optionsWindow(); }
-    ControlPanel &ctl() { return tp->controlPanel(); }
+    ControlPanel &controlPanel() { return tp->controlPanel(); }
     DisplayWindow &form() { return tp->displayWindow(); }
 
     TestProgram tp;
     QStringList messages;
-    int ctlAnswer = QMessageBox::Yes;
+    int controlPanelAnswer = QMessageBox::Yes;
 };
 
-QPoint bottomRightPlace(ControlPanel &ctl)
+QPoint bottomRightPlace(ControlPanel &controlPanel)
 {
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     return screen.bottomRight() -
-           QPoint(ctl.frameGeometry().width(), ctl.frameGeometry().height()) + QPoint(1, 1);
+           QPoint(controlPanel.frameGeometry().width(), controlPanel.frameGeometry().height()) +
+           QPoint(1, 1);
 }
 
 TEST(SettingsFileWindows, FirstStartLoadsNothingAndWritesNothing)
@@ -104,21 +94,21 @@ TEST(SettingsFileWindows, FirstStartLoadsNothingAndWritesNothing)
     OptionInfoRecord defaults;
     defaults.FixedDate = QStringLiteral("2009/12/31");
     EXPECT_EQ(run.opt().OptionInfo, defaults);
-    EXPECT_EQ(run.form().Digit[1]->Value(), DigitValue(int16_t(0)));
+    EXPECT_EQ(run.form().segmentCells[1]->Value(), DigitValue(int16_t(0)));
 }
 
 TEST(SettingsFileWindows, QuitWithTheDefaultsWritesTheseBytes)
 {
     IniRun run;
     run.start();
-    const QPoint ctlPlace = run.ctl().pos();
-    EXPECT_TRUE(run.ctl().close());
+    const QPoint controlPanelPlace = run.controlPanel().pos();
+    EXPECT_TRUE(run.controlPanel().close());
     EXPECT_TRUE(run.messages.isEmpty());
     clearPendingExit();
 
     IniBytes e;
     e.str({}).str({}).i16(1).colour(0xFFFFFF).colour(0xC0FFC0).colour(0xC0FFC0).i16(0).i16(0);
-    for (int16_t v : {-1, 0, -1, 0, -1, 0, -1, 0})
+    for (int16_t v : std::initializer_list<int16_t>{-1, 0, -1, 0, -1, 0, -1, 0})
         e.i16(v);
     e.str({}).str({}).str({}).colour(0x808080).colour(0x969696).colour(0x72D2F8);
     for (int k = 0; k < 10; ++k)
@@ -127,7 +117,13 @@ TEST(SettingsFileWindows, QuitWithTheDefaultsWritesTheseBytes)
     e.str({}).str({}).i16(-1).i16(0).i16(0).i16(-1).str({}).i16(0).str({}).str({}).str({});
     e.i16(-1).i16(0).i16(-1).i16(0).str({}).str({}).str({}).str({});
     e.i16(0).str({}).i16(-1).i16(0).i16(0).str(QStringLiteral("2009/12/31"));
-    e.i16(0).i32(1).i32(0).i16(0).i16(0).i32(ctlPlace.x() * 15).i32(ctlPlace.y() * 15);
+    e.i16(0)
+        .i32(1)
+        .i32(0)
+        .i16(0)
+        .i16(0)
+        .i32(controlPanelPlace.x() * 15)
+        .i32(controlPanelPlace.y() * 15);
     e.i32(0).i32(0);
     for (int k = 0; k < 17; ++k)
         e.colour(0);
@@ -145,63 +141,63 @@ TEST(SettingsFileWindows, QuitWithTheDefaultsWritesTheseBytes)
 void changeEverything(IniRun &run)
 {
     OptionsWindow &o = run.opt();
-    o.Text2[0]->setText(QStringLiteral("/data/運賃"));
-    o.Text2[1]->setText(QStringLiteral("/data/放送"));
+    o.folderEdits[0]->setText(QStringLiteral("/data/運賃"));
+    o.folderEdits[1]->setText(QStringLiteral("/data/放送"));
     o.Check1->setCheckState(Qt::Unchecked);
-    o.Command5[0]->setBackColor(0x010203);
-    o.Command5[1]->setBackColor(0x040506);
-    o.Command5[2]->setBackColor(0x070809);
-    o.Combo2->setCurrentIndex(5);
+    o.ticketNumberColorButtons[0]->setBackColor(0x010203);
+    o.ticketNumberColorButtons[1]->setBackColor(0x040506);
+    o.ticketNumberColorButtons[2]->setBackColor(0x070809);
+    o.ticketNumberStyleList->setCurrentIndex(5);
     o.Check2->setCheckState(Qt::Checked);
-    o.Option3[1]->setChecked(true);
-    o.Option3[6]->setChecked(true);
-    o.Option3[2]->setChecked(true);
-    o.Option3[5]->setChecked(true);
+    o.panelPictureOptions[1]->setChecked(true);
+    o.panelPictureOptions[6]->setChecked(true);
+    o.panelPictureOptions[2]->setChecked(true);
+    o.panelPictureOptions[5]->setChecked(true);
     for (int k = 0; k < 3; ++k)
-        o.txtSelectPanel[k]->setText(QStringLiteral("/pictures/p%1.bmp").arg(k));
-    o.Command8[0]->setBackColor(0x112233);
-    o.Command8[1]->setBackColor(0x445566);
-    o.Command8[2]->setBackColor(0x778899);
+        o.panelFileEdits[k]->setText(QStringLiteral("/pictures/p%1.bmp").arg(k));
+    o.digitColorButtons[0]->setBackColor(0x112233);
+    o.digitColorButtons[1]->setBackColor(0x445566);
+    o.digitColorButtons[2]->setBackColor(0x778899);
     for (int k = 0; k < 5; ++k)
-        o.Check3[k]->setCheckState(Qt::Checked);
+        o.infoCellBoxes[k]->setCheckState(Qt::Checked);
     for (int k = 0; k < 4; ++k)
-        o.Combo4[k]->setCurrentIndex(10 + k);
-    o.Combo4[4]->setCurrentIndex(149);
-    o.Command9[0]->setBackColor(0xAABBCC);
-    o.Command9[1]->setBackColor(0xDDEEFF);
-    o.Combo3->setCurrentIndex(1);
+        o.infoCellLists[k]->setCurrentIndex(10 + k);
+    o.infoCellLists[4]->setCurrentIndex(149);
+    o.stopNameColorButtons[0]->setBackColor(0xAABBCC);
+    o.stopNameColorButtons[1]->setBackColor(0xDDEEFF);
+    o.stopNameFontList->setCurrentIndex(1);
     o.Check4->setCheckState(Qt::Checked);
     for (int k : {0, 1, 3, 4, 5, 6, 7, 8, 9, 10})
-        o.txtSelectSound[k]->setText(QStringLiteral("/sounds/音%1.wav").arg(k));
+        o.soundFileEdits[k]->setText(QStringLiteral("/sounds/音%1.wav").arg(k));
     o.Option6[0]->setChecked(true);
     o.Option2[1]->setChecked(true);
     o.Combo1->setCurrentIndex(42);
     o.Option7[1]->setChecked(true);
     o.Option2[3]->setChecked(true);
-    o.chkUseSeiriPrev->setCheckState(Qt::Checked);
-    o.txtSeiriPlgDir->setText(QStringLiteral("/plugins/ticket.4SP"));
-    o.Option4[2]->setChecked(true);
-    o.Label10->setText(QStringLiteral("2011/02/03"));
+    o.ticketPreviewBox->setCheckState(Qt::Checked);
+    o.ticketPluginFolderEdit->setText(QStringLiteral("/plugins/ticket.4SP"));
+    o.ticketDateOptions[2]->setChecked(true);
+    o.todayLabel->setText(QStringLiteral("2011/02/03"));
     for (int k = 0; k < 17; ++k)
         o.custColors[k] = 0x00100000u + uint32_t(k);
 
-    ControlPanel &c = run.ctl();
+    ControlPanel &c = run.controlPanel();
     c.move(100, 120);
-    c.HScroll1[0]->setValue(1500);
-    c.HScroll1[1]->setValue(2500);
-    c.Check2->setCheckState(Qt::Checked);
-    c.Check4->setChecked(true);
-    c.Frame1_DblClick(1);
-    c.Option4_Click(2); // ON2 at quit; a start always comes back OFF
-    c.Option4[2]->setChecked(true);
+    c.scrollBars[0]->setValue(1500);
+    c.scrollBars[1]->setValue(2500);
+    c.lateNightBox->setCheckState(Qt::Checked);
+    c.previewToggle->setChecked(true);
+    c.entryFrameDoubleClicked(1);
+    c.backlightClicked(2); // ON2 at quit; a start always comes back OFF
+    c.backlightButtons[2]->setChecked(true);
 
     DisplayWindow &f = run.form();
     f.move(33, 44);
     for (int i = 1; i <= 24; ++i) {
-        f.Digit[i]->setShift(int16_t(i % 3));
-        f.Digit[i]->setZeroMode(int16_t(i % 4));
-        f.Digit[i]->setFillZero(int16_t((i + 1) % 4));
-        f.Digit[i]->setValue(DigitValue(int16_t(120 + i)));
+        f.segmentCells[i]->setShift(int16_t(i % 3));
+        f.segmentCells[i]->setZeroMode(int16_t(i % 4));
+        f.segmentCells[i]->setFillZero(int16_t((i + 1) % 4));
+        f.segmentCells[i]->setValue(DigitValue(int16_t(120 + i)));
     }
 }
 
@@ -212,7 +208,7 @@ TEST(SettingsFileWindows, EverySettingComesBackAfterARestart)
     changeEverything(first);
     first.opt().GetOptionInfo();
     const OptionInfoRecord saved = first.opt().OptionInfo;
-    first.tp->ini().SaveIni();
+    first.tp->settings().save();
     ASSERT_TRUE(first.messages.isEmpty());
 
     IniRun second;
@@ -227,34 +223,34 @@ TEST(SettingsFileWindows, EverySettingComesBackAfterARestart)
     EXPECT_EQ(o.custColors, first.opt().custColors);
     // Restored values keep their rules: the label group off, the per-state pictures shown.
     EXPECT_FALSE(o.Frame3->isEnabled());
-    EXPECT_FALSE(o.Frame6[0]->isHidden());
-    EXPECT_TRUE(o.Combo4[3]->isEnabled());
+    EXPECT_FALSE(o.panelPictureFrames[0]->isHidden());
+    EXPECT_TRUE(o.infoCellLists[3]->isEnabled());
     // The preview cell shows the digit colours, and the plug-in was read again.
-    EXPECT_EQ(o.K_Degit1->BackColor(), 0x112233u);
+    EXPECT_EQ(o.sampleCell->BackColor(), 0x112233u);
     EXPECT_TRUE(second.tp.resLib.plgInfoFiles.contains(QStringLiteral("/plugins/ticket.4SP")));
 
-    ControlPanel &c = second.ctl();
+    ControlPanel &c = second.controlPanel();
     EXPECT_EQ(c.pos(), QPoint(100, 120));
-    EXPECT_EQ(c.HScroll1[0]->value(), 1500);
-    EXPECT_EQ(c.HScroll1[1]->value(), 2500);
-    EXPECT_EQ(c.Label1[0]->text(), QStringLiteral("1500"));
-    EXPECT_TRUE(c.Check2->isChecked());
-    EXPECT_TRUE(c.Check4->isChecked());
+    EXPECT_EQ(c.scrollBars[0]->value(), 1500);
+    EXPECT_EQ(c.scrollBars[1]->value(), 2500);
+    EXPECT_EQ(c.scrollValues[0]->text(), QStringLiteral("1500"));
+    EXPECT_TRUE(c.lateNightBox->isChecked());
+    EXPECT_TRUE(c.previewToggle->isChecked());
     EXPECT_EQ(c.width(), ControlPanel::WideClientWidth);
     EXPECT_EQ(c.route().InputMode(), 1);
-    EXPECT_TRUE(c.Option4[0]->isChecked());
+    EXPECT_TRUE(c.backlightButtons[0]->isChecked());
 
     DisplayWindow &f = second.form();
     EXPECT_EQ(f.pos(), QPoint(33, 44));
-    EXPECT_EQ(f.ChimeiCtl->BackColor(), 0xAABBCCu);
+    EXPECT_EQ(f.stopNameMatrix->BackColor(), 0xAABBCCu);
     for (int i = 1; i <= 24; ++i) {
-        EXPECT_EQ(f.Digit[i]->Shift(), i % 3) << i;
-        EXPECT_EQ(f.Digit[i]->ZeroMode(), i % 4) << i;
-        EXPECT_EQ(f.Digit[i]->FillZero(), (i + 1) % 4) << i;
-        EXPECT_EQ(f.Digit[i]->Value(), DigitValue(QStringLiteral(" "))) << i;
-        EXPECT_EQ(f.Digit[i]->BackColor(), 0x112233u) << i;
+        EXPECT_EQ(f.segmentCells[i]->Shift(), i % 3) << i;
+        EXPECT_EQ(f.segmentCells[i]->ZeroMode(), i % 4) << i;
+        EXPECT_EQ(f.segmentCells[i]->FillZero(), (i + 1) % 4) << i;
+        EXPECT_EQ(f.segmentCells[i]->Value(), DigitValue(QStringLiteral(" "))) << i;
+        EXPECT_EQ(f.segmentCells[i]->BackColor(), 0x112233u) << i;
     }
-    EXPECT_EQ(f.TimeDigit[1]->DigitForeColor(), 0x778899u);
+    EXPECT_EQ(f.clockCells[1]->DigitForeColor(), 0x778899u);
 }
 
 // Every field goes into its control and comes back out unchanged: a file read is written
@@ -265,10 +261,10 @@ TEST(SettingsFileWindows, FileLoadedAndSavedAgainIsTheSameByteForByte)
     OptionInfoRecord &o = r.OptionInfo;
     o.FareDir = QStringLiteral("/運賃");
     o.TapeDir = QStringLiteral("/tape");
-    o.UseSeiriNum = 0;
-    o.SeiriNumColor = {0x010203, 0x040506, 0x070809};
-    o.SeiriNumStyle = 5;
-    o.SeiriNumZero = 2;
+    o.UseTicketNumber = 0;
+    o.TicketNumberColor = {0x010203, 0x040506, 0x070809};
+    o.TicketNumberStyle = 5;
+    o.TicketNumberZero = 2;
     o.PanelAuto = 0;
     o.PanelEach = -1;
     o.PanelOffIn = 0;
@@ -291,10 +287,10 @@ TEST(SettingsFileWindows, FileLoadedAndSavedAgainIsTheSameByteForByte)
     o.InfoData = 2;
     o.InfoDataColumn = 149;
     o.InfoDataCell = 13;
-    o.ChimeiBack = 0x131415;
-    o.ChimeiFore = 0x161718;
-    o.ChimeiFont = 1;
-    o.ChimeiBold = 1;
+    o.StopNameBack = 0x131415;
+    o.StopNameFore = 0x161718;
+    o.StopNameFont = 1;
+    o.StopNameBold = 1;
     o.KeitoSnd = QStringLiteral("/k.wav");
     o.ResetSnd = QStringLiteral("/r.wav");
     o.StepSndAlways = 0;
@@ -325,7 +321,7 @@ TEST(SettingsFileWindows, FileLoadedAndSavedAgainIsTheSameByteForByte)
     IniRun run;
     writeFile(run.tp.settingsPath(), bytes);
     run.start();
-    run.tp->ini().SaveIni();
+    run.tp->settings().save();
     EXPECT_TRUE(run.messages.isEmpty());
     EXPECT_EQ(SettingsCodec::decode(readFile(run.tp.settingsPath())).OptionInfo, o);
     EXPECT_EQ(readFile(run.tp.settingsPath()), bytes);
@@ -349,8 +345,8 @@ TEST_P(SettingsFileRefusal, LoadStopsAtTheRefusedValueKeepingWhatCameBefore)
 {
     SettingsCodec::Record r;
     r.OptionInfo.FareDir = QStringLiteral("/fare");
-    r.OptionInfo.UseSeiriNum = 0;
-    r.OptionInfo.SeiriNumZero = 1;
+    r.OptionInfo.UseTicketNumber = 0;
+    r.OptionInfo.TicketNumberZero = 1;
     r.OptionInfo.FixedDate = QStringLiteral("2001/01/01");
     r.CtrlDataInfo.Left = 15 * 70;
     r.CtrlDataInfo.Top = 15 * 80;
@@ -369,21 +365,21 @@ TEST_P(SettingsFileRefusal, LoadStopsAtTheRefusedValueKeepingWhatCameBefore)
     EXPECT_TRUE(run.messages[0].endsWith(LoadModuleLine));
 
     // Cells and the fields before the refusal are in place.
-    EXPECT_EQ(run.form().Digit[1]->ZeroMode(), 2);
-    EXPECT_EQ(run.form().Digit[5]->Value(), DigitValue(QStringLiteral(" ")));
-    EXPECT_EQ(run.opt().Text2[0]->text(), QStringLiteral("/fare"));
+    EXPECT_EQ(run.form().segmentCells[1]->ZeroMode(), 2);
+    EXPECT_EQ(run.form().segmentCells[5]->Value(), DigitValue(QStringLiteral(" ")));
+    EXPECT_EQ(run.opt().folderEdits[0]->text(), QStringLiteral("/fare"));
     EXPECT_FALSE(run.opt().Check1->isChecked());
     EXPECT_EQ(run.opt().Check2->isChecked(), GetParam().laterOptionsApplied);
-    EXPECT_EQ(run.ctl().pos() == QPoint(70, 80), GetParam().panelMoved);
+    EXPECT_EQ(run.controlPanel().pos() == QPoint(70, 80), GetParam().panelMoved);
     // The display window's position and the final apply are never reached.
     EXPECT_EQ(run.form().pos(), QPoint(0, 0));
-    EXPECT_TRUE(run.form().lblSeiriNum[1]->isVisible());
+    EXPECT_TRUE(run.form().ticketNumberLabels[1]->isVisible());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     , SettingsFileRefusal,
     ::testing::Values(
-        RefusalCase{"StyleTwenty", [](auto &r) { r.OptionInfo.SeiriNumStyle = 20; }, 380, false,
+        RefusalCase{"StyleTwenty", [](auto &r) { r.OptionInfo.TicketNumberStyle = 20; }, 380, false,
                     false},
         RefusalCase{"CheckBoxThree", [](auto &r) { r.OptionInfo.InfoStop = 3; }, 380, true, false},
         RefusalCase{"CellPastTheList", [](auto &r) { r.OptionInfo.InfoDataCell = 24; }, 380, true,
@@ -412,9 +408,9 @@ TEST(SettingsFileWindows, FileThatDoesNotReadWholeChangesNothing)
         ASSERT_EQ(run.messages.size(), 1);
         EXPECT_TRUE(run.messages[0].startsWith(QStringLiteral("エラー Code:62\r\n内容:")));
         EXPECT_TRUE(run.messages[0].endsWith(LoadModuleLine));
-        EXPECT_TRUE(run.opt().Text2[0]->text().isEmpty());
-        EXPECT_EQ(run.form().Digit[1]->Value(), DigitValue(int16_t(0)));
-        EXPECT_EQ(run.ctl().pos(), bottomRightPlace(run.ctl()));
+        EXPECT_TRUE(run.opt().folderEdits[0]->text().isEmpty());
+        EXPECT_EQ(run.form().segmentCells[1]->Value(), DigitValue(int16_t(0)));
+        EXPECT_EQ(run.controlPanel().pos(), bottomRightPlace(run.controlPanel()));
     }
 }
 
@@ -465,7 +461,7 @@ TEST(SettingsFileWindows, QuitOnAFullDiskKeepsTheOldFileAndSaysSo)
     answerQuitAndRecord(prog, messages, yes);
     prog.start();
     ASSERT_TRUE(messages.isEmpty());
-    prog.optionsWindow().Text2[0]->setText(QStringLiteral("/srv/other-routes"));
+    prog.optionsWindow().folderEdits[0]->setText(QStringLiteral("/srv/other-routes"));
 
     disk.fill();
     EXPECT_TRUE(prog.controlPanel().close());
@@ -488,9 +484,9 @@ TEST(SettingsFileWindows, SaveThatCannotEncodeLeavesTheOldFileWhole)
     const QByteArray old("an older settings file");
     writeFile(run.tp.settingsPath(), old);
     // More bytes than a text's 16-bit count can announce.
-    run.opt().Label10->setText(QString(70000, QLatin1Char('9')));
+    run.opt().todayLabel->setText(QString(70000, QLatin1Char('9')));
 
-    run.tp->ini().SaveIni();
+    run.tp->settings().save();
     ASSERT_EQ(run.messages.size(), 1);
     EXPECT_TRUE(run.messages[0].startsWith(QStringLiteral("エラー Code:6\r\n内容:")));
     EXPECT_EQ(readFile(run.tp.settingsPath()), old);
@@ -508,12 +504,12 @@ TEST(SettingsFileWindows, RadioButtonLoadedAsZeroIsCleared)
     run.start();
 
     EXPECT_TRUE(run.messages.isEmpty());
-    EXPECT_FALSE(run.opt().Option3[0]->isChecked());
-    EXPECT_FALSE(run.opt().Option3[1]->isChecked());
+    EXPECT_FALSE(run.opt().panelPictureOptions[0]->isChecked());
+    EXPECT_FALSE(run.opt().panelPictureOptions[1]->isChecked());
     EXPECT_FALSE(run.opt().Option6[0]->isChecked());
     EXPECT_FALSE(run.opt().Option6[1]->isChecked());
     // Without the automatic choice the per-state picture groups show.
-    EXPECT_FALSE(run.opt().Frame6[1]->isHidden());
+    EXPECT_FALSE(run.opt().panelPictureFrames[1]->isHidden());
 }
 
 TEST(SettingsFileWindows, FailedSaveLeavesTheOldFileWhole)
@@ -527,7 +523,7 @@ TEST(SettingsFileWindows, FailedSaveLeavesTheOldFileWhole)
     QFile::Permissions was = QFile::permissions(run.tp.folder());
     QFile::setPermissions(run.tp.folder(), QFile::ReadOwner | QFile::ExeOwner);
 
-    run.tp->ini().SaveIni();
+    run.tp->settings().save();
     QFile::setPermissions(run.tp.folder(), was);
     EXPECT_EQ(run.messages.size(), 1);
     EXPECT_EQ(readFile(run.tp.settingsPath()), old);

@@ -2,12 +2,14 @@
 // Where the settings file lives: beside a portable copy, in the user's folder for an install.
 #include "common/TestProgram.h"
 
-#include "app/DisplayWindow.h"
 #include "app/ControlPanel.h"
+#include "app/DisplayWindow.h"
+#include "app/SettingsApplier.h"
+#include "common/TestFiles.h"
 #include "core/OptionInfo.h"
-#include "settings/SettingsLocation.h"
 #include "settings/OptionsWindow.h"
 #include "settings/SettingsFile.h"
+#include "settings/SettingsLocation.h"
 
 #include <QDir>
 #include <QFile>
@@ -58,14 +60,6 @@ struct ConfigHome
     QByteArray old;
     bool had = false;
 };
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    ASSERT_EQ(f.write(bytes), bytes.size());
-}
 
 TEST(SettingsLocation, InstalledCopyUsesTheUserFolderAndTheInstalledDefaults)
 {
@@ -132,16 +126,17 @@ TEST(SettingsLocation, InstalledRoundTripThroughTheUserFolder)
             return int(QMessageBox::Ok);
         };
         tp.start();
-        EXPECT_EQ(tp->optionsWindow().Text2[0]->text(), QStringLiteral("/usr/share/rk24/routes"));
+        EXPECT_EQ(tp->optionsWindow().folderEdits[0]->text(),
+                  QStringLiteral("/usr/share/rk24/routes"));
         EXPECT_LT(tp->controlPanel().pos().x(), 90000); // where the start-up put it
         startPlace = tp->controlPanel().pos();
 
-        tp->optionsWindow().Text2[1]->setText(QStringLiteral("/home/user/放送"));
-        tp->ini().SaveIni();
+        tp->optionsWindow().folderEdits[1]->setText(QStringLiteral("/home/user/放送"));
+        tp->settings().save();
         EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
         EXPECT_TRUE(QFile::exists(userFile));
         EXPECT_FALSE(QFile::exists(tp.dir.filePath(QStringLiteral("usr/bin/rk24.in4"))));
-        EXPECT_EQ(tp->ini().settingsPath(), userFile);
+        EXPECT_EQ(tp->settingsFile().settingsPath(), userFile);
     }
     // The next start on the same install (after the first has ended: one program per settings
     // file) reads the user's file, not the defaults.
@@ -149,7 +144,7 @@ TEST(SettingsLocation, InstalledRoundTripThroughTheUserFolder)
     writeFile(again.dir.filePath(QStringLiteral("usr/share/rk24/rk24.in4")), defaultBytes);
     again.start();
     EXPECT_FALSE(again->startRefused());
-    EXPECT_EQ(again->optionsWindow().Text2[1]->text(), QStringLiteral("/home/user/放送"));
+    EXPECT_EQ(again->optionsWindow().folderEdits[1]->text(), QStringLiteral("/home/user/放送"));
     EXPECT_EQ(again->controlPanel().pos(), startPlace);
 }
 
@@ -169,7 +164,7 @@ TEST(SettingsLocation, QuitMessageNamesTheUserFile)
         return int(QMessageBox::Ok);
     };
     tp.start();
-    tp->ini().SaveIni();
+    tp->settings().save();
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].contains(
         QDir::toNativeSeparators(configRoot.filePath(QStringLiteral("rk24/rk24.in4")))))

@@ -9,8 +9,8 @@
 #include "platform/QtClock.h"
 #include "sound/QtMediaDevice.h"
 
-#include "app/DisplayWindow.h"
 #include "app/ControlPanel.h"
+#include "app/DisplayWindow.h"
 #include "app/widgets/BackColorButton.h"
 #include "controls/StopNameMatrix.h"
 #include "core/DataIo.h"
@@ -89,46 +89,47 @@ TEST(Soak, SteppingErasingAndOptionsKeepMemorySteady)
         GTEST_SKIP() << "the real-sound run instead";
     TestProgram tp;
     tp.start();
-    ControlPanel &ctl = tp->controlPanel();
+    ControlPanel &controlPanel = tp->controlPanel();
     OptionsWindow &opt = tp->optionsWindow();
     DisplayWindow &form = tp->displayWindow();
     tp->messages().ask = [](const MessageRequest &) { return int(QMessageBox::Ok); };
 
     const long startKb = residentKb();
     writeRoute(tp.folder());
-    opt.Text2[0]->setText(tp.folder());
-    ctl.route().setEntry(QStringLiteral("7"), QStringLiteral("1"));
-    ctl.Command1[1]->click();
-    ASSERT_EQ(ctl.route().DataCount(), 40);
-    ASSERT_TRUE(ctl.Command2[1]->isEnabled());
+    opt.folderEdits[0]->setText(tp.folder());
+    controlPanel.route().setEntry(QStringLiteral("7"), QStringLiteral("1"));
+    controlPanel.resetButtons[1]->click();
+    ASSERT_EQ(controlPanel.route().DataCount(), 40);
+    ASSERT_TRUE(controlPanel.stepButtons[1]->isEnabled());
 
     const int steps = soakSteps();
     long warmKb = 0;
     int scrolled = 0, erases = 0, optionVisits = 0, direction = 1;
     for (int i = 1; i <= steps; ++i) {
-        if (ctl.route().DataPos() + 1 == ctl.route().DataCount())
+        if (controlPanel.route().DataPos() + 1 == controlPanel.route().DataCount())
             direction = 0;
-        else if (ctl.route().DataPos() == 0)
+        else if (controlPanel.route().DataPos() == 0)
             direction = 1;
-        ctl.Command2[direction]->click();
+        controlPanel.stepButtons[direction]->click();
 
         // Let the name run on for a while in fake time; every frame is drawn.
         for (int frame = 0; frame < 4; ++frame) {
             tp.clock.advance(StopNameMatrix::kFrameMs * 25);
-            form.ChimeiCtl->advanceScroll();
+            form.stopNameMatrix->advanceScroll();
             QCoreApplication::processEvents();
         }
-        scrolled += form.ChimeiCtl->isScrolling() ? 1 : 0;
+        scrolled += form.stopNameMatrix->isScrolling() ? 1 : 0;
 
         if (i % 97 == 0) {
-            ctl.Check1->click(); // erase
+            controlPanel.eraseButton->click(); // erase
             QCoreApplication::processEvents();
-            ctl.Check1->click(); // and show the stop again
+            controlPanel.eraseButton->click(); // and show the stop again
             ++erases;
         }
         if (i % 499 == 0) {
-            QTimer::singleShot(0, &opt, [&opt] { opt.Command4->click(); });
-            ctl.Command4->click(); // "設定..." runs the options window modally; OK ends it
+            QTimer::singleShot(0, &opt, [&opt] { opt.okButton->click(); });
+            controlPanel.settingsButton
+                ->click(); // "設定..." runs the options window modally; OK ends it
             ++optionVisits;
         }
         if (i == std::min(steps, 1000))
@@ -143,7 +144,7 @@ TEST(Soak, SteppingErasingAndOptionsKeepMemorySteady)
                 startKb, warmKb, endKb, endKb - warmKb);
     EXPECT_GT(scrolled, steps / 2);
     EXPECT_FALSE(opt.isVisible());
-    EXPECT_TRUE(ctl.isEnabled());
+    EXPECT_TRUE(controlPanel.isEnabled());
     // A leak of a few hundred bytes a step would show as megabytes here.
     if (steps >= 5000) {
         EXPECT_LT(endKb - warmKb, 4 * 1024);
@@ -199,11 +200,11 @@ void RealSoundProgram::startOnTheTestRoute()
     prog->start();
     prog->messages().ask = [](const MessageRequest &) { return int(QMessageBox::Ok); };
     writeRoute(dir.path());
-    prog->optionsWindow().Text2[0]->setText(dir.path());
-    ControlPanel &ctl = prog->controlPanel();
-    ctl.route().setEntry(QStringLiteral("7"), QStringLiteral("1"));
-    ctl.Command1[1]->click();
-    ASSERT_EQ(ctl.route().DataCount(), 40);
+    prog->optionsWindow().folderEdits[0]->setText(dir.path());
+    ControlPanel &controlPanel = prog->controlPanel();
+    controlPanel.route().setEntry(QStringLiteral("7"), QStringLiteral("1"));
+    controlPanel.resetButtons[1]->click();
+    ASSERT_EQ(controlPanel.route().DataCount(), 40);
 }
 
 // How far past the end of its sound a synchronous step may come back: the sound's end is seen
@@ -252,9 +253,9 @@ TEST(Soak, RealSoundsKeepAnsweringAndMemoryFlat)
     ASSERT_NO_FATAL_FAILURE(rp.startOnTheTestRoute());
     const auto &stepSounds = rp.stepSounds;
     const auto &lengths = rp.lengths;
-    ControlPanel &ctl = rp.prog->controlPanel();
+    ControlPanel &controlPanel = rp.prog->controlPanel();
     OptionsWindow &opt = rp.prog->optionsWindow();
-    opt.txtSelectSound[7]->setText(stepSounds[0]);
+    opt.soundFileEdits[7]->setText(stepSounds[0]);
     opt.Option6[1]->setChecked(true); // 非同期再生: a step does not wait for its sound
 
     StallWatch watch(10000);
@@ -266,24 +267,24 @@ TEST(Soak, RealSoundsKeepAnsweringAndMemoryFlat)
     QElapsedTimer clock;
     for (int i = 1; i <= steps; ++i) {
         watch.alive(i);
-        if (ctl.route().DataPos() + 1 == ctl.route().DataCount())
+        if (controlPanel.route().DataPos() + 1 == controlPanel.route().DataCount())
             direction = 0;
-        else if (ctl.route().DataPos() == 0)
+        else if (controlPanel.route().DataPos() == 0)
             direction = 1;
         // Now and then a synchronous step, which waits for its sound to end; the sound files
         // take turns, so every channel player is reused rather than rebuilt.
         const bool sync = i % 100 == 0;
         if (i % 100 == 50) {
             sound = (i / 100 + 1) % 4;
-            opt.txtSelectSound[7]->setText(stepSounds[sound]);
+            opt.soundFileEdits[7]->setText(stepSounds[sound]);
         }
         opt.Option6[sync ? 0 : 1]->setChecked(true);
         clock.start();
-        ctl.Command2[direction]->click();
+        controlPanel.stepButtons[direction]->click();
         const qint64 took = clock.elapsed();
         if (!sync && took > 300)
             std::printf("soak (real sound): step %d (%s) took %lld ms\n", i,
-                        qPrintable(opt.txtSelectSound[7]->text().section('/', -1)),
+                        qPrintable(opt.soundFileEdits[7]->text().section('/', -1)),
                         (long long)took);
         if (sync) {
             slowestSyncMs = std::max(slowestSyncMs, took);
@@ -346,7 +347,7 @@ TEST(Soak, RealSoundsSynchronousStepsEndWithTheirSound)
     ASSERT_NO_FATAL_FAILURE(rp.startOnTheTestRoute());
     const auto &stepSounds = rp.stepSounds;
     const auto &lengths = rp.lengths;
-    ControlPanel &ctl = rp.prog->controlPanel();
+    ControlPanel &controlPanel = rp.prog->controlPanel();
     OptionsWindow &opt = rp.prog->optionsWindow();
 
     StallWatch watch(10000);
@@ -354,15 +355,15 @@ TEST(Soak, RealSoundsSynchronousStepsEndWithTheirSound)
     qint64 latest[4] = {-100000, -100000, -100000, -100000};
     const auto stepOnce = [&] {
         watch.alive(++step);
-        if (ctl.route().DataPos() + 1 == ctl.route().DataCount())
+        if (controlPanel.route().DataPos() + 1 == controlPanel.route().DataCount())
             direction = 0;
-        else if (ctl.route().DataPos() == 0)
+        else if (controlPanel.route().DataPos() == 0)
             direction = 1;
-        ctl.Command2[direction]->click();
+        controlPanel.stepButtons[direction]->click();
     };
     for (int cycle = 0; cycle < cycles; ++cycle) {
         for (int k = 0; k < 4; ++k) {
-            opt.txtSelectSound[7]->setText(stepSounds[k]);
+            opt.soundFileEdits[7]->setText(stepSounds[k]);
             opt.Option6[1]->setChecked(true);
             for (int a = 0; a < 3; ++a) {
                 stepOnce();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // MIDI files become WAV samples in memory, so they play wherever WAV plays.
 #include "sound/MidiRenderer.h"
+#include "common/TestFiles.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -38,14 +39,6 @@ QByteArray oneNote(int ticks)
     return file + "MTrk" + length + track;
 }
 
-QString write(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
-{
-    QFile f(dir.filePath(name));
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-    return f.fileName();
-}
-
 double seconds(const QByteArray &wav)
 {
     return double(wav.size() - 44) / (MidiRenderer::sampleRate * 4);
@@ -65,7 +58,7 @@ struct MidiRendererTest : ::testing::Test
 
 TEST_F(MidiRendererTest, ANoteBecomesAWavOfItsLengthAndItsRelease)
 {
-    const QString midi = write(dir, "c.mid", oneNote(480));
+    const QString midi = writeFile(dir.filePath("c.mid"), oneNote(480));
     QString error;
     const QByteArray wav = MidiRenderer::renderFile(midi, soundFont, &error);
     ASSERT_FALSE(wav.isEmpty()) << error.toStdString();
@@ -102,25 +95,27 @@ TEST_F(MidiRendererTest, WhatIsNoMidiFileIsRefusedWithAReason)
     for (const auto &c : cases) {
         QString error;
         EXPECT_TRUE(
-            MidiRenderer::renderFile(write(dir, c.name, c.bytes), soundFont, &error).isEmpty())
+            MidiRenderer::renderFile(writeFile(dir.filePath(c.name), c.bytes), soundFont, &error)
+                .isEmpty())
             << c.name;
         EXPECT_FALSE(error.isEmpty()) << c.name;
     }
     // A track cut short plays what it holds, or nothing: never more than the bound.
-    const QByteArray wav = MidiRenderer::renderFile(write(dir, "cut.mid", cut), soundFont);
+    const QByteArray wav =
+        MidiRenderer::renderFile(writeFile(dir.filePath("cut.mid"), cut), soundFont);
     EXPECT_LE(seconds(wav), MidiRenderer::maxSeconds);
 
     QString error;
-    EXPECT_TRUE(
-        MidiRenderer::renderFile(write(dir, "ok.mid", oneNote(48)), dir.filePath("no.sf2"), &error)
-            .isEmpty());
+    EXPECT_TRUE(MidiRenderer::renderFile(writeFile(dir.filePath("ok.mid"), oneNote(48)),
+                                         dir.filePath("no.sf2"), &error)
+                    .isEmpty());
     EXPECT_TRUE(error.contains("soundfont")) << error.toStdString();
 }
 
 TEST_F(MidiRendererTest, RendersOffTheCallersThreadOnceForAnUnchangedFile)
 {
     MidiRenderer renderer;
-    const QString midi = write(dir, "c.mid", oneNote(100));
+    const QString midi = writeFile(dir.filePath("c.mid"), oneNote(100));
     int calls = 0;
     QString first;
     QObject context;
@@ -141,7 +136,7 @@ TEST_F(MidiRendererTest, RendersOffTheCallersThreadOnceForAnUnchangedFile)
     EXPECT_EQ(again, first); // the same file, at once
 
     // Changed on disk (a longer note, a longer file): rendered afresh.
-    write(dir, "c.mid", oneNote(960));
+    writeFile(dir.filePath("c.mid"), oneNote(960));
     QString changed;
     renderer.render(midi, &context, [&](const QString &file) { changed = file; });
     ASSERT_TRUE(QTest::qWaitFor([&] { return !changed.isEmpty(); }, 10000));
@@ -156,7 +151,7 @@ TEST_F(MidiRendererTest, RendersOffTheCallersThreadOnceForAnUnchangedFile)
 
     // No MIDI file: an empty path, so the caller plays the file as it is.
     QString refused = "unset";
-    renderer.render(write(dir, "x.mid", "RIFF"), &context,
+    renderer.render(writeFile(dir.filePath("x.mid"), "RIFF"), &context,
                     [&](const QString &file) { refused = file; });
     ASSERT_TRUE(QTest::qWaitFor([&] { return refused != "unset"; }, 10000));
     EXPECT_EQ(refused, QString());
@@ -164,7 +159,7 @@ TEST_F(MidiRendererTest, RendersOffTheCallersThreadOnceForAnUnchangedFile)
     // A caller gone before the end hears nothing.
     bool heard = false;
     auto *gone = new QObject;
-    renderer.render(write(dir, "d.mid", oneNote(120)), gone,
+    renderer.render(writeFile(dir.filePath("d.mid"), oneNote(120)), gone,
                     [&](const QString &) { heard = true; });
     delete gone;
     QTest::qWait(1000);

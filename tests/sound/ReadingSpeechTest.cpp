@@ -48,6 +48,19 @@ TEST(ReadingSpeech, AnEngineThatCannotReadKanjiGetsKana)
     EXPECT_TRUE(engine.spoken[1].contains(QStringLiteral("ひがしこう")));
 }
 
+// The tape listens to this wrapper, not to the engine: both ways of the server must reach it.
+TEST(ReadingSpeech, TheEngineGoingAndComingBackIsPassedOn)
+{
+    NamedEngine engine;
+    ReadingSpeech speech(engine);
+    QStringList heard;
+    speech.setUnavailableHandler([&] { heard << QStringLiteral("lost"); });
+    speech.setAvailableAgainHandler([&] { heard << QStringLiteral("back"); });
+    engine.becomeUnavailable();
+    engine.becomeAvailable();
+    EXPECT_EQ(heard, QStringList({QStringLiteral("lost"), QStringLiteral("back")}));
+}
+
 TEST(ReadingSpeech, AStopBeforeTheAnalyserIsReadySpeaksNothing)
 {
     NamedEngine engine;

@@ -111,9 +111,9 @@ TEST(TicketBarcodes, DrawnTicketDecodesToItsDeclaredContent)
         QImage image(230 * scale, 116 * scale, QImage::Format_RGB32);
         image.setDevicePixelRatio(scale);
         image.fill(Qt::white);
-        QString chimei = QStringLiteral("市民病院前");
+        QString stopName = QStringLiteral("市民病院前");
         TicketPluginHost().drawSeiriken(QStringLiteral(RK24_SOURCE_DIR "/data/plugins/barcode.4SP"),
-                                        &image, chimei, QStringLiteral("05-01-2024"),
+                                        &image, stopName, QStringLiteral("05-01-2024"),
                                         QStringLiteral("08:15:30"), c.keito, c.seiri, c.stop, -1);
         image.setDevicePixelRatio(1);
         EXPECT_EQ(decode(image), c.read) << c.keito << " " << c.seiri << " " << c.stop;

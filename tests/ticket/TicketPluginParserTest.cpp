@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -150,6 +151,59 @@ TEST(TicketPluginParser, RefusesFaultyFiles)
     };
     for (const auto &[name, bytes] : cases) {
         EXPECT_THROW(TicketPluginParser::parse(bytes), RkError) << name;
+    }
+}
+
+// At each of these limits the file is read; one more is refused, and for its own reason.
+TEST(TicketPluginParser, ReadsUpToALimitAndRefusesOneMore)
+{
+    using P = TicketPluginParser;
+    const auto company = [](int length) {
+        return replaced("CorpSwitch = 0", "CorpSwitch = 1") + "[companies]\n" +
+               QByteArray(length, 'A') + "\n";
+    };
+    // Remarks of lines of 100 characters (a line has a limit of its own).
+    const auto remarks = [](int length) {
+        QByteArray b = base() + "[remarks]\n";
+        for (int left = length; left > 0;) {
+            const int chunk = std::min(left, 100);
+            b += QByteArray(chunk, 'x') + "\n";
+            left -= chunk + 1;
+        }
+        return b;
+    };
+    const auto barcodes = [](int count) {
+        QByteArray b = replaced("BarcodeCount = 1", "BarcodeCount = 8");
+        for (int i = 1; i < count; ++i)
+            b += "barcode type=itf rect=0,40,200,30 \"{keito:2}{stop:2}\"\n";
+        return b;
+    };
+    struct Case
+    {
+        const char *name;
+        QByteArray atLimit, overLimit;
+        QString reason;
+    };
+    const Case cases[] = {
+        {"company name", company(P::MaxCompanyLength), company(P::MaxCompanyLength + 1),
+         QStringLiteral("社名が長すぎます")},
+        {"remarks", remarks(P::MaxRemarksLength), remarks(P::MaxRemarksLength + 1),
+         QStringLiteral("特記事項が長すぎます")},
+        {"bar codes", barcodes(P::MaxBarcodes), barcodes(P::MaxBarcodes + 1),
+         QStringLiteral("バーコードが多すぎます")},
+    };
+    for (const Case &c : cases) {
+        try {
+            TicketPluginParser::parse(c.atLimit);
+        } catch (const RkError &e) {
+            ADD_FAILURE() << c.name << ": " << qPrintable(e.description());
+        }
+        try {
+            TicketPluginParser::parse(c.overLimit);
+            ADD_FAILURE() << c.name << " over the limit is read";
+        } catch (const RkError &e) {
+            EXPECT_TRUE(e.description().contains(c.reason)) << qPrintable(e.description());
+        }
     }
 }
 

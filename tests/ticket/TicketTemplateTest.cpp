@@ -15,7 +15,7 @@ QString expand(const char *source, const TicketValues &v)
 TicketValues values(const QString &date)
 {
     TicketValues v;
-    v.chimei = QStringLiteral("駅前");
+    v.stopName = QStringLiteral("駅前");
     v.date = date;
     v.time = QStringLiteral("08:05:09");
     v.keito = 12;

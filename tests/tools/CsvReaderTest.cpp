@@ -3,6 +3,8 @@
 #include "Diagnostic.h"
 #include "core/ShiftJis.h"
 
+#include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -14,10 +16,8 @@ struct Record
     bool operator==(const Record &) const = default;
 };
 
-std::vector<Record> readAll(const QByteArray &bytes,
-                            const CsvOptions &options = CsvOptions::feedTable())
+std::vector<Record> readRecords(CsvReader &table, const CsvOptions &options)
 {
-    CsvReader table(QStringLiteral("t.txt"), bytes, options);
     std::vector<Record> records;
     if (options.header)
         records.push_back({1, table.header()});
@@ -30,15 +30,52 @@ std::vector<Record> readAll(const QByteArray &bytes,
     return records;
 }
 
+// The records, or the description of the error the bytes raise.
+std::pair<std::vector<Record>, QString> readOrError(const std::function<CsvReader()> &open,
+                                                    const CsvOptions &options)
+{
+    try {
+        CsvReader table = open();
+        return {readRecords(table, options), {}};
+    } catch (const ToolError &e) {
+        return {{}, e.diagnostic.description()};
+    }
+}
+
+// Read whole, and from a stream handing out a few bytes at a time (records and line ends
+// cut anywhere): both must give the same records and the same errors.
+std::pair<std::vector<Record>, QString> readBoth(const QByteArray &bytes, const CsvOptions &options)
+{
+    const auto whole =
+        readOrError([&] { return CsvReader(QStringLiteral("t.txt"), bytes, options); }, options);
+    for (const qsizetype chunk : {1, 2, 3, 7}) {
+        qsizetype at = 0;
+        const auto input = [&](char *buffer, qsizetype max) {
+            const qsizetype n = std::min({chunk, max, bytes.size() - at});
+            std::copy_n(bytes.constData() + at, n, buffer);
+            at += n;
+            return n;
+        };
+        const auto streamed = readOrError(
+            [&] { return CsvReader(QStringLiteral("t.txt"), CsvReader::Input(input), options); },
+            options);
+        EXPECT_EQ(streamed.first, whole.first)
+            << "chunks of " << chunk << ": " << bytes.toStdString();
+        EXPECT_EQ(streamed.second, whole.second) << "chunks of " << chunk;
+    }
+    return whole;
+}
+
+std::vector<Record> readAll(const QByteArray &bytes,
+                            const CsvOptions &options = CsvOptions::feedTable())
+{
+    return readBoth(bytes, options).first;
+}
+
 // The description of the error the bytes raise, empty when they read.
 QString errorOf(const QByteArray &bytes, const CsvOptions &options = CsvOptions::feedTable())
 {
-    try {
-        readAll(bytes, options);
-    } catch (const ToolError &e) {
-        return e.diagnostic.description();
-    }
-    return {};
+    return readBoth(bytes, options).second;
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // the file and the system's reason.
 #include "common/FullDisk.h"
 
+#include "common/MiniFeed.h"
 #include "core/DataIo.h"
 
 #include <QFile>
@@ -12,19 +13,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 struct Writer
 {
@@ -45,17 +33,7 @@ TEST(FullDisk, EveryWriterKeepsTheOldFilesAndSaysWhy)
     writeFile(in.filePath(QStringLiteral("r.hy3")), DataIo::encodeHy3({a, b}));
     writeFile(in.filePath(QStringLiteral("t.txt")), "次は、本町です。,1,1\n");
     const QString feed = in.filePath(QStringLiteral("feed"));
-    ASSERT_TRUE(QDir().mkpath(feed));
-    const std::pair<const char *, const char *> feedFiles[] = {
-        {"stops.txt", "stop_id,stop_name,zone_id\nA,甲,Z1\nB,乙,Z2\nC,丙,Z3\n"},
-        {"routes.txt", "route_id,route_short_name\nR1,1\n"},
-        {"trips.txt", "route_id,trip_id\nR1,T1\n"},
-        {"stop_times.txt", "trip_id,stop_id,stop_sequence\nT1,A,1\nT1,B,2\nT1,C,3\n"},
-        {"fare_attributes.txt", "fare_id,price,currency_type\nF1,210,JPY\n"},
-        {"fare_rules.txt", "fare_id,route_id,origin_id,destination_id\nF1,R1,,\n"},
-    };
-    for (const auto &[name, text] : feedFiles)
-        writeFile(QDir(feed).filePath(QString::fromLatin1(name)), text);
+    writeFeedFolder(feed, miniFeed());
 
     const QString hy3tool = QStringLiteral(HY3TOOL_PATH);
     const auto inFile = [&](const char *name) { return in.filePath(QString::fromLatin1(name)); };

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "Hy3Tool.h"
+#include "common/MiniFeed.h"
 #include "core/DataIo.h"
 #include "core/ShiftJis.h"
 #include "core/TapeFile.h"
+#include "core/Timetable.h"
 #include "gtfs/GtfsCommand.h"
 #include "gtfs/GtfsRouteBuilder.h"
 
@@ -16,7 +18,7 @@
 
 namespace {
 
-using Files = std::map<QString, QByteArray>;
+using Files = FeedFiles;
 
 const QString sampleDir = QStringLiteral(RK24_SOURCE_DIR "/data/gtfs/sample");
 
@@ -31,55 +33,19 @@ Files sampleFeed()
     return files;
 }
 
-// A three-stop feed, one stop a zone, for fare cases; every table can be replaced.
-Files miniFeed()
-{
-    return {
-        {"stops.txt", "stop_id,stop_name,zone_id\nA,甲,Z1\nB,乙,Z2\nC,丙,Z3\n"},
-        {"routes.txt", "route_id,route_short_name\nR1,1\n"},
-        {"trips.txt", "route_id,trip_id\nR1,T1\n"},
-        {"stop_times.txt", "trip_id,stop_id,stop_sequence\nT1,A,1\nT1,B,2\nT1,C,3\n"},
-        {"fare_attributes.txt", "fare_id,price,currency_type\nF1,210,JPY\n"},
-        {"fare_rules.txt", "fare_id,route_id,origin_id,destination_id\nF1,R1,,\n"},
-    };
-}
-
-void writeFolder(const QString &dir, const Files &files)
-{
-    ASSERT_TRUE(QDir().mkpath(dir));
-    for (const auto &[name, bytes] : files) {
-        QFile f(QDir(dir).filePath(name));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-    }
-}
-
-void writeZip(const QString &path, const Files &files)
+void writeZip(const QString &path, const Files &files, int level = Z_DEFAULT_COMPRESSION)
 {
     zipFile zf = zipOpen64(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE);
     ASSERT_NE(zf, nullptr);
     for (const auto &[name, bytes] : files) {
         zip_fileinfo info{};
         ASSERT_EQ(zipOpenNewFileInZip64(zf, name.toUtf8().constData(), &info, nullptr, 0, nullptr,
-                                        0, nullptr, Z_DEFLATED, Z_DEFAULT_COMPRESSION, 0),
+                                        0, nullptr, Z_DEFLATED, level, 0),
                   ZIP_OK);
         ASSERT_EQ(zipWriteInFileInZip(zf, bytes.constData(), unsigned(bytes.size())), ZIP_OK);
         ASSERT_EQ(zipCloseFileInZip(zf), ZIP_OK);
     }
     ASSERT_EQ(zipClose(zf, nullptr), ZIP_OK);
-}
-
-QByteArray readBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
 }
 
 struct Result
@@ -106,7 +72,7 @@ struct Row
 
 void expectRows(const QString &hy3Path, const std::vector<Row> &want, int notIssued = 0)
 {
-    const DataIo::Hy3Route route = DataIo::parseHy3(readBytes(hy3Path));
+    const DataIo::Hy3Route route = DataIo::parseHy3(readFile(hy3Path));
     ASSERT_EQ(route.N, int(want.size()));
     for (size_t r = 0; r < want.size(); ++r) {
         const FareRow &got = route.rows[r];
@@ -128,7 +94,7 @@ protected:
     QString feedDir(const Files &files)
     {
         const QString dir = tmp.filePath(QStringLiteral("feed%1").arg(++feeds));
-        writeFolder(dir, files);
+        writeFeedFolder(dir, files);
         return dir;
     }
     QString feedZip(const Files &files)
@@ -236,7 +202,7 @@ TEST_F(GtfsImport, DirectionTicketModeAndTripChoice)
 TEST_F(GtfsImport, AnnouncementsStepAfterTheFirstLineAndEndAtTheTerminus)
 {
     ASSERT_EQ(run({sampleDir, "--route", "R12", "--out", outDir()}).rc, 0);
-    const QByteArray bytes = readBytes(outDir() + "/12tp.csv");
+    const QByteArray bytes = readFile(outDir() + "/12tp.csv");
     EXPECT_TRUE(bytes.startsWith(ShiftJis::encode("次は、ルミカド駅前です。,0,1\r\n")));
     EXPECT_TRUE(bytes.endsWith(ShiftJis::encode("\r\n終点、ルミ台車庫です。,1,1\r\n")));
     const TapeParse tape = TapeFile::parse(bytes);
@@ -407,7 +373,7 @@ TEST_F(GtfsImport, RouteLimitsAreErrors)
         const Result r = run(args);
         EXPECT_EQ(r.rc, c.rc) << r.err.toStdString();
         if (c.rc == 0) {
-            EXPECT_EQ(DataIo::parseHy3(readBytes(outDir() + "/1.hy3")).N, c.stops);
+            EXPECT_EQ(DataIo::parseHy3(readFile(outDir() + "/1.hy3")).N, c.stops);
         } else {
             EXPECT_TRUE(r.err.startsWith("hy3tool gtfs: " + QString::fromUtf8(c.message)))
                 << r.err.toStdString();
@@ -431,7 +397,7 @@ TEST_F(GtfsImport, StopNamesWithCommasAndCharactersShiftJisLacks)
     expectRows(outDir() + "/1.hy3",
                {{"本町, 東口", 1, {210}}, {"〓の里", 1, {210}}, {"終点 \"北\"", 1, {210}}});
 
-    const TapeParse tape = TapeFile::parse(readBytes(outDir() + "/1tp.csv"));
+    const TapeParse tape = TapeFile::parse(readFile(outDir() + "/1tp.csv"));
     ASSERT_TRUE(tape.ok());
     EXPECT_TRUE(tape.warnings.empty());
     ASSERT_EQ(tape.lineCount, 3);
@@ -444,7 +410,7 @@ TEST_F(GtfsImport, BrokenOrHostileZipsAreRefused)
 {
     const Files sample = sampleFeed();
     const QString good = feedZip(sample);
-    const QByteArray bytes = readBytes(good);
+    const QByteArray bytes = readFile(good);
 
     // The sizes stops.txt declares: in the central directory, then also in its local header.
     qsizetype entry = bytes.indexOf("PK\x01\x02");
@@ -470,6 +436,10 @@ TEST_F(GtfsImport, BrokenOrHostileZipsAreRefused)
     const QByteArray huge = patched(0x7FFFFFFF, false);
     const QByteArray shorter = patched(10, true);
 
+    // Honest headers, but a thousandfold inflation: no table of a feed is like that.
+    Files bomb = sample;
+    bomb["stop_times.txt"] = sample.at("stop_times.txt") + QByteArray(80 << 20, '\n');
+
     Files climbing = sample;
     climbing["../stops.txt"] = sample.at("stops.txt");
     Files absolute = sample;
@@ -486,11 +456,14 @@ TEST_F(GtfsImport, BrokenOrHostileZipsAreRefused)
         {"declares a huge entry", tmp.filePath("huge.zip"), "大きすぎます"},
         {"declares less than it holds", tmp.filePath("short.zip"), "ZIP の項目の CRC が合いません"},
         {"climbs out", feedZip(climbing), "ZIP の項目「../stops.txt」は展開先の外"},
+        {"inflates a thousandfold", feedZip(bomb),
+         "stop_times.txt: 展開すると大きすぎます（64 MiB を超える項目は圧縮された大きさの 200 "
+         "倍まで"},
         {"absolute name", feedZip(absolute), "ZIP の項目「/tmp/stops.txt」は展開先の外"},
     };
-    writeBytes(tmp.filePath("cut.zip"), bytes.left(bytes.size() / 2));
-    writeBytes(tmp.filePath("huge.zip"), huge);
-    writeBytes(tmp.filePath("short.zip"), shorter);
+    writeFile(tmp.filePath("cut.zip"), bytes.left(bytes.size() / 2));
+    writeFile(tmp.filePath("huge.zip"), huge);
+    writeFile(tmp.filePath("short.zip"), shorter);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         QDir(outDir()).removeRecursively();
@@ -498,6 +471,32 @@ TEST_F(GtfsImport, BrokenOrHostileZipsAreRefused)
         EXPECT_EQ(r.rc, 1);
         EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.message))) << r.err.toStdString();
         EXPECT_TRUE(wroteNothing());
+    }
+}
+
+// Large operators publish stop_times.txt far beyond what could be held whole.
+TEST_F(GtfsImport, StopTimesBeyondSixtyFourMiBAreReadToTheEnd)
+{
+    Files feed = miniFeed();
+    QByteArray &times = feed["stop_times.txt"];
+    times = "trip_id,arrival_time,departure_time,stop_id,stop_sequence\n";
+    // Rows of trips trips.txt does not have; the route's own trip comes last.
+    for (int n = 0; times.size() <= (68 << 20); ++n)
+        times +=
+            'X' + QByteArray::number(n) + ",08:00:00,08:00:00,A," + QByteArray::number(n) + '\n';
+    times += "T1,09:00:00,09:00:00,A,1\nT1,09:05:00,09:05:00,B,2\nT1,09:12:00,09:12:00,C,3\n";
+    const QString zip = tmp.filePath(QStringLiteral("big.zip"));
+    writeZip(zip, feed, Z_BEST_SPEED);
+    for (const QString &source : {zip, feedDir(feed)}) {
+        SCOPED_TRACE(source.toStdString());
+        QDir(outDir()).removeRecursively();
+        const Result r = run({source, "--route", "R1", "--out", outDir()});
+        ASSERT_EQ(r.rc, 0) << r.err.toStdString();
+        expectRows(outDir() + "/1.hy3", {{"甲", 1, {210}}, {"乙", 1, {210}}, {"丙", 1, {210}}});
+        EXPECT_EQ(readFile(outDir() + "/1tt.csv"),
+                  Timetable::encode({{"甲", 9 * 3600, 9 * 3600},
+                                     {"乙", 9 * 3600 + 300, 9 * 3600 + 300},
+                                     {"丙", 9 * 3600 + 720, 9 * 3600 + 720}}));
     }
 }
 
@@ -534,6 +533,51 @@ TEST_F(GtfsImport, UsageErrorsExitTwo)
     EXPECT_TRUE(help.out.contains("--ticket-per-stop"));
     EXPECT_TRUE(help.out.contains("rk24 は 24、rk40 は 40、rklcd は 150 まで"))
         << help.out.toStdString();
+}
+
+// Each usage error says what is wrong, as its first line, before the hint to --help.
+TEST_F(GtfsImport, UsageErrorsNameTheirCause)
+{
+    const QString out = outDir();
+    const std::vector<std::pair<QStringList, const char *>> cases = {
+        {{"--help=1"}, "--help は値を取りません"},
+        {{"-h=1"}, "不明なオプション「-h=1」"},
+        {{sampleDir, "--out", out, "--route", "R12", "--force=yes"}, "--force は値を取りません"},
+        {{sampleDir, "--out", out, "--route"}, "--route の値がありません"},
+        {{sampleDir, "--out", out, "--route="}, "空の値は使えません"},
+        {{sampleDir, "--out=", "--route", "R12"}, "空の値は使えません"},
+        {{sampleDir, "--out", out, "--route", "R12", "--bogus=1"}, "不明なオプション「--bogus」"},
+        {{sampleDir, "other", "--out", out, "--route", "R12"},
+         "フィードは1つだけ指定してください（「other」）"},
+        {{"--out", out, "--route", "R12"}, "GTFS の ZIP かフォルダーを指定してください"},
+        {{sampleDir, "--out", out, "--route", "R12", "--pattern", "0"},
+         "--pattern は 1 以上の整数です"},
+        {{sampleDir, "--out", out, "--trip", "12-0-0800", "--pattern", "1"},
+         "--pattern は --route と一緒に使います"},
+        {{sampleDir, "--out", out, "--route", "R12", "--ticket-per-zone", "--ticket-per-stop"},
+         "--ticket-per-stop と --ticket-per-zone はどちらか1つです"},
+        {{sampleDir, "--out", out, "--route", "R12", "--missing-fare", "5"},
+         "--missing-fare は 0、-1 か error です"},
+        {{sampleDir, "--out", out, "--route", "R12", "--not-issued", "1"},
+         "--not-issued は -1 か 0 です"},
+        {{sampleDir, "--out", out, "--route", "R12", "--number", "+5"},
+         "--number は 0 から 99999 の整数です"},
+        {{sampleDir, "--out", out, "--trip", "12-0-0800", "--direction", "0"},
+         "--direction は --route と一緒に使います"},
+        {{sampleDir, "--list", "--patterns"}, "--list と一緒に使えるのは --route だけです"},
+        {{sampleDir, "--out", out, "--patterns"}, "--patterns は --all と一緒に使います"},
+        {{sampleDir, "--out", out, "--all", "--number", "1"},
+         "--all は --route・--trip・--number・--direction・--pattern と一緒に使えません"},
+        {{sampleDir, "--route", "R12"}, "--out DIR を指定してください"},
+    };
+    for (const auto &[args, message] : cases) {
+        const Result r = run(args);
+        EXPECT_EQ(r.rc, 2) << args.join(' ').toStdString();
+        EXPECT_EQ(r.err, QStringLiteral("hy3tool gtfs: ") + QString::fromUtf8(message) +
+                             QStringLiteral("\nhy3tool gtfs --help で使い方を表示します。\n"))
+            << args.join(' ').toStdString();
+    }
+    EXPECT_TRUE(wroteNothing());
 }
 
 TEST_F(GtfsImport, WrongRouteOrTripIsAProblem)
@@ -631,7 +675,7 @@ TEST_F(GtfsImport, ZonePerStopWithForwardRulesOnlyImportsWithTicketsWhereFaresCh
 
     // The zone choice stays: a ticket at every zone change.
     ASSERT_EQ(run({dir, "--route", "R1", "--ticket-per-zone", "--out", outDir()}).rc, 0);
-    EXPECT_EQ(DataIo::parseHy3(readBytes(outDir() + "/1.hy3")).rows[4].SeiriNum, 5);
+    EXPECT_EQ(DataIo::parseHy3(readFile(outDir() + "/1.hy3")).rows[4].SeiriNum, 5);
 }
 
 TEST_F(GtfsImport, LoopLineTellsTheVisitsOfAStopApartByTheirPlace)
@@ -774,7 +818,7 @@ TEST_F(GtfsImport, MoreTicketsThanTheChosenModelShowsIsWarned)
         else
             EXPECT_TRUE(r.err.startsWith("hy3tool gtfs: " + message)) << r.err.toStdString();
         if (c.rc == 0)
-            EXPECT_EQ(DataIo::parseHy3(readBytes(outDir() + "/1.hy3")).rows.back().SeiriNum,
+            EXPECT_EQ(DataIo::parseHy3(readFile(outDir() + "/1.hy3")).rows.back().SeiriNum,
                       c.tickets);
         else
             EXPECT_TRUE(wroteNothing());
@@ -798,7 +842,7 @@ TEST_F(GtfsImport, NamesAreMadeFullWidthAndAgreeWithCheck)
     ASSERT_EQ(r.rc, 0) << r.err.toStdString();
     expectRows(outDir() + "/1.hy3",
                {{"高砂５丁目", 1, {100}}, {"ＮＨＫ前", 1, {100}}, {"シンバシ　１２", 1, {100}}});
-    EXPECT_EQ(TapeFile::parse(readBytes(outDir() + "/1tp.csv")).lines[1].TapeText,
+    EXPECT_EQ(TapeFile::parse(readFile(outDir() + "/1tp.csv")).lines[1].TapeText,
               "次は、ＮＨＫ前です。");
     QString out, err;
     QTextStream o(&out), e(&err);
@@ -823,12 +867,12 @@ TEST_F(GtfsImport, PlatformsCanTakeTheirStationsName)
     feed["fare_rules.txt"] = "fare_id,route_id,origin_id,destination_id\nP100,R1,,\n";
     const QString dir = feedDir(feed);
     ASSERT_EQ(run({dir, "--route", "R1", "--out", outDir()}).rc, 0);
-    EXPECT_EQ(DataIo::parseHy3(readBytes(outDir() + "/1.hy3")).rows[0].Chimei, "川端駅１番のりば");
+    EXPECT_EQ(DataIo::parseHy3(readFile(outDir() + "/1.hy3")).rows[0].Chimei, "川端駅１番のりば");
     const Result r = run({dir, "--route", "R1", "--parent-name", "--out", outDir()});
     ASSERT_EQ(r.rc, 0) << r.err.toStdString();
     expectRows(outDir() + "/1.hy3",
                {{"川端駅", 1, {100}}, {"本町", 1, {100}}, {"川端駅", 1, {100}}});
-    EXPECT_EQ(TapeFile::parse(readBytes(outDir() + "/1tp.csv")).lines[2].TapeText,
+    EXPECT_EQ(TapeFile::parse(readFile(outDir() + "/1tp.csv")).lines[2].TapeText,
               "終点、川端駅です。");
 }
 
@@ -864,9 +908,9 @@ TEST_F(GtfsImport, ListShowsStopPatternsMainFirstInNaturalOrder)
     ASSERT_EQ(imported.rc, 0) << imported.err.toStdString();
     EXPECT_TRUE(imported.out.startsWith("便 weekday_1（")) << imported.out.toStdString();
     EXPECT_TRUE(imported.out.contains("パターン 1/2, 同じパターンの便 3 本"));
-    EXPECT_EQ(DataIo::parseHy3(readBytes(outDir() + "/1.hy3")).N, 3);
+    EXPECT_EQ(DataIo::parseHy3(readFile(outDir() + "/1.hy3")).N, 3);
     ASSERT_EQ(run({dir, "--route", "R1", "--pattern", "2", "--out", outDir()}).rc, 0);
-    EXPECT_EQ(DataIo::parseHy3(readBytes(outDir() + "/1.hy3")).N, 4);
+    EXPECT_EQ(DataIo::parseHy3(readFile(outDir() + "/1.hy3")).N, 4);
 }
 
 TEST_F(GtfsImport, FilesAreNumberedByRouteAndNotOverwrittenByAnother)
@@ -883,22 +927,22 @@ TEST_F(GtfsImport, FilesAreNumberedByRouteAndNotOverwrittenByAnother)
         ASSERT_EQ(r.rc, 0) << r.err.toStdString();
         EXPECT_TRUE(r.out.contains(QString("route_id「%1」から").arg(route)));
     }
-    EXPECT_EQ(DataIo::parseHy3(readBytes(outDir() + "/101.hy3")).rows[0].Chimei, "甲");
-    EXPECT_EQ(DataIo::parseHy3(readBytes(outDir() + "/102.hy3")).rows[0].Chimei, "乙");
+    EXPECT_EQ(DataIo::parseHy3(readFile(outDir() + "/101.hy3")).rows[0].Chimei, "甲");
+    EXPECT_EQ(DataIo::parseHy3(readFile(outDir() + "/102.hy3")).rows[0].Chimei, "乙");
 
     // Another route into a taken number needs --force; so does a file made by other means.
-    const QByteArray before = readBytes(outDir() + "/101.hy3");
+    const QByteArray before = readFile(outDir() + "/101.hy3");
     const Result clash = run({dir, "--route", "bus-102", "--number", "101", "--out", outDir()});
     EXPECT_EQ(clash.rc, 1);
     EXPECT_TRUE(clash.err.contains("系統「bus-101」から作ったファイルなので置き換えません"))
         << clash.err.toStdString();
-    EXPECT_EQ(readBytes(outDir() + "/101.hy3"), before);
-    writeBytes(outDir() + "/7.hy3", "hand");
+    EXPECT_EQ(readFile(outDir() + "/101.hy3"), before);
+    writeFile(outDir() + "/7.hy3", "hand");
     EXPECT_EQ(run({dir, "--route", "bus-102", "--number", "7", "--out", outDir()}).rc, 1);
-    EXPECT_EQ(readBytes(outDir() + "/7.hy3"), "hand");
+    EXPECT_EQ(readFile(outDir() + "/7.hy3"), "hand");
     ASSERT_EQ(run({dir, "--route", "bus-102", "--number", "101", "--force", "--out", outDir()}).rc,
               0);
-    EXPECT_EQ(DataIo::parseHy3(readBytes(outDir() + "/101.hy3")).rows[0].Chimei, "乙");
+    EXPECT_EQ(DataIo::parseHy3(readFile(outDir() + "/101.hy3")).rows[0].Chimei, "乙");
 }
 
 TEST_F(GtfsImport, AllRoutesGetNumbersThatNeverCollideAndAnIndex)
@@ -910,18 +954,18 @@ TEST_F(GtfsImport, AllRoutesGetNumbersThatNeverCollideAndAnIndex)
     const QString dir = feedDir(feed);
     const Result r = run({dir, "--all", "--out", outDir()});
     ASSERT_EQ(r.rc, 0) << r.err.toStdString();
-    const QByteArray index = readBytes(outDir() + "/gtfs-index.csv");
+    const QByteArray index = readFile(outDir() + "/gtfs-index.csv");
     EXPECT_EQ(index, "number,route_id,route_short_name,pattern,trip_id,stops,first_stop,last_stop,"
                      "pairs,unpriced_pairs,flag\n"
                      "1,R1,1,1,weekday_1,3,甲,丙,3,0,\n"
                      "2,R2,急行1,1,X1,2,丙,丁,1,0,\n"
                      "3,R3,,1,Y1,2,丁,甲,1,0,\n");
-    EXPECT_EQ(DataIo::parseHy3(readBytes(outDir() + "/2.hy3")).rows[0].Chimei, "丙");
+    EXPECT_EQ(DataIo::parseHy3(readFile(outDir() + "/2.hy3")).rows[0].Chimei, "丙");
 
     // Again with every pattern: the routes keep their numbers, the variant takes a free one.
     const Result every = run({dir, "--all", "--patterns", "--out", outDir()});
     ASSERT_EQ(every.rc, 0) << every.err.toStdString();
-    EXPECT_EQ(readBytes(outDir() + "/gtfs-index.csv"), index + "4,R1,1,2,weekday_0,4,甲,丁,6,0,\n");
+    EXPECT_EQ(readFile(outDir() + "/gtfs-index.csv"), index + "4,R1,1,2,weekday_0,4,甲,丁,6,0,\n");
 }
 
 TEST_F(GtfsImport, UnusedFilesBzip2AndLongFieldsAreReported)
@@ -933,12 +977,12 @@ TEST_F(GtfsImport, UnusedFilesBzip2AndLongFieldsAreReported)
     EXPECT_TRUE(r.out.contains("使わなかったファイル: calendar.txt\n")) << r.out.toStdString();
 
     // A bzip2 entry (method 12) is named as such, not taken for a broken zip.
-    QByteArray zip = readBytes(feedZip(miniFeed()));
+    QByteArray zip = readFile(feedZip(miniFeed()));
     for (qsizetype at = zip.indexOf("PK\x03\x04"); at >= 0; at = zip.indexOf("PK\x03\x04", at + 4))
         zip[at + 8] = 12;
     for (qsizetype at = zip.indexOf("PK\x01\x02"); at >= 0; at = zip.indexOf("PK\x01\x02", at + 4))
         zip[at + 10] = 12;
-    writeBytes(tmp.filePath("bzip2.zip"), zip);
+    writeFile(tmp.filePath("bzip2.zip"), zip);
     const Result bz = run({tmp.filePath("bzip2.zip"), "--route", "R1", "--out", outDir()});
     EXPECT_EQ(bz.rc, 1);
     EXPECT_TRUE(bz.err.contains("未対応の圧縮方式（bzip2）")) << bz.err.toStdString();
@@ -985,7 +1029,7 @@ TEST_F(GtfsImport, RepeatedRowsAreDroppedAndConflictingRowsFailOnlyTheirRoutes)
                                "ました（7 行目＝3 行目）"))
         << r.err.toStdString();
     expectRows(outDir() + "/1.hy3", {{"甲", 1, {210}}, {"乙", 1, {210}}, {"丙", 1, {210}}});
-    EXPECT_EQ(DataIo::parseHy3(readBytes(outDir() + "/2.hy3")).N, 2);
+    EXPECT_EQ(DataIo::parseHy3(readFile(outDir() + "/2.hy3")).N, 2);
 
     // A trip_id twice with other contents: the routes of both rows fail, the rest import.
     struct Case
@@ -1048,7 +1092,7 @@ TEST_F(GtfsImport, ARouteWithoutAnyFareIsRefusedAndAMostlyUnpricedOneFlagged)
     ASSERT_EQ(most.rc, 0) << most.err.toStdString();
     EXPECT_TRUE(most.out.contains("（注意: 3 区間のうち 2 区間に運賃がありません）"))
         << most.out.toStdString();
-    EXPECT_TRUE(readBytes(outDir() + "/gtfs-index.csv").endsWith(",3,2,mostly_unpriced\n"));
+    EXPECT_TRUE(readFile(outDir() + "/gtfs-index.csv").endsWith(",3,2,mostly_unpriced\n"));
     // Each missing pair is named once, though the first-ride cell of B asks for B to C again.
     QDir(outDir()).removeRecursively();
     const Result once =
@@ -1102,7 +1146,22 @@ TEST_F(GtfsImport, ParentThatNamesNoStopIsWarned)
     ASSERT_EQ(r.rc, 0) << r.err.toStdString();
     EXPECT_EQ(r.err, "hy3tool gtfs: 警告: stops.txt:2: parent_station: 「GONE」は stops.txt に"
                      "ないので、「川端駅１番のりば」の名前をそのまま使いました\n");
-    EXPECT_EQ(DataIo::parseHy3(readBytes(outDir() + "/1.hy3")).rows[0].Chimei, "川端駅１番のりば");
+    EXPECT_EQ(DataIo::parseHy3(readFile(outDir() + "/1.hy3")).rows[0].Chimei, "川端駅１番のりば");
+}
+
+// A trip whose every row names a stop stops.txt lacks: the route cannot be imported, and the
+// list shows it with the patterns of its other trips.
+TEST_F(GtfsImport, ListShowsARouteWithATripOfNoKnownStop)
+{
+    Files feed = miniFeed();
+    feed["trips.txt"] += "R1,T2\n";
+    feed["stop_times.txt"] += "T2,X,1\n";
+    const Result r = run({feedDir(feed), "--list"});
+    ASSERT_EQ(r.rc, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, "系統 R1  番号「1」  \n"
+                     "  取り込めません: stop_times.txt:5: stop_id: 「X」は stops.txt にありません\n"
+                     "  パターン 1: 停留所 3  「甲」→「丙」  便 1 本（T1）  方向 -  行先「」\n")
+        << r.out.toStdString();
 }
 
 TEST_F(GtfsImport, ListSaysWherePatternsWithTheSameEndsPart)
@@ -1177,14 +1236,14 @@ TEST_F(GtfsImport, ReadingsOfTranslationsGoIntoTheAnnouncementsInRubyNotation)
         EXPECT_EQ(Hy3Tool(co, ce).run({"check", outDir() + "/1tp.csv"}), 0);
         ce.flush();
         EXPECT_TRUE(checkErr.isEmpty()) << checkErr.toStdString();
-        const TapeParse tape = TapeFile::parse(readBytes(outDir() + "/1tp.csv"));
+        const TapeParse tape = TapeFile::parse(readFile(outDir() + "/1tp.csv"));
         ASSERT_TRUE(tape.ok());
         ASSERT_EQ(tape.lineCount, 3);
         EXPECT_EQ(tape.lines[0].TapeText, "次は、" + c.spoken[0] + "です。");
         EXPECT_EQ(tape.lines[1].TapeText, "次は、" + c.spoken[1] + "です。");
         EXPECT_EQ(tape.lines[2].TapeText, "終点、" + c.spoken[2] + "です。");
         // The display keeps the names as they are.
-        const DataIo::Hy3Route route = DataIo::parseHy3(readBytes(outDir() + "/1.hy3"));
+        const DataIo::Hy3Route route = DataIo::parseHy3(readFile(outDir() + "/1.hy3"));
         EXPECT_FALSE(route.rows[0].Chimei.contains(u'《'));
     }
 

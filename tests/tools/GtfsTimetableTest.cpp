@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The timetable `hy3tool gtfs` writes beside the route, and `hy3tool check` of it.
 #include "Hy3Tool.h"
+#include "common/MiniFeed.h"
 #include "core/DataIo.h"
 #include "core/Timetable.h"
 #include "gtfs/GtfsCommand.h"
@@ -36,12 +37,6 @@ Outcome check(const QStringList &args)
     return r;
 }
 
-QByteArray readBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 class GtfsTimetable : public ::testing::Test
 {
 protected:
@@ -49,7 +44,7 @@ protected:
     // rows of T1 after trip_id and stop_id: sequence, arrival, departure.
     QString feed(const QByteArray &t1Times)
     {
-        const std::map<QString, QByteArray> files{
+        const FeedFiles files{
             {"stops.txt", "stop_id,stop_name\nA,駅前\nB,本町\nC,県庁\nD,港\n"},
             {"routes.txt", "route_id,route_short_name\nR1,5\n"},
             {"trips.txt", "route_id,trip_id\nR1,T1\nR1,T2\n"},
@@ -61,12 +56,7 @@ protected:
             {"fare_rules.txt", "fare_id,route_id\nF1,R1\n"},
         };
         const QString dir = tmp.filePath(QStringLiteral("feed%1").arg(++feeds));
-        QDir().mkpath(dir);
-        for (const auto &[name, bytes] : files) {
-            QFile f(QDir(dir).filePath(name));
-            EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write(bytes);
-        }
+        writeFeedFolder(dir, files);
         return dir;
     }
     QString out() const { return tmp.filePath(QStringLiteral("out")); }
@@ -83,7 +73,7 @@ TEST_F(GtfsTimetable, TheTripUsedIsWrittenBesideTheRouteAndChecksClean)
     const Outcome r = gtfs({f, "--trip", "T1", "--out", out()});
     ASSERT_EQ(r.rc, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.contains(QDir(out()).filePath("5tt.csv"))) << r.out.toStdString();
-    EXPECT_EQ(readBytes(QDir(out()).filePath("5tt.csv")),
+    EXPECT_EQ(readFile(QDir(out()).filePath("5tt.csv")),
               QByteArray("stop,arrival,departure\r\n"
                          "駅前,,8:00:00\r\n"
                          "本町,8:02:00,8:02:30\r\n"
@@ -173,9 +163,12 @@ TEST_F(GtfsTimetable, AllRoutesFindATripsRowsSplitAroundOtherTrips)
         // feed() puts T2 last; T3 is in no trips.txt row, its row only splits T1's.
         const Outcome r = gtfs({feed(head + c.tail), "--all", "--out", out()});
         ASSERT_EQ(r.rc, 0) << r.err.toStdString();
-        EXPECT_EQ(readBytes(QDir(out()).filePath("5tt.csv")), c.timetable) << r.err.toStdString();
+        const QString written = QDir(out()).filePath("5tt.csv");
         if (c.timetable.isEmpty()) {
+            EXPECT_FALSE(QFile::exists(written));
             EXPECT_TRUE(r.err.contains(QStringLiteral("stop_times.txt:7:"))) << r.err.toStdString();
+        } else {
+            EXPECT_EQ(readFile(written), c.timetable) << r.err.toStdString();
         }
     }
 }

@@ -474,9 +474,11 @@ TEST_F(Hy3ToolTest, CheckNamesEveryProblemUpToTheCapAndCountsTheRest)
     const QStringList lines = h.err.trimmed().split(QLatin1Char('\n'));
     ASSERT_EQ(lines.size(), 100 + 2) << h.err.toStdString();
     EXPECT_TRUE(lines[99].contains(QStringLiteral("運賃 20000")));
-    EXPECT_TRUE(lines[100].contains(QStringLiteral("record 4, offset 920: field 1: 停留所名の長さ")))
+    EXPECT_TRUE(
+        lines[100].contains(QStringLiteral("record 4, offset 920: field 1: 停留所名の長さ")))
         << lines[100].toStdString();
-    EXPECT_TRUE(lines[101].endsWith(QStringLiteral("ほかに 350 件の問題があります（最初の 100 件を示しました）")))
+    EXPECT_TRUE(lines[101].endsWith(
+        QStringLiteral("ほかに 350 件の問題があります（最初の 100 件を示しました）")))
         << lines[101].toStdString();
 }
 

@@ -5,6 +5,7 @@
 #include "SampleSounds.h"
 #include "TapeSource.h"
 #include "WavWriter.h"
+#include "common/TestFiles.h"
 #include "core/DataIo.h"
 #include "core/TapeFile.h"
 
@@ -16,12 +17,6 @@
 namespace {
 
 const QString dataDir = QStringLiteral(RK24_SOURCE_DIR "/data");
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // The committed files are what `ninja sampledata` makes from the sources beside them, and the
 // program's own readers take them.

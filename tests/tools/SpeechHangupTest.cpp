@@ -4,6 +4,7 @@
 // unguarded: the write must fail, not end the program without a word (SIGPIPE).
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextToSpeech>
@@ -87,6 +88,9 @@ TEST(SpeechHangup, ProgramKeepsRunningWhenTheSpeechServerHangsUp)
     // The program keeps its settings beside itself: a copy of its own in the folder.
     const QString exe = dir.filePath(QStringLiteral("rk24"));
     ASSERT_TRUE(QFile::copy(QStringLiteral(RK24_PATH), exe));
+    // With its sound module beside it, where it looks first.
+    const QString module = QStringLiteral(RK24_SOUND_MODULE_PATH);
+    ASSERT_TRUE(QFile::copy(module, dir.filePath(QFileInfo(module).fileName())));
     const QString socketPath = dir.filePath(QStringLiteral("speechd.sock"));
     HangingUpServer server(QFile::encodeName(socketPath));
     ASSERT_TRUE(server.ok());

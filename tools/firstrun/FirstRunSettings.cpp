@@ -16,7 +16,7 @@ constexpr int UnitsPerPixel = 15;
 } // namespace
 
 SettingsCodec::Record firstRunSettings(const QString &dataDir, const QRect &screen, QDate today,
-                                      int segmentCells)
+                                       int segmentCells)
 {
     const QDir data(dataDir);
     auto path = [&](const char *relative) {

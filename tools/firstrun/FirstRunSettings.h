@@ -12,7 +12,7 @@
 // program itself would put them on this screen. segmentCells is the panel model's (24 for
 // rk24, 40 for rk40, none for the fare monitor).
 SettingsCodec::Record firstRunSettings(const QString &dataDir, const QRect &screen, QDate today,
-                                      int segmentCells = 24);
+                                       int segmentCells = 24);
 
 // The day the defaults carry: the UTC day of SOURCE_DATE_EPOCH (seconds since 1970) when it is
 // set, so a package built twice holds the same file; else today. Null for a value that is not

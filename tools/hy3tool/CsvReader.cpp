@@ -3,6 +3,7 @@
 
 #include "Diagnostic.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -67,12 +68,27 @@ CsvReader::CsvReader(const QString &fileName, const QByteArray &bytes, const Csv
 {
     if (m_text.startsWith("\xEF\xBB\xBF"))
         m_pos = 3;
+    readHeader();
+}
+
+CsvReader::CsvReader(const QString &fileName, Input input, const CsvOptions &options)
+    : m_fileName(fileName), m_input(std::move(input)), m_eof(false), m_options(options)
+{
+    while (m_text.size() < 3 && refill()) {
+    }
+    if (m_text.startsWith("\xEF\xBB\xBF"))
+        m_pos = 3;
+    readHeader();
+}
+
+void CsvReader::readHeader()
+{
     if (!m_options.header)
         return;
     std::vector<QByteArrayView> fields;
     std::vector<QByteArray> buffers;
     qsizetype count = 0;
-    if (!readRecord(fields, buffers, count, m_options.maxFields, true))
+    if (!nextRecord(fields, buffers, count, m_options.maxFields, true))
         failAt(0, 0, QStringLiteral("空のファイルです（見出し行がありません）"));
     for (qsizetype i = 0; i < count; ++i) {
         m_header << QString::fromUtf8(fields[size_t(i)]).trimmed();
@@ -80,6 +96,68 @@ CsvReader::CsvReader(const QString &fileName, const QByteArray &bytes, const Csv
         if (m_header.indexOf(m_header[i]) < i)
             failAt(1, 0,
                    QStringLiteral("列「%1」が2回あります").arg(Diagnostic::shown(m_header[i])));
+    }
+}
+
+bool CsvReader::refill()
+{
+    if (m_eof)
+        return false;
+    // What came before the record at hand is done with (views into it end with the record).
+    m_text.remove(0, m_pos);
+    m_pos = 0;
+    const qsizetype kept = m_text.size();
+    if (kept > MaxRecordBytes)
+        failAt(m_line, 0,
+               QStringLiteral("1 つの行が長すぎます（%1 MiB まで）").arg(MaxRecordBytes >> 20));
+    // At least double what is kept, so a long record is not read again and again.
+    const qsizetype want = std::max<qsizetype>(1 << 20, kept);
+    m_text.resize(kept + want);
+    const qsizetype got = m_input(m_text.data() + kept, want);
+    m_text.resize(kept + std::max<qsizetype>(got, 0));
+    if (got <= 0)
+        m_eof = true;
+    return got > 0;
+}
+
+bool CsvReader::nextRecord(std::vector<QByteArrayView> &fields, std::vector<QByteArray> &buffers,
+                           qsizetype &count, qsizetype maxFields, bool header)
+{
+    // Blank lines carry nothing: stepped over for good here, however many there are.
+    const bool crOnly = m_options.crOnlyLineEnds;
+    for (;;) {
+        if (!m_eof && m_text.size() - m_pos < 2) {
+            refill();
+            continue;
+        }
+        const qsizetype n = m_text.size();
+        if (m_pos >= n)
+            break;
+        const char c = m_text[m_pos];
+        const char d = m_pos + 1 < n ? m_text[m_pos + 1] : '\0';
+        if (c == '\n' || (c == '\r' && (crOnly || d == '\n'))) {
+            m_pos += c == '\r' && d == '\n' ? 2 : 1;
+            ++m_line;
+        } else {
+            break;
+        }
+    }
+    for (;;) {
+        const qsizetype pos = m_pos;
+        const int line = m_line;
+        m_short = false;
+        try {
+            const bool got = readRecord(fields, buffers, count, maxFields, header);
+            if (!m_short)
+                return got;
+        } catch (const ToolError &) {
+            // A problem seen at the end of what was read so far may be none with more.
+            if (!m_short)
+                throw;
+        }
+        m_pos = pos;
+        m_line = line;
+        refill();
     }
 }
 
@@ -100,7 +178,7 @@ int CsvReader::requireColumn(const QString &name) const
 bool CsvReader::next()
 {
     const bool header = m_options.header;
-    if (!readRecord(m_fields, m_buffers, m_count, header ? m_header.size() : m_options.maxFields,
+    if (!nextRecord(m_fields, m_buffers, m_count, header ? m_header.size() : m_options.maxFields,
                     false))
         return false;
     if (header && m_count < m_header.size()) {
@@ -108,7 +186,7 @@ bool CsvReader::next()
                QStringLiteral("項目が %1 個しかありません（見出しは %2 個）%3")
                    .arg(m_count)
                    .arg(m_header.size())
-                   .arg(m_options.cutHints && m_pos >= m_text.size()
+                   .arg(m_options.cutHints && m_eof && m_pos >= m_text.size()
                             ? QStringLiteral("。ファイルが途中で切れていませんか")
                             : QString()));
     }
@@ -141,13 +219,25 @@ void CsvReader::failAt(int line, int field, const QString &message) const
         Diagnostic{m_fileName, line, 0, -1, m_options.fieldNumbers ? field : 0, message});
 }
 
+// NOLINTNEXTLINE(readability-function-cognitive-complexity): over the threshold; to be split
 bool CsvReader::readRecord(std::vector<QByteArrayView> &fields, std::vector<QByteArray> &buffers,
                            qsizetype &count, qsizetype maxFields, bool header)
 {
     const char *text = m_text.constData();
     const qsizetype n = m_text.size();
     const bool crOnly = m_options.crOnlyLineEnds;
-    const auto at = [&](qsizetype i) { return i < n ? text[i] : '\0'; };
+    const bool eof = m_eof;
+    // Reaching the end of the bytes at hand before the end of the input: read more, again.
+    const auto ranOut = [&] {
+        if (!eof)
+            m_short = true;
+    };
+    const auto at = [&](qsizetype i) {
+        if (i < n)
+            return text[i];
+        ranOut();
+        return '\0';
+    };
     const auto isLineEnd = [&](qsizetype i) {
         return at(i) == '\n' || (at(i) == '\r' && (crOnly || at(i + 1) == '\n'));
     };
@@ -161,8 +251,10 @@ bool CsvReader::readRecord(std::vector<QByteArrayView> &fields, std::vector<QByt
         ++m_line;
     }
     count = 0;
-    if (m_pos >= n)
+    if (m_pos >= n) {
+        ranOut();
         return false;
+    }
     m_recordLine = m_line;
 
     while (true) {
@@ -181,12 +273,14 @@ bool CsvReader::readRecord(std::vector<QByteArrayView> &fields, std::vector<QByt
             const int openLine = m_line;
             ++m_pos;
             while (true) {
-                if (m_pos >= n)
+                if (m_pos >= n) {
+                    ranOut();
                     failAt(openLine, fieldNo,
                            m_options.cutHints
                                ? QStringLiteral("引用符が閉じないままファイルが終わっています"
                                                 "（途中で切れていませんか）")
                                : QStringLiteral("引用符が閉じていません"));
+                }
                 const qsizetype start = m_pos;
                 while (m_pos < n && text[m_pos] != '"' && text[m_pos] != '\r') {
                     if (text[m_pos] == '\n')
@@ -229,8 +323,10 @@ bool CsvReader::readRecord(std::vector<QByteArrayView> &fields, std::vector<QByt
                     kinds |= byteKinds[uint8_t(text[pos++])];
                 m_pos = pos;
                 ascii = ascii && kinds == Plain;
-                if (m_pos >= n)
+                if (m_pos >= n) {
+                    ranOut();
                     break;
+                }
                 const char c = text[m_pos];
                 if (c == ',' || c == '\n')
                     break;

@@ -5,6 +5,7 @@
 #include <QByteArrayView>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 // What differs between the CSV files hy3tool reads: fare tables saved by spreadsheets, and
@@ -32,14 +33,19 @@ struct CsvOptions
 };
 
 // Reads CSV record by record straight from its UTF-8 bytes (an optional BOM skipped), so a
-// large table is never held twice. Fields are separated by commas; a field in double quotes
-// may hold commas, line breaks (kept as one LF whatever the file's line ends) and doubled
-// quotes (""). Blank lines carry nothing and are stepped over. Every problem throws ToolError
-// naming the file and the line.
+// large table is never held twice; from a stream, only the records at hand are held. Fields are
+// separated by commas; a field in double quotes may hold commas, line breaks (kept as one LF
+// whatever the file's line ends) and doubled quotes (""). Blank lines carry nothing and are stepped
+// over. Every problem throws ToolError naming the file and the line.
 class CsvReader
 {
 public:
     CsvReader(const QString &fileName, const QByteArray &bytes, const CsvOptions &options);
+    // Up to max bytes into buffer, 0 at the end; may throw.
+    using Input = std::function<qsizetype(char *buffer, qsizetype max)>;
+    CsvReader(const QString &fileName, Input input, const CsvOptions &options);
+    // A record longer than this, from a stream, is refused rather than held.
+    static constexpr qsizetype MaxRecordBytes = 64LL * 1024 * 1024;
 
     const QString &fileName() const { return m_fileName; }
     // The column names when the options ask for a header; empty otherwise.
@@ -62,23 +68,23 @@ public:
     QByteArrayView bytes(int column) const;
     // All fields of the current record.
     QStringList fields() const;
-    // Where the next record (or the blank lines before it) starts, and its line; seek() goes
-    // back to such a place, to read again only part of a table already read whole.
-    qsizetype offset() const { return m_pos; }
-    int nextLine() const { return m_line; }
-    void seek(qsizetype offset, int line)
-    {
-        m_pos = offset;
-        m_line = line;
-    }
 
 private:
+    void readHeader();
+    // One record, from a stream reading more as it needs.
+    bool nextRecord(std::vector<QByteArrayView> &fields, std::vector<QByteArray> &unquoted,
+                    qsizetype &count, qsizetype maxFields, bool header);
     bool readRecord(std::vector<QByteArrayView> &fields, std::vector<QByteArray> &unquoted,
                     qsizetype &count, qsizetype maxFields, bool header);
+    // Keeps the bytes from m_pos on and appends what the input gives; false at its end.
+    bool refill();
     [[noreturn]] void failAt(int line, int field, const QString &message) const;
 
     QString m_fileName;
     QByteArray m_text;
+    Input m_input;        // empty when m_text is the whole file
+    bool m_eof = true;    // nothing more to come after m_text
+    bool m_short = false; // the record ran into the end of m_text before the end of the input
     CsvOptions m_options;
     qsizetype m_pos = 0;
     int m_line = 1;

@@ -22,13 +22,42 @@ QString firstAndRest(const Seen &s, const QString &what)
     return s.count > 1 ? QStringLiteral("%1（ほかに %2 か所）").arg(what).arg(s.count - 1) : what;
 }
 
+// The names of the models `keep` takes (rk24・rk40) and the columns each shows (24・40).
+struct Models
+{
+    QString names;
+    QString columns;
+};
+
+template <typename Keep> Models modelsWhere(Keep keep)
+{
+    QStringList names, counts;
+    for (const PanelModel &model : PanelModel::all()) {
+        if (!keep(model))
+            continue;
+        names << model.name();
+        counts << QString::number(model.columns());
+    }
+    return {names.join(QStringLiteral("・")), counts.join(QStringLiteral("・"))};
+}
+
 } // namespace
 
 std::vector<Finding> check(const std::vector<FareRow> &rows)
 {
     std::vector<Finding> found;
-    const int led24 = PanelModel(PanelModel::Kind::Led24).columns();
-    const int led40 = PanelModel(PanelModel::Kind::Led40).columns();
+    // The widest model with segment cells: its columns are the ones whose fares must fit them.
+    int segmentColumns = 0;
+    int fewestColumns = DataIo::FareColumns;
+    for (const PanelModel &model : PanelModel::all()) {
+        if (model.hasSegmentCells())
+            segmentColumns = std::max(segmentColumns, model.columns());
+        fewestColumns = std::min(fewestColumns, model.columns());
+    }
+    const QString segmentModels =
+        modelsWhere([](PanelModel m) { return m.hasSegmentCells(); }).names;
+    const QString otherModels =
+        modelsWhere([](PanelModel m) { return !m.hasSegmentCells(); }).names;
 
     // One finding per value, at its first cell, with the number of cells that share it.
     std::map<int, Seen> wide, wideAtNight, negative;
@@ -52,7 +81,7 @@ std::vector<Finding> check(const std::vector<FareRow> &rows)
             };
             if (fare < -1)
                 note(negative, fare);
-            if (c > led40)
+            if (c > segmentColumns)
                 continue;
             if (QString::number(fare).size() > LedCellDigits)
                 note(wide, fare);
@@ -62,17 +91,19 @@ std::vector<Finding> check(const std::vector<FareRow> &rows)
     }
     const auto cut = [](int value) { return QString::number(value).right(LedCellDigits); };
     for (const auto &[fare, s] : wide)
-        found.push_back(
-            {s.row, 2 + s.column,
-             firstAndRest(s, QStringLiteral("rk24・rk40: 運賃 %1 は 3 桁の運賃欄に「%2」と"
-                                            "表示されます（rklcd は表示できます）")
-                                 .arg(fare)
-                                 .arg(cut(fare)))});
+        found.push_back({s.row, 2 + s.column,
+                         firstAndRest(s, QStringLiteral("%1: 運賃 %2 は 3 桁の運賃欄に「%3」と"
+                                                        "表示されます（%4 は表示できます）")
+                                             .arg(segmentModels)
+                                             .arg(fare)
+                                             .arg(cut(fare))
+                                             .arg(otherModels))});
     for (const auto &[fare, s] : wideAtNight)
         found.push_back(
             {s.row, 2 + s.column,
-             firstAndRest(s, QStringLiteral("rk24・rk40: 運賃 %1 は深夜料金（2倍）の %2 が 3 桁の"
-                                            "運賃欄に「%3」と表示されます")
+             firstAndRest(s, QStringLiteral("%1: 運賃 %2 は深夜料金（2倍）の %3 が 3 桁の"
+                                            "運賃欄に「%4」と表示されます")
+                                 .arg(segmentModels)
                                  .arg(fare)
                                  .arg(fare * 2)
                                  .arg(cut(fare * 2)))});
@@ -82,14 +113,15 @@ std::vector<Finding> check(const std::vector<FareRow> &rows)
              firstAndRest(s, QStringLiteral("運賃 %1 は負の値です（負の値で意味があるのは -1 だけ"
                                             "です）")
                                  .arg(fare))});
-    if (lastColumn > led24)
-        found.push_back(
-            {last.row, 2 + last.column,
-             QStringLiteral("運賃が %1 列目まであります。%2の運賃欄は %3 までなので、"
-                            "それより後ろの整理券の運賃は表示されません")
-                 .arg(lastColumn)
-                 .arg(lastColumn > led40 ? QStringLiteral("rk24・rk40 ") : QStringLiteral("rk24 "))
-                 .arg(lastColumn > led40 ? QStringLiteral("24・40") : QString::number(led24))});
+    if (lastColumn > fewestColumns) {
+        const Models fewer =
+            modelsWhere([lastColumn](PanelModel m) { return m.columns() < lastColumn; });
+        found.push_back({last.row, 2 + last.column,
+                         QStringLiteral("運賃が %1 列目まであります。%2 の運賃欄は %3 までなので、"
+                                        "それより後ろの整理券の運賃は表示されません")
+                             .arg(lastColumn)
+                             .arg(fewer.names, fewer.columns)});
+    }
 
     // Ticket numbers: from 1 (or 0 when the first stop issues 0) to the last fare column; a
     // number comes back only on the stops right after the one that issued it.

@@ -28,8 +28,8 @@ std::optional<QByteArray> Mp3Encoder::encode(const std::vector<int16_t> &samples
     // lame.h asks for 1.25 n + 7200 bytes for the samples and 7200 more for the flush.
     QByteArray out(n * 5 / 4 + 2 * 7200, Qt::Uninitialized);
     auto *buffer = reinterpret_cast<unsigned char *>(out.data());
-    const int written = lame_encode_buffer(flags.get(), samples.data(), samples.data(), n, buffer,
-                                           int(out.size()));
+    const int written =
+        lame_encode_buffer(flags.get(), samples.data(), samples.data(), n, buffer, int(out.size()));
     int tail = -1;
     if (written >= 0)
         tail = lame_encode_flush(flags.get(), buffer + written, int(out.size()) - written);

@@ -3,6 +3,7 @@
 
 #include "Diagnostic.h"
 #include "core/AtomicFile.h"
+#include "core/PanelModel.h"
 #include "core/RkError.h"
 #include "gtfs/GtfsBatchWriter.h"
 #include "gtfs/GtfsFeed.h"
@@ -27,9 +28,24 @@ using namespace Gtfs;
 constexpr int Ok = 0, Problems = 1, Usage = 2;
 constexpr int MaxRouteNumber = 99999; // the control panel takes five route digits
 
+// The models' names ("rk24|rk40|...") and the columns each shows ("rk24 は 24、..."), from the
+// model table.
+QString modelNames()
+{
+    return PanelModel::names().join(QLatin1Char('|'));
+}
+
+QString modelColumns()
+{
+    QStringList each;
+    for (const PanelModel &model : PanelModel::all())
+        each << QStringLiteral("%1 は %2").arg(model.name()).arg(model.columns());
+    return each.join(QStringLiteral("、"));
+}
+
 QString usageText()
 {
-    return QStringLiteral(
+    const QString text = QStringLiteral(
         "使い方: hy3tool gtfs FEED.zip|FOLDER --list [--route ID]\n"
         "        hy3tool gtfs FEED.zip|FOLDER --out DIR (--route ID [--direction 0|1] [--pattern K]"
         " | --trip ID)\n"
@@ -38,7 +54,7 @@ QString usageText()
         "                     [--first-ticket 0|1] [--not-issued 0|-1] [--missing-fare "
         "0|-1|error]\n"
         "                     [--keep-half-width] [--parent-name]\n"
-        "                     [--model rk24|rk40|rklcd]\n"
+        "                     [--model %1]\n"
         "\n"
         "GTFS-JP のデータ（ZIP か展開したフォルダー）の1便から、運賃データ DIR/<N>.hy3 と\n"
         "放送データ DIR/<N>tp.csv、使った便の時刻表 DIR/<N>tt.csv を作ります。\n"
@@ -65,11 +81,12 @@ QString usageText()
         "なら中止）\n"
         "  --keep-half-width  半角の英数字・カナを全角にせずそのまま使います\n"
         "  --parent-name      のりばの名前でなく親の停留所（parent_station）の名前を使います\n"
-        "  --model rk24|rk40|rklcd\n"
-        "                     使う表示器（既定 rk24）。表示できるより整理券の多い系統を\n"
-        "                     警告します（rk24 は 24、rk40 は 40、rklcd は 150 まで）\n"
+        "  --model %1\n"
+        "                     使う表示器（既定 %2）。表示できるより整理券の多い系統を\n"
+        "                     警告します（%3 まで）\n"
         "\n"
         "終了コード: 0 正常, 1 データに問題あり, 2 使い方の誤り。\n");
+    return text.arg(modelNames(), PanelModel().name(), modelColumns());
 }
 
 struct Arguments
@@ -79,153 +96,193 @@ struct Arguments
     int pattern = 0;
     int firstTicket = 1;
     ImportOptions import;
+    QSet<QString> given; // the options named, for the checks of what goes together
+
+    bool has(const char *option) const { return given.contains(QLatin1String(option)); }
 };
+
+// One option: its name, whether it takes a value, and what it does with it. Throws a message
+// for a usage error.
+struct OptionSpec
+{
+    const char *name;
+    bool takesValue;
+    void (*apply)(Arguments &a, const QString &value);
+};
+
+void setTicketMode(Arguments &a, TicketNumbers mode)
+{
+    if (a.has("--ticket-per-stop") || a.has("--ticket-per-zone"))
+        throw QStringLiteral("--ticket-per-stop と --ticket-per-zone はどちらか1つです");
+    a.import.tickets = mode;
+}
+
+const OptionSpec optionSpecs[] = {
+    {"--help", false, [](Arguments &a, const QString &) { a.help = true; }},
+    {"-h", false, [](Arguments &a, const QString &) { a.help = true; }},
+    {"--list", false, [](Arguments &a, const QString &) { a.list = true; }},
+    {"--all", false, [](Arguments &a, const QString &) { a.all = true; }},
+    {"--patterns", false, [](Arguments &a, const QString &) { a.patterns = true; }},
+    {"--force", false, [](Arguments &a, const QString &) { a.force = true; }},
+    {"--pattern", true,
+     [](Arguments &a, const QString &v) {
+         bool ok = false;
+         a.pattern = v.toInt(&ok);
+         if (!ok || a.pattern < 1)
+             throw QStringLiteral("--pattern は 1 以上の整数です");
+     }},
+    {"--ticket-per-stop", false,
+     [](Arguments &a, const QString &) { setTicketMode(a, TicketNumbers::PerStop); }},
+    {"--ticket-per-zone", false,
+     [](Arguments &a, const QString &) { setTicketMode(a, TicketNumbers::PerZone); }},
+    {"--keep-half-width", false,
+     [](Arguments &a, const QString &) { a.import.keepHalfWidth = true; }},
+    {"--parent-name", false, [](Arguments &a, const QString &) { a.import.parentNames = true; }},
+    {"--missing-fare", true,
+     [](Arguments &a, const QString &v) {
+         if (v == u"error")
+             a.import.missingFare.reset();
+         else if (v == u"0" || v == u"-1")
+             a.import.missingFare = int16_t(v.toInt());
+         else
+             throw QStringLiteral("--missing-fare は 0、-1 か error です");
+     }},
+    {"--model", true,
+     [](Arguments &a, const QString &v) {
+         const std::optional<PanelModel> model = PanelModel::named(v);
+         if (!model) {
+             const QStringList names = PanelModel::names();
+             throw QStringLiteral("--model は %1 か %2 です")
+                 .arg(names.mid(0, names.size() - 1).join(QStringLiteral("、")), names.back());
+         }
+         a.import.model = *model;
+     }},
+    {"--out", true, [](Arguments &a, const QString &v) { a.out = v; }},
+    {"--route", true, [](Arguments &a, const QString &v) { a.route = v; }},
+    {"--trip", true, [](Arguments &a, const QString &v) { a.trip = v; }},
+    {"--number", true, [](Arguments &a, const QString &v) { a.number = v; }},
+    {"--direction", true,
+     [](Arguments &a, const QString &v) {
+         a.direction = v;
+         if (v != u"0" && v != u"1")
+             throw QStringLiteral("--direction は 0 か 1 です");
+     }},
+    {"--first-ticket", true,
+     [](Arguments &a, const QString &v) {
+         if (v != u"0" && v != u"1")
+             throw QStringLiteral("--first-ticket は 0 か 1 です");
+         a.firstTicket = v.toInt();
+     }},
+    {"--not-issued", true,
+     [](Arguments &a, const QString &v) {
+         if (v != u"-1" && v != u"0")
+             throw QStringLiteral("--not-issued は -1 か 0 です");
+         a.import.notIssued = int16_t(v.toInt());
+     }},
+};
+
+const OptionSpec *findOption(const QString &name)
+{
+    for (const OptionSpec &spec : optionSpecs) {
+        if (name == QLatin1String(spec.name))
+            return &spec;
+    }
+    return nullptr;
+}
+
+// One argument at args[i] (and its value after it, which i then steps over).
+void takeArgument(Arguments &a, const QStringList &args, qsizetype &i)
+{
+    QString arg = args[i];
+    std::optional<QString> inlineValue;
+    if (arg.startsWith(QLatin1String("--")) && arg.contains(u'=')) {
+        inlineValue = arg.mid(arg.indexOf(u'=') + 1);
+        arg = arg.left(arg.indexOf(u'='));
+    }
+    const OptionSpec *spec = findOption(arg);
+    if (!spec) {
+        if (arg.startsWith(u'-') && arg != u"-")
+            throw QStringLiteral("不明なオプション「%1」").arg(arg);
+        if (!a.feed.isEmpty())
+            throw QStringLiteral("フィードは1つだけ指定してください（「%1」）").arg(arg);
+        a.feed = arg;
+        return;
+    }
+    QString value;
+    if (!spec->takesValue && inlineValue)
+        throw QStringLiteral("%1 は値を取りません").arg(arg);
+    if (spec->takesValue && inlineValue)
+        value = *inlineValue;
+    else if (spec->takesValue && i + 1 >= args.size())
+        throw QStringLiteral("%1 の値がありません").arg(arg);
+    else if (spec->takesValue)
+        value = args[++i];
+    spec->apply(a, value);
+    a.given.insert(arg);
+}
+
+void checkListOptions(const Arguments &a)
+{
+    for (const char *other :
+         {"--out", "--trip", "--number", "--direction", "--ticket-per-stop", "--ticket-per-zone",
+          "--first-ticket", "--model", "--all", "--patterns", "--pattern"}) {
+        if (a.has(other))
+            throw QStringLiteral("--list と一緒に使えるのは --route だけです");
+    }
+}
+
+void checkAllOptions(const Arguments &a)
+{
+    for (const char *other : {"--route", "--trip", "--number", "--direction", "--pattern"}) {
+        if (a.has(other))
+            throw QStringLiteral("--all は --route・--trip・--number・--direction・--pattern と"
+                                 "一緒に使えません");
+    }
+}
+
+void checkRouteOptions(const Arguments &a)
+{
+    const bool route = a.has("--route"), trip = a.has("--trip");
+    if (a.pattern && (trip || !route))
+        throw QStringLiteral("--pattern は --route と一緒に使います");
+    if (!route && !trip)
+        throw QStringLiteral("--route ID か --trip ID を指定してください（--list で一覧）");
+    if (!a.direction.isEmpty() && !route)
+        throw QStringLiteral("--direction は --route と一緒に使います");
+    if (!a.has("--number"))
+        return;
+    bool ok = false;
+    const int n = a.number.toInt(&ok);
+    if (!ok || n < 0 || n > MaxRouteNumber || a.number.startsWith(u'+') ||
+        a.number.startsWith(u'-'))
+        throw QStringLiteral("--number は 0 から %1 の整数です").arg(MaxRouteNumber);
+}
 
 // Throws a message for a usage error.
 Arguments parseArguments(const QStringList &args)
 {
     Arguments a;
-    bool haveOut = false, haveRoute = false, haveTrip = false, haveNumber = false,
-         haveFirstTicket = false, haveTicketMode = false, haveModel = false;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        QString arg = args[i];
-        std::optional<QString> inlineValue;
-        if (arg.startsWith(QLatin1String("--")) && arg.contains(u'=')) {
-            inlineValue = arg.mid(arg.indexOf(u'=') + 1);
-            arg = arg.left(arg.indexOf(u'='));
-        }
-        const auto value = [&]() -> QString {
-            if (inlineValue)
-                return *inlineValue;
-            if (i + 1 >= args.size())
-                throw QStringLiteral("%1 の値がありません").arg(arg);
-            return args[++i];
-        };
-        const auto flag = [&]() {
-            if (inlineValue)
-                throw QStringLiteral("%1 は値を取りません").arg(arg);
-        };
-        if (arg == u"--help" || arg == u"-h") {
-            flag();
-            a.help = true;
-        } else if (arg == u"--list") {
-            flag();
-            a.list = true;
-        } else if (arg == u"--all") {
-            flag();
-            a.all = true;
-        } else if (arg == u"--patterns") {
-            flag();
-            a.patterns = true;
-        } else if (arg == u"--force") {
-            flag();
-            a.force = true;
-        } else if (arg == u"--pattern") {
-            bool ok = false;
-            a.pattern = value().toInt(&ok);
-            if (!ok || a.pattern < 1)
-                throw QStringLiteral("--pattern は 1 以上の整数です");
-        } else if (arg == u"--ticket-per-stop" || arg == u"--ticket-per-zone") {
-            flag();
-            if (haveTicketMode)
-                throw QStringLiteral("--ticket-per-stop と --ticket-per-zone はどちらか1つです");
-            haveTicketMode = true;
-            a.import.tickets =
-                arg == u"--ticket-per-stop" ? TicketNumbers::PerStop : TicketNumbers::PerZone;
-        } else if (arg == u"--keep-half-width") {
-            flag();
-            a.import.keepHalfWidth = true;
-        } else if (arg == u"--parent-name") {
-            flag();
-            a.import.parentNames = true;
-        } else if (arg == u"--missing-fare") {
-            const QString v = value();
-            if (v == u"error")
-                a.import.missingFare.reset();
-            else if (v == u"0" || v == u"-1")
-                a.import.missingFare = int16_t(v.toInt());
-            else
-                throw QStringLiteral("--missing-fare は 0、-1 か error です");
-        } else if (arg == u"--model") {
-            const std::optional<PanelModel> model = PanelModel::named(value());
-            if (!model) {
-                const QStringList names = PanelModel::names();
-                throw QStringLiteral("--model は %1 か %2 です")
-                    .arg(names.mid(0, names.size() - 1).join(QStringLiteral("、")), names.back());
-            }
-            a.import.model = *model;
-            haveModel = true;
-        } else if (arg == u"--out") {
-            a.out = value();
-            haveOut = true;
-        } else if (arg == u"--route") {
-            a.route = value();
-            haveRoute = true;
-        } else if (arg == u"--trip") {
-            a.trip = value();
-            haveTrip = true;
-        } else if (arg == u"--number") {
-            a.number = value();
-            haveNumber = true;
-        } else if (arg == u"--direction") {
-            a.direction = value();
-            if (a.direction != u"0" && a.direction != u"1")
-                throw QStringLiteral("--direction は 0 か 1 です");
-        } else if (arg == u"--first-ticket") {
-            const QString v = value();
-            if (v != u"0" && v != u"1")
-                throw QStringLiteral("--first-ticket は 0 か 1 です");
-            a.firstTicket = v.toInt();
-            haveFirstTicket = true;
-        } else if (arg == u"--not-issued") {
-            const QString v = value();
-            if (v != u"-1" && v != u"0")
-                throw QStringLiteral("--not-issued は -1 か 0 です");
-            a.import.notIssued = int16_t(v.toInt());
-        } else if (arg.startsWith(u'-') && arg != u"-") {
-            throw QStringLiteral("不明なオプション「%1」").arg(arg);
-        } else if (a.feed.isEmpty()) {
-            a.feed = arg;
-        } else {
-            throw QStringLiteral("フィードは1つだけ指定してください（「%1」）").arg(arg);
-        }
-    }
+    for (qsizetype i = 0; i < args.size(); ++i)
+        takeArgument(a, args, i);
     if (a.help)
         return a;
     if (a.feed.isEmpty())
         throw QStringLiteral("GTFS の ZIP かフォルダーを指定してください");
-    if ((haveRoute && a.route.isEmpty()) || (haveTrip && a.trip.isEmpty()) ||
-        (haveOut && a.out.isEmpty()))
+    if ((a.has("--route") && a.route.isEmpty()) || (a.has("--trip") && a.trip.isEmpty()) ||
+        (a.has("--out") && a.out.isEmpty()))
         throw QStringLiteral("空の値は使えません");
     if (a.list) {
-        if (haveOut || haveTrip || haveNumber || !a.direction.isEmpty() || haveTicketMode ||
-            haveFirstTicket || haveModel || a.all || a.patterns || a.pattern)
-            throw QStringLiteral("--list と一緒に使えるのは --route だけです");
+        checkListOptions(a);
         return a;
     }
-    if (!haveOut)
+    if (!a.has("--out"))
         throw QStringLiteral("--out DIR を指定してください");
     if (a.patterns && !a.all)
         throw QStringLiteral("--patterns は --all と一緒に使います");
-    if (a.all) {
-        if (haveRoute || haveTrip || haveNumber || !a.direction.isEmpty() || a.pattern)
-            throw QStringLiteral("--all は --route・--trip・--number・--direction・--pattern と"
-                                 "一緒に使えません");
-        return a;
-    }
-    if (a.pattern && (haveTrip || !haveRoute))
-        throw QStringLiteral("--pattern は --route と一緒に使います");
-    if (!haveRoute && !haveTrip)
-        throw QStringLiteral("--route ID か --trip ID を指定してください（--list で一覧）");
-    if (!a.direction.isEmpty() && !haveRoute)
-        throw QStringLiteral("--direction は --route と一緒に使います");
-    if (haveNumber) {
-        bool ok = false;
-        const int n = a.number.toInt(&ok);
-        if (!ok || n < 0 || n > MaxRouteNumber || a.number.startsWith(u'+') ||
-            a.number.startsWith(u'-'))
-            throw QStringLiteral("--number は 0 から %1 の整数です").arg(MaxRouteNumber);
-    }
+    if (a.all)
+        checkAllOptions(a);
+    else
+        checkRouteOptions(a);
     return a;
 }
 
@@ -609,7 +666,8 @@ int importAll(const Feed &feed, const Arguments &a, QTextStream &out, QTextStrea
     QSet<QString> timedTrips;
     for (const Job &job : jobs)
         timedTrips.insert((*patterns.constFind(job.route->id))[job.pattern].trips.front()->id);
-    const TripTimes times(feed.stopTimes(), timedTrips, all.rowsOfTrip);
+    CsvReader stopTimes = feed.stopTimes();
+    const TripTimes times(stopTimes, timedTrips);
     int written = 0;
     // A sync per file would cost more than the whole import of a route.
     BatchWriter batch(a.out);

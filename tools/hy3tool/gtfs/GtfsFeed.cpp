@@ -32,30 +32,69 @@ enum class Seen
     Conflict
 };
 
+// Every id of a table, kept compact (a table of a large feed has a row for each of
+// hundreds of thousands of trips): its bytes in one string, a hash of its whole row, the line.
 struct IdTable
 {
-    QHash<QString, std::pair<int, size_t>> first; // id -> line, hash of the whole row
-    QStringList repeated;                         // "73 行目＝72 行目"
+    struct Entry
+    {
+        size_t at;
+        qsizetype size;
+        int line, extra;
+        size_t row;
+    };
+    std::string ids;
+    std::vector<Entry> entries;
+    std::vector<uint32_t> buckets; // open addressing: an entry's index + 1, 0 when free
+    QStringList repeated;          // "73 行目＝72 行目"
     int repeatedCount = 0;
 
-    Seen see(const CsvReader &table, const QString &field, const QString &id, int &firstLine)
+    std::string_view idOf(const Entry &e) const { return {ids.data() + e.at, size_t(e.size)}; }
+
+    // The id in the table's column, with extra kept for it; for an id seen before, firstLine and
+    // extra get the first row's.
+    Seen see(const CsvReader &table, const QString &field, int column, int &firstLine, int &extra)
     {
-        if (id.isEmpty())
+        const QByteArrayView bytes = table.bytes(column);
+        if (bytes.isEmpty())
             fail(table.fileName(), table.line(), field, QStringLiteral("空です"));
         size_t hash = 0;
         for (qsizetype c = 0; c < table.size(); ++c)
             hash = qHashMulti(hash, table.bytes(int(c)));
-        const auto found = first.constFind(id);
-        if (found == first.constEnd()) {
-            first.insert(id, {table.line(), hash});
-            return Seen::New;
+        if ((entries.size() + 1) * 2 > buckets.size())
+            grow();
+        const std::string_view id(bytes.data(), size_t(bytes.size()));
+        const size_t mask = buckets.size() - 1;
+        size_t slot = qHash(bytes) & mask;
+        for (; buckets[slot] != 0; slot = (slot + 1) & mask) {
+            const Entry &e = entries[buckets[slot] - 1];
+            if (idOf(e) != id)
+                continue;
+            firstLine = e.line;
+            extra = e.extra;
+            if (e.row != hash)
+                return Seen::Conflict;
+            if (++repeatedCount <= 10)
+                repeated << QStringLiteral("%1 行目＝%2 行目").arg(table.line()).arg(e.line);
+            return Seen::Repeated;
         }
-        firstLine = found->first;
-        if (found->second != hash)
-            return Seen::Conflict;
-        if (++repeatedCount <= 10)
-            repeated << QStringLiteral("%1 行目＝%2 行目").arg(table.line()).arg(found->first);
-        return Seen::Repeated;
+        buckets[slot] = uint32_t(entries.size() + 1);
+        entries.push_back(Entry{ids.size(), bytes.size(), table.line(), extra, hash});
+        ids.append(id);
+        return Seen::New;
+    }
+
+    void grow()
+    {
+        buckets.assign(std::max<size_t>(64, buckets.size() * 2), 0);
+        const size_t mask = buckets.size() - 1;
+        for (size_t i = 0; i < entries.size(); ++i) {
+            const std::string_view id = idOf(entries[i]);
+            size_t slot = qHash(QByteArrayView(id.data(), qsizetype(id.size()))) & mask;
+            while (buckets[slot] != 0)
+                slot = (slot + 1) & mask;
+            buckets[slot] = uint32_t(i + 1);
+        }
     }
 
     void note(const QString &file, QStringList &warnings) const
@@ -114,20 +153,22 @@ int Feed::zone(std::string_view bytes, int guess)
     return index;
 }
 
+// NOLINTNEXTLINE(readability-function-cognitive-complexity): over the threshold; to be split
 Feed Feed::load(const FeedSource &source, const QString &onlyRoute)
 {
     Feed feed;
+    feed.m_source = &source;
     {
-        CsvReader t(stopsFile, source.read(stopsFile), CsvOptions::feedTable());
+        CsvReader t = source.table(stopsFile);
         const int id = t.requireColumn(QStringLiteral("stop_id"));
         const int name = t.requireColumn(QStringLiteral("stop_name"));
         const int zone = t.column(QStringLiteral("zone_id"));
         const int parent = t.column(QStringLiteral("parent_station"));
         IdTable seen;
         while (t.next()) {
-            int firstLine = 0;
+            int firstLine = 0, unused = 0;
             const QString stopId = t.value(id);
-            const Seen kind = seen.see(t, QStringLiteral("stop_id"), stopId, firstLine);
+            const Seen kind = seen.see(t, QStringLiteral("stop_id"), id, firstLine, unused);
             if (kind == Seen::Conflict) {
                 feed.m_stopConflicts[stopId].push_back(int(feed.m_conflicts.size()));
                 feed.m_conflicts.push_back(
@@ -142,15 +183,15 @@ Feed Feed::load(const FeedSource &source, const QString &onlyRoute)
         seen.note(stopsFile, feed.warnings);
     }
     {
-        CsvReader t(routesFile, source.read(routesFile), CsvOptions::feedTable());
+        CsvReader t = source.table(routesFile);
         const int id = t.requireColumn(QStringLiteral("route_id"));
         const int shortName = t.column(QStringLiteral("route_short_name"));
         const int longName = t.column(QStringLiteral("route_long_name"));
         IdTable seen;
         while (t.next()) {
-            int firstLine = 0;
+            int firstLine = 0, unused = 0;
             const QString routeId = t.value(id);
-            const Seen kind = seen.see(t, QStringLiteral("route_id"), routeId, firstLine);
+            const Seen kind = seen.see(t, QStringLiteral("route_id"), id, firstLine, unused);
             if (kind == Seen::Conflict) {
                 feed.m_routeConflicts[routeId].push_back(int(feed.m_conflicts.size()));
                 feed.m_conflicts.push_back(
@@ -164,13 +205,12 @@ Feed Feed::load(const FeedSource &source, const QString &onlyRoute)
         seen.note(routesFile, feed.warnings);
     }
     {
-        CsvReader t(tripsFile, source.read(tripsFile), CsvOptions::feedTable());
+        CsvReader t = source.table(tripsFile);
         const int route = t.requireColumn(QStringLiteral("route_id"));
         const int id = t.requireColumn(QStringLiteral("trip_id"));
         const int direction = t.column(QStringLiteral("direction_id"));
         const int headsign = t.column(QStringLiteral("trip_headsign"));
         IdTable seen;
-        QHash<QString, QString> routeOfTrip;
         while (t.next()) {
             const QString tripId = t.value(id);
             const QString routeId = t.value(route);
@@ -182,20 +222,20 @@ Feed Feed::load(const FeedSource &source, const QString &onlyRoute)
                 fail(t.fileName(), t.line(), QStringLiteral("direction_id"),
                      QStringLiteral("「%1」は 0 でも 1 でもありません").arg(shown(dir)));
             int firstLine = 0;
-            const Seen kind = seen.see(t, QStringLiteral("trip_id"), tripId, firstLine);
+            int routeOfTrip = feed.routeIndex(routeId);
+            const Seen kind = seen.see(t, QStringLiteral("trip_id"), id, firstLine, routeOfTrip);
             if (kind == Seen::Conflict) {
                 // Both rows' routes stand on the trip: which row is right, the feed cannot say.
                 const int conflict = int(feed.m_conflicts.size());
                 feed.m_conflicts.push_back(
                     conflictAt(t, QStringLiteral("trip_id"), tripId, firstLine));
                 feed.m_routeConflicts[routeId].push_back(conflict);
-                const QString &firstRoute = routeOfTrip[tripId];
+                const QString &firstRoute = feed.routes[size_t(routeOfTrip)].id;
                 if (firstRoute != routeId)
                     feed.m_routeConflicts[firstRoute].push_back(conflict);
             }
             if (kind != Seen::New)
                 continue;
-            routeOfTrip.insert(tripId, routeId);
             if (!onlyRoute.isEmpty() && routeId != onlyRoute)
                 continue;
             feed.m_tripIndex.insert(tripId, feed.trips.size());
@@ -203,19 +243,19 @@ Feed Feed::load(const FeedSource &source, const QString &onlyRoute)
         }
         seen.note(tripsFile, feed.warnings);
     }
-    feed.m_stopTimes = source.read(stopTimesFile);
+    feed.m_stopTimes = source.open(stopTimesFile);
 
     if (source.has(fareAttributesFile)) {
-        CsvReader t(fareAttributesFile, source.read(fareAttributesFile), CsvOptions::feedTable());
+        CsvReader t = source.table(fareAttributesFile);
         const int id = t.requireColumn(QStringLiteral("fare_id"));
         const int price = t.requireColumn(QStringLiteral("price"));
         const int currency = t.requireColumn(QStringLiteral("currency_type"));
         IdTable seen;
         feed.fareAttributes.emplace();
         while (t.next()) {
-            int firstLine = 0;
+            int firstLine = 0, unused = 0;
             const QString fareId = t.value(id);
-            const Seen kind = seen.see(t, QStringLiteral("fare_id"), fareId, firstLine);
+            const Seen kind = seen.see(t, QStringLiteral("fare_id"), id, firstLine, unused);
             if (kind == Seen::Conflict) {
                 feed.m_fareConflicts.insert(feed.m_fareIndex.value(fareId),
                                             int(feed.m_conflicts.size()));
@@ -231,7 +271,7 @@ Feed Feed::load(const FeedSource &source, const QString &onlyRoute)
         seen.note(fareAttributesFile, feed.warnings);
     }
     if (source.has(fareRulesFile)) {
-        CsvReader t(fareRulesFile, source.read(fareRulesFile), CsvOptions::feedTable());
+        CsvReader t = source.table(fareRulesFile);
         const int fare = t.requireColumn(QStringLiteral("fare_id"));
         const int route = t.column(QStringLiteral("route_id"));
         const int origin = t.column(QStringLiteral("origin_id"));
@@ -470,16 +510,24 @@ bool naturalLess(const QString &a, const QString &b)
     return order != 0 ? order < 0 : a < b;
 }
 
+CsvReader Feed::stopTimes() const
+{
+    if (m_stopTimes)
+        return FeedSource::table(stopTimesFile, std::move(m_stopTimes));
+    return m_source->table(stopTimesFile);
+}
+
+// NOLINTNEXTLINE(readability-function-cognitive-complexity): over the threshold; to be split
 RoutePatterns Feed::patterns(const QString &routeId) const
 {
-    CsvReader t(stopTimesFile, m_stopTimes, CsvOptions::feedTable());
+    CsvReader t = stopTimes();
     const int tripColumn = t.requireColumn(QStringLiteral("trip_id"));
     const int stopColumn = t.requireColumn(QStringLiteral("stop_id"));
     const int sequenceColumn = t.requireColumn(QStringLiteral("stop_sequence"));
     struct Row
     {
         StopTime time;
-        RowRange at; // to read the row again if another has its stop_sequence
+        size_t fields; // hash of all fields, for a row with the stop_sequence of another
     };
     QHash<int, std::vector<Row>> byTrip;
     RoutePatterns result;
@@ -504,21 +552,12 @@ RoutePatterns Feed::patterns(const QString &routeId) const
     std::vector<Row> *current = nullptr;
     int currentTrip = -1;
     bool first = true;
-    RowRange *range = nullptr;
-    for (;;) {
-        const qsizetype begin = t.offset();
-        const int beginLine = t.nextLine();
-        if (!t.next())
-            break;
+    while (t.next()) {
         // Feeds keep a trip's rows together: look the trip up only when it changes.
         const QByteArrayView tripBytes = t.bytes(tripColumn);
         if (first || tripBytes != lastTrip) {
             first = false;
             lastTrip = tripBytes.toByteArray();
-            std::vector<RowRange> &ranges =
-                result.rowsOfTrip[QString::fromUtf8(tripBytes).trimmed()];
-            ranges.push_back(RowRange{begin, begin, beginLine});
-            range = &ranges.back();
             const auto found = m_tripIndex.constFind(QString::fromUtf8(tripBytes));
             current = nullptr;
             if (found != m_tripIndex.constEnd() &&
@@ -528,9 +567,12 @@ RoutePatterns Feed::patterns(const QString &routeId) const
                 const int routeOfTrip = routeIndex(trips[*found].routeId);
                 recent = &recentStops[routeOfTrip < 0 ? routes.size() : size_t(routeOfTrip)];
                 row = 0;
+                // Mostly as many rows as the route's last trip: room for them at once, not
+                // half again as much from doubling.
+                if (current->empty())
+                    current->reserve(recent->size());
             }
         }
-        range->end = t.offset();
         if (!current)
             continue;
         bool ok = false;
@@ -560,16 +602,13 @@ RoutePatterns Feed::patterns(const QString &routeId) const
                                                       .arg(shown(t.value(stopColumn)))));
             continue;
         }
-        current->push_back(Row{StopTime{stop->second, seq, t.line()}, {begin, 0, beginLine}});
+        size_t fields = 0;
+        for (qsizetype c = 0; c < t.size(); ++c)
+            fields = qHashMulti(fields, t.bytes(int(c)));
+        current->push_back(Row{StopTime{stop->second, seq, t.line()}, fields});
     }
 
     // Two rows of one stop_sequence: the same row twice, or a conflict.
-    CsvReader again(stopTimesFile, m_stopTimes, CsvOptions::feedTable());
-    const auto fieldsAt = [&](const RowRange &at) {
-        again.seek(at.begin, at.line);
-        again.next();
-        return again.fields();
-    };
     QHash<QString, QHash<QList<const Stop *>, size_t>> seen;
     std::vector<int> tripOrder(byTrip.keyBegin(), byTrip.keyEnd());
     std::sort(tripOrder.begin(), tripOrder.end(),
@@ -586,8 +625,7 @@ RoutePatterns Feed::patterns(const QString &routeId) const
         for (size_t i = 0; i < rows.size(); ++i) {
             if (i > 0 && rows[i].time.sequence == rows[i - 1].time.sequence) {
                 const Row &kept = rows[i - 1];
-                if (rows[i].time.stop == kept.time.stop &&
-                    fieldsAt(rows[i].at) == fieldsAt(kept.at)) {
+                if (rows[i].time.stop == kept.time.stop && rows[i].fields == kept.fields) {
                     if (++repeatedCount <= 10)
                         repeated << QStringLiteral("%1 行目＝%2 行目")
                                         .arg(rows[i].time.line)
@@ -604,6 +642,10 @@ RoutePatterns Feed::patterns(const QString &routeId) const
             }
             times.push_back(rows[i].time);
         }
+        // A trip none of whose rows stand (every stop unknown) breaks its route and has no
+        // stops to show.
+        if (times.empty())
+            continue;
         const Trip &trip = trips[size_t(tripIndex)];
         QList<const Stop *> key;
         for (const StopTime &st : times)

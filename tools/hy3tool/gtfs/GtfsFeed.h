@@ -1,14 +1,17 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "CsvReader.h"
 #include "Diagnostic.h"
 #include "gtfs/GtfsReadings.h"
+#include "gtfs/GtfsSource.h"
 
 #include <QByteArray>
 #include <QHash>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,8 +19,6 @@
 #include <vector>
 
 namespace Gtfs {
-
-class FeedSource;
 
 // The rows of the tables the import uses, each with the line it came from for messages.
 struct Stop
@@ -55,18 +56,9 @@ struct Pattern
 
 // Every route's patterns from one pass over stop_times.txt, and the routes whose trips the
 // table breaks (a stop not in stops.txt, two stops at one stop_sequence): those fail alone.
-// A run of a trip's stop_times.txt rows together: bytes [begin, end), first line.
-struct RowRange
-{
-    qsizetype begin, end;
-    int line;
-};
-
 struct RoutePatterns
 {
     QHash<QString, std::vector<Pattern>> byRoute;
-    // Where each trip's rows are (by the trimmed trip_id), so its times need no second pass.
-    QHash<QString, std::vector<RowRange>> rowsOfTrip;
     QHash<QString, Diagnostic> broken;
     QStringList warnings; // repeated rows dropped
 };
@@ -148,8 +140,8 @@ public:
     // over stop_times.txt: stops by stop_sequence, numerically, each stop_id in stops.txt. The
     // main pattern first: most trips, then most stops, then the first trip in natural order.
     RoutePatterns patterns(const QString &routeId = {}) const;
-    // stop_times.txt as read, for what else wants the trips' rows.
-    const QByteArray &stopTimes() const { return m_stopTimes; }
+    // stop_times.txt from its start, for what else wants the trips' rows.
+    CsvReader stopTimes() const;
 
 private:
     struct ViewHash
@@ -160,7 +152,9 @@ private:
     using Interned = std::unordered_map<std::string, int, ViewHash, std::equal_to<>>;
     int zone(std::string_view bytes, int guess = -1);
 
-    QByteArray m_stopTimes;
+    const FeedSource *m_source = nullptr;
+    // Opened while loading, so a missing or unreadable table fails there; read by the first pass.
+    mutable std::unique_ptr<FeedStream> m_stopTimes;
     QHash<QString, size_t> m_routeIndex, m_tripIndex;
     QHash<QString, int> m_fareIndex;
     Interned m_zones;

@@ -137,6 +137,7 @@ QString toFullWidth(const QString &name)
     return out;
 }
 
+// NOLINTNEXTLINE(readability-function-cognitive-complexity): over the threshold; to be split
 ImportedRoute buildRoute(const Feed &feed, const Trip &trip, const std::vector<StopTime> &times,
                          const ImportOptions &options)
 {

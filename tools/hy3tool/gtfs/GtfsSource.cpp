@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <algorithm>
 #include <unzip.h>
 
 namespace Gtfs {
@@ -125,11 +126,73 @@ QStringList FeedSource::unread() const
 
 QByteArray FeedSource::read(const QString &name) const
 {
-    m_read.insert(name);
-    return m_zip ? readFromZip(name) : readFromFolder(name);
+    const std::unique_ptr<FeedStream> stream = open(name);
+    QByteArray bytes;
+    char chunk[65536];
+    qsizetype got = 0;
+    while ((got = stream->read(chunk, sizeof chunk)) > 0) {
+        if (bytes.size() + got > MaxFileBytes)
+            fail(name, 0, {}, sizeLimitText());
+        bytes.append(chunk, got);
+    }
+    return bytes;
 }
 
-QByteArray FeedSource::readFromFolder(const QString &name) const
+std::unique_ptr<FeedStream> FeedSource::open(const QString &name) const
+{
+    m_read.insert(name);
+    return m_zip ? openInZip(name) : openInFolder(name);
+}
+
+CsvReader FeedSource::table(const QString &name) const
+{
+    return table(name, open(name));
+}
+
+CsvReader FeedSource::table(const QString &name, std::unique_ptr<FeedStream> stream)
+{
+    std::shared_ptr<FeedStream> input(std::move(stream));
+    return CsvReader(
+        name, [input](char *buffer, qsizetype max) { return input->read(buffer, max); },
+        CsvOptions::feedTable());
+}
+
+namespace {
+
+QString feedLimitText()
+{
+    return QStringLiteral("フィード全体で展開すると大きすぎます（%1 GiB まで）")
+        .arg(FeedSource::MaxFeedBytes >> 30);
+}
+
+} // namespace
+
+class FeedSource::FolderStream : public FeedStream
+{
+public:
+    FolderStream(const QString &name, const QString &path, std::shared_ptr<qint64> total)
+        : m_name(name), m_file(path), m_total(std::move(total))
+    {
+        if (!m_file.open(QIODevice::ReadOnly))
+            fail(name, 0, {}, QStringLiteral("開けません（%1）").arg(m_file.errorString()));
+    }
+    qsizetype read(char *buffer, qsizetype max) override
+    {
+        const qint64 got = m_file.read(buffer, max);
+        if (got < 0)
+            fail(m_name, 0, {}, QStringLiteral("読めません（%1）").arg(m_file.errorString()));
+        if ((*m_total += got) > MaxFeedBytes)
+            fail(m_name, 0, {}, feedLimitText());
+        return qsizetype(got);
+    }
+
+private:
+    QString m_name;
+    QFile m_file;
+    std::shared_ptr<qint64> m_total;
+};
+
+std::unique_ptr<FeedStream> FeedSource::openInFolder(const QString &name) const
 {
     const QString path = QDir(m_path).filePath(name);
     const QFileInfo info(path);
@@ -138,19 +201,59 @@ QByteArray FeedSource::readFromFolder(const QString &name) const
     // A pipe or a device could block or never end.
     if (!info.isFile())
         fail(name, 0, {}, QStringLiteral("普通のファイルではありません"));
-    if (info.size() > MaxFileBytes)
-        fail(name, 0, {}, sizeLimitText());
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        fail(name, 0, {}, QStringLiteral("開けません（%1）").arg(file.errorString()));
-    // The file may grow between the look and the read.
-    QByteArray bytes = file.read(MaxFileBytes + 1);
-    if (bytes.size() > MaxFileBytes)
-        fail(name, 0, {}, sizeLimitText());
-    return bytes;
+    if (info.size() > MaxFeedBytes)
+        fail(name, 0, {}, feedLimitText());
+    return std::make_unique<FolderStream>(name, path, m_total);
 }
 
-QByteArray FeedSource::readFromZip(const QString &name) const
+// Each stream has a handle of its own, so tables can be read side by side.
+class FeedSource::ZipStream : public FeedStream
+{
+public:
+    ZipStream(const QString &name, unzFile handle, qint64 declared, std::shared_ptr<qint64> total)
+        : m_name(name), m_handle(handle), m_declared(declared), m_total(std::move(total))
+    {
+    }
+    ~ZipStream() override
+    {
+        if (m_open)
+            unzCloseCurrentFile(m_handle);
+        unzClose(m_handle);
+    }
+    qsizetype read(char *buffer, qsizetype max) override
+    {
+        if (!m_open)
+            return 0;
+        const int got =
+            unzReadCurrentFile(m_handle, buffer, unsigned(std::min<qsizetype>(max, 1 << 30)));
+        if (got > 0) {
+            m_inflated += got;
+            // The declared size bounds the output: the header may lie, the count does not.
+            if (m_inflated > m_declared)
+                fail(m_name, 0, {},
+                     QStringLiteral("ZIP の項目が宣言された大きさより長く展開されます"));
+            if ((*m_total += got) > MaxFeedBytes)
+                fail(m_name, 0, {}, feedLimitText());
+            return got;
+        }
+        m_open = false;
+        const int closed = unzCloseCurrentFile(m_handle);
+        if (got < 0 || m_inflated != m_declared)
+            fail(m_name, 0, {}, QStringLiteral("ZIP の項目が途中で切れているか壊れています"));
+        if (closed == UNZ_CRCERROR)
+            fail(m_name, 0, {}, QStringLiteral("ZIP の項目の CRC が合いません（壊れています）"));
+        return 0;
+    }
+
+private:
+    QString m_name;
+    unzFile m_handle;
+    qint64 m_declared, m_inflated = 0;
+    std::shared_ptr<qint64> m_total;
+    bool m_open = true;
+};
+
+std::unique_ptr<FeedStream> FeedSource::openInZip(const QString &name) const
 {
     const auto found = m_zip->entries.constFind(name);
     if (found == m_zip->entries.constEnd()) {
@@ -166,10 +269,16 @@ QByteArray FeedSource::readFromZip(const QString &name) const
         }
         fail(name, 0, {}, QStringLiteral("ZIP の中にありません") + hint);
     }
+    unzFile handle = unzOpen64(QFile::encodeName(m_path).constData());
+    if (!handle)
+        fail(m_path, 0, {},
+             QStringLiteral("ZIP として読めません（途中で切れているか壊れています）"));
+    // Closed here until the stream owns it.
+    std::unique_ptr<void, int (*)(unzFile)> guard(handle, unzClose);
     unz64_file_pos pos = *found;
     unz_file_info64 info{};
-    if (unzGoToFilePos64(m_zip->handle, &pos) != UNZ_OK ||
-        unzGetCurrentFileInfo64(m_zip->handle, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+    if (unzGoToFilePos64(handle, &pos) != UNZ_OK ||
+        unzGetCurrentFileInfo64(handle, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
         fail(name, 0, {}, QStringLiteral("ZIP の項目が読めません"));
     if (info.flag & 1u)
         fail(name, 0, {}, QStringLiteral("暗号化されているので読めません"));
@@ -181,31 +290,23 @@ QByteArray FeedSource::readFromZip(const QString &name) const
                  .arg(info.compression_method == 12   ? QStringLiteral("bzip2")
                       : info.compression_method == 14 ? QStringLiteral("LZMA")
                                                       : QString::number(info.compression_method)));
-    // The declared size first, the count while inflating second: the header may lie.
-    if (info.uncompressed_size > ZPOS64_T(MaxFileBytes))
-        fail(name, 0, {}, sizeLimitText());
-    if (unzOpenCurrentFile(m_zip->handle) != UNZ_OK)
+    // The declared sizes first; while inflating, the output is held to them.
+    if (info.uncompressed_size > ZPOS64_T(MaxFeedBytes))
+        fail(name, 0, {}, feedLimitText());
+    if (info.uncompressed_size > ZPOS64_T(MaxFileBytes) &&
+        info.uncompressed_size / ZPOS64_T(MaxRatio) > info.compressed_size)
+        fail(name, 0, {},
+             QStringLiteral(
+                 "展開すると大きすぎます（%1 MiB を超える項目は圧縮された大きさの %2 倍まで。"
+                 "ZIP 爆弾の疑いがあるので読みません）")
+                 .arg(MaxFileBytes >> 20)
+                 .arg(MaxRatio));
+    if (unzOpenCurrentFile(handle) != UNZ_OK)
         fail(name, 0, {},
              QStringLiteral("ZIP の項目を開けません（壊れているか未対応の圧縮方式です）"));
-
-    const qint64 declared = qint64(info.uncompressed_size);
-    QByteArray bytes;
-    bytes.reserve(declared);
-    char chunk[65536];
-    int got = 0;
-    while ((got = unzReadCurrentFile(m_zip->handle, chunk, sizeof chunk)) > 0) {
-        if (bytes.size() + got > declared) {
-            unzCloseCurrentFile(m_zip->handle);
-            fail(name, 0, {}, QStringLiteral("ZIP の項目が宣言された大きさより長く展開されます"));
-        }
-        bytes.append(chunk, got);
-    }
-    const int closed = unzCloseCurrentFile(m_zip->handle);
-    if (got < 0 || bytes.size() != declared)
-        fail(name, 0, {}, QStringLiteral("ZIP の項目が途中で切れているか壊れています"));
-    if (closed == UNZ_CRCERROR)
-        fail(name, 0, {}, QStringLiteral("ZIP の項目の CRC が合いません（壊れています）"));
-    return bytes;
+    // The stream owns the handle from here on.
+    (void)guard.release();
+    return std::make_unique<ZipStream>(name, handle, qint64(info.uncompressed_size), m_total);
 }
 
 } // namespace Gtfs

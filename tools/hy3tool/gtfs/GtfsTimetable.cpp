@@ -14,30 +14,8 @@
 
 namespace Gtfs {
 
-TripTimes::TripTimes(const QByteArray &stopTimes, const QSet<QString> &trips)
+TripTimes::TripTimes(CsvReader &csv, const QSet<QString> &trips)
 {
-    read(stopTimes, trips, nullptr);
-}
-
-TripTimes::TripTimes(const QByteArray &stopTimes, const QSet<QString> &trips,
-                     const QHash<QString, std::vector<RowRange>> &rowsOfTrip)
-{
-    std::vector<RowRange> ranges;
-    for (const QString &trip : trips) {
-        const auto found = rowsOfTrip.constFind(trip);
-        if (found != rowsOfTrip.constEnd())
-            ranges.insert(ranges.end(), found->begin(), found->end());
-    }
-    // In the table's order, as a pass over all of it would meet them.
-    std::sort(ranges.begin(), ranges.end(),
-              [](const RowRange &a, const RowRange &b) { return a.begin < b.begin; });
-    read(stopTimes, trips, &ranges);
-}
-
-void TripTimes::read(const QByteArray &stopTimes, const QSet<QString> &trips,
-                     const std::vector<RowRange> *ranges)
-{
-    CsvReader csv(QStringLiteral("stop_times.txt"), stopTimes, CsvOptions::feedTable());
     const int tripColumn = csv.requireColumn(QStringLiteral("trip_id"));
     const int sequenceColumn = csv.requireColumn(QStringLiteral("stop_sequence"));
     const int arrivalColumn = csv.column(QStringLiteral("arrival_time"));
@@ -46,21 +24,7 @@ void TripTimes::read(const QByteArray &stopTimes, const QSet<QString> &trips,
     QByteArray lastTrip;
     QString tripId;
     bool wanted = false, first = true;
-    size_t nextRange = 0;
-    qsizetype rangeEnd = -1;
-    const auto nextRow = [&] {
-        if (!ranges)
-            return csv.next();
-        if (csv.offset() >= rangeEnd) {
-            if (nextRange == ranges->size())
-                return false;
-            const RowRange &r = (*ranges)[nextRange++];
-            csv.seek(r.begin, r.line);
-            rangeEnd = r.end;
-        }
-        return csv.next();
-    };
-    while (nextRow()) {
+    while (csv.next()) {
         const QByteArrayView tripBytes = csv.bytes(tripColumn);
         if (first || tripBytes != lastTrip) {
             first = false;
@@ -143,7 +107,8 @@ std::vector<TimetableRow> tripTimetable(const QString &feedPath, const QString &
                                         const ImportedRoute &route, QString &why)
 {
     const FeedSource source(feedPath);
-    const TripTimes times(source.read(QStringLiteral("stop_times.txt")), {tripId});
+    CsvReader stopTimes = source.table(QStringLiteral("stop_times.txt"));
+    const TripTimes times(stopTimes, {tripId});
     return times.timetable(tripId, route, why);
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "CsvReader.h"
 #include "core/Timetable.h"
 
 #include <QByteArray>
@@ -14,25 +15,20 @@
 namespace Gtfs {
 
 struct ImportedRoute;
-struct RowRange;
 
 // The times of some trips from one pass over stop_times.txt, so that an import of every
 // route reads the table once, not once a route.
 class TripTimes
 {
 public:
-    TripTimes(const QByteArray &stopTimes, const QSet<QString> &trips);
-    // The same, reading only the trips' rows where a pass over the table found them.
-    TripTimes(const QByteArray &stopTimes, const QSet<QString> &trips,
-              const QHash<QString, std::vector<RowRange>> &rowsOfTrip);
+    // stopTimes is read to its end.
+    TripTimes(CsvReader &stopTimes, const QSet<QString> &trips);
     // As tripTimetable below, for one of the trips given; encoded, when given, gets the bytes
     // of the timetable file.
     std::vector<TimetableRow> timetable(const QString &tripId, const ImportedRoute &route,
                                         QString &why, QByteArray *encoded = nullptr) const;
 
 private:
-    void read(const QByteArray &stopTimes, const QSet<QString> &trips,
-              const std::vector<RowRange> *ranges);
     struct Time
     {
         qint64 sequence;

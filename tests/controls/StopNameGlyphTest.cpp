@@ -31,7 +31,7 @@ int longestColumn(const Mask &mask)
     return longestRow(DotGlyph::transposed(mask));
 }
 
-TEST(ChimeiGlyphTest, ArrowAndBracketAreTurnedForVerticalWriting)
+TEST(StopNameGlyphTest, ArrowAndBracketAreTurnedForVerticalWriting)
 {
     const Mask arrow = DotGlyph::render(QStringLiteral("→"), {0, 0}, Face::Gothic, false);
     ASSERT_GE(longestRow(arrow), 10);
@@ -44,14 +44,14 @@ TEST(ChimeiGlyphTest, ArrowAndBracketAreTurnedForVerticalWriting)
     EXPECT_NE(bracket, DotGlyph::transposed(bracket));
 }
 
-TEST(ChimeiGlyphTest, ChoonIsDrawnAsVerticalStroke)
+TEST(StopNameGlyphTest, ChoonIsDrawnAsVerticalStroke)
 {
     const Mask mask = DotGlyph::cellMask(QStringLiteral("ー"), 0, false);
     EXPECT_GE(longestColumn(mask), 12);
     EXPECT_LE(longestRow(mask), 2);
 }
 
-TEST(ChimeiGlyphTest, SmallPunctuationSitsUpperRight)
+TEST(StopNameGlyphTest, SmallPunctuationSitsUpperRight)
 {
     for (const char16_t *text : {u"。", u"、"}) {
         const Mask mask = DotGlyph::cellMask(QString::fromUtf16(text), 0, false);
@@ -67,7 +67,7 @@ TEST(ChimeiGlyphTest, SmallPunctuationSitsUpperRight)
     }
 }
 
-TEST(ChimeiGlyphTest, ShinAndYamaMoveOneDotRightInModesZeroAndTwo)
+TEST(StopNameGlyphTest, ShinAndYamaMoveOneDotRightInModesZeroAndTwo)
 {
     struct Case
     {
@@ -90,7 +90,7 @@ TEST(ChimeiGlyphTest, ShinAndYamaMoveOneDotRightInModesZeroAndTwo)
     }
 }
 
-TEST(ChimeiGlyphTest, SignedCodeOfFirstCharacter)
+TEST(StopNameGlyphTest, SignedCodeOfFirstCharacter)
 {
     struct Case
     {
@@ -105,7 +105,7 @@ TEST(ChimeiGlyphTest, SignedCodeOfFirstCharacter)
     }
 }
 
-TEST(ChimeiGlyphTest, FontChoiceByModeAndCode)
+TEST(StopNameGlyphTest, FontChoiceByModeAndCode)
 {
     struct Case
     {
@@ -132,14 +132,14 @@ TEST(ChimeiGlyphTest, FontChoiceByModeAndCode)
     }
 }
 
-TEST(ChimeiGlyphTest, BoldLightsMoreDots)
+TEST(StopNameGlyphTest, BoldLightsMoreDots)
 {
     const QString text = QStringLiteral("駅");
     EXPECT_GT(dotCount(DotGlyph::cellMask(text, 0, true)),
               dotCount(DotGlyph::cellMask(text, 0, false)));
 }
 
-TEST(ChimeiGlyphTest, CacheKeysOnModeAndBold)
+TEST(StopNameGlyphTest, CacheKeysOnModeAndBold)
 {
     DotGlyph::Cache cache;
     const QString text = QStringLiteral("駅");

@@ -11,18 +11,19 @@
 namespace {
 
 const QString kSix = QStringLiteral("中央病院前駅");
-const QString kForty = QStringLiteral("市立中央病院・市民会館・県立図書館前（北口バスターミナル→駅前経由）行き循環線のりば");
+const QString kForty = QStringLiteral(
+    "市立中央病院・市民会館・県立図書館前（北口バスターミナル→駅前経由）行き循環線のりば");
 
 void BM_SetChimei(benchmark::State &state, const QString &name)
 {
     QtClock clock;
-    StopNameMatrix ctl(clock);
-    ctl.SetChimei(name); // glyphs rendered once; a repaint reuses them
+    StopNameMatrix controlPanel(clock);
+    controlPanel.showText(name); // glyphs rendered once; a repaint reuses them
     for (auto _ : state) {
-        ctl.SetChimei(name);
-        benchmark::DoNotOptimize(ctl.canvas().constBits());
+        controlPanel.showText(name);
+        benchmark::DoNotOptimize(controlPanel.canvas().constBits());
     }
-    state.counters["cells"] = double(ctl.canvasHeight() / StopNameMatrix::kCellPitch);
+    state.counters["cells"] = double(controlPanel.canvasHeight() / StopNameMatrix::kCellPitch);
 }
 BENCHMARK_CAPTURE(BM_SetChimei, six, kSix)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_SetChimei, forty, kForty.left(40))->Unit(benchmark::kMicrosecond);
@@ -32,9 +33,9 @@ void BM_SetChimeiCold(benchmark::State &state)
 {
     QtClock clock;
     for (auto _ : state) {
-        StopNameMatrix ctl(clock);
-        ctl.SetChimei(kForty.left(40));
-        benchmark::DoNotOptimize(ctl.canvas().constBits());
+        StopNameMatrix controlPanel(clock);
+        controlPanel.showText(kForty.left(40));
+        benchmark::DoNotOptimize(controlPanel.canvas().constBits());
     }
 }
 BENCHMARK(BM_SetChimeiCold)->Unit(benchmark::kMillisecond);
@@ -56,22 +57,22 @@ void BM_ScrollCpu(benchmark::State &state)
     QtClock clock;
     QWidget window;
     window.resize(StopNameMatrix::kWidth, StopNameMatrix::kHeight);
-    auto *ctl = new StopNameMatrix(clock, &window);
-    ctl->setSpeed(speed);
+    auto *controlPanel = new StopNameMatrix(clock, &window);
+    controlPanel->setSpeed(speed);
     window.show();
     double cpuShare = 0;
     qint64 steps = 0;
     for (auto _ : state) {
         const double cpuBefore = processCpuSeconds();
         const qint64 wallBefore = clock.elapsedMs();
-        ctl->SetChimei(kForty.left(20));
+        controlPanel->showText(kForty.left(20));
         QEventLoop loop;
         QTimer::singleShot(seconds * 1000, Qt::PreciseTimer, &loop, &QEventLoop::quit);
         loop.exec();
-        steps = ctl->scroll().stepCount();
+        steps = controlPanel->scroll().stepCount();
         const double wall = (clock.elapsedMs() - wallBefore) / 1000.0;
         cpuShare = (processCpuSeconds() - cpuBefore) / wall * 100;
-        ctl->SetChimei(QString());
+        controlPanel->showText(QString());
     }
     state.counters["cpu_percent"] = cpuShare;
     state.counters["steps"] = double(steps);

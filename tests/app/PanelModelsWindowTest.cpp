@@ -4,12 +4,16 @@
 #include "ControlPanelTest.h"
 
 #include "app/DisplayLayout.h"
-#include "app/PanelPicture.h"
 #include "app/PanelCells.h"
+#include "app/PanelPicture.h"
+#include "app/SettingsApplier.h"
+#include "controls/LcdFareMonitor.h"
+#include "controls/LcdLayout.h"
 #include "controls/StopNameMatrix.h"
 #include "settings/SettingsFile.h"
 #include "settings/widgets/ColorButton.h"
 
+#include <QMenu>
 #include <QtEndian>
 
 namespace {
@@ -93,6 +97,96 @@ TEST(PanelModelsLayout, HitTestsFindTheFortyCellsAtAnyScale)
             << c.at.y();
 }
 
+// Each row of the model table gives its drawing what it needs: a segment panel a row of
+// labels, cells and boxes for every eight cells, each label above its cell in its own box, all
+// on the face drawn for that model; the monitor its screen inside the bezel.
+TEST(PanelModelsLayout, EveryModelOfTheTableHasWhatItsDrawingNeeds)
+{
+    for (const PanelModel &m : PanelModel::all()) {
+        SCOPED_TRACE(m.name().toStdString());
+        const PanelModel::Geometry &g = m.geometry();
+        const QRect client(QPoint(0, 0), g.client);
+        EXPECT_TRUE(client.contains(DisplayLayout::stopName(m)));
+        switch (m.drawing()) {
+        case PanelModel::Drawing::SegmentCells: {
+            EXPECT_EQ(m.segmentCells() % PanelModel::CellsPerRow, 0);
+            ASSERT_EQ(g.labelY.size(), size_t(m.rows()));
+            ASSERT_EQ(g.cellY.size(), size_t(m.rows()));
+            ASSERT_EQ(g.boxEdges.size(), size_t(m.rows()) + 1);
+            EXPECT_TRUE(g.monitor.isEmpty());
+            EXPECT_EQ(PanelPicture::size(m), QSize(PanelPicture::Width, g.client.height() + 1));
+            QRegion taken;
+            for (int i = 1; i <= m.segmentCells(); ++i) {
+                const int row = (i - 1) / PanelModel::CellsPerRow;
+                const QRect cell = DisplayLayout::cell(i, m);
+                const QRect label = DisplayLayout::label(i, m);
+                EXPECT_TRUE(client.contains(cell)) << i;
+                EXPECT_FALSE(taken.intersects(cell)) << i;
+                taken += cell;
+                EXPECT_LT(label.bottom(), cell.top()) << i;
+                EXPECT_LE(g.boxEdges[size_t(row)], label.top()) << i;
+                EXPECT_LT(cell.bottom(), g.boxEdges[size_t(row) + 1]) << i;
+            }
+            break;
+        }
+        case PanelModel::Drawing::FareMonitor:
+            EXPECT_EQ(g.monitor.size(), LcdLayout::Size);
+            EXPECT_TRUE(client.contains(g.monitor));
+            EXPECT_EQ(m.segmentCells(), 0);
+            EXPECT_EQ(PanelPicture::size(m), g.client);
+            break;
+        }
+        EXPECT_EQ(PanelPicture::draw(m).size(), PanelPicture::size(m));
+    }
+}
+
+// What the route writes reaches each model's drawing the same way: every column takes and
+// gives back its value, columns outside the model are left alone, the erase darkens all, and
+// only the monitor's drawing brings its own screen and theme items.
+TEST(PanelModelsSeam, EveryModelTakesTheRoutesValuesThroughTheWindow)
+{
+    for (const PanelModel &m : PanelModel::all()) {
+        SCOPED_TRACE(m.name().toStdString());
+        TestProgram tp{nullptr, m.name()};
+        tp.start();
+        DisplayWindow &form = tp->displayWindow();
+        const bool monitor = m.drawing() == PanelModel::Drawing::FareMonitor;
+        const int n = monitor ? m.columns() : m.segmentCells();
+        ASSERT_EQ(form.cellCount(), n);
+        EXPECT_EQ(form.Monitor != nullptr, monitor);
+        EXPECT_EQ(form.stopNameMatrix->isHidden(), monitor);
+
+        for (int c = 1; c <= n; ++c)
+            form.setCell(c, DigitValue(int16_t(c % 1000)));
+        form.setCell(0, DigitValue(int16_t(7)));
+        form.setCell(n + 1, DigitValue(int16_t(7)));
+        for (int c : {1, n / 2, n})
+            EXPECT_EQ(form.cell(c), DigitValue(int16_t(c % 1000))) << c;
+        EXPECT_EQ(form.cell(0), DigitValue());
+        EXPECT_EQ(form.cell(n + 1), DigitValue());
+        if (!monitor) {
+            EXPECT_EQ(form.segmentCells[0]->Value(),
+                      DigitValue()); // the information cell untouched
+        }
+
+        form.lampTest();
+        if (monitor) {
+            EXPECT_TRUE(form.Monitor->lampTest());
+        } else {
+            EXPECT_EQ(form.cell(n), DigitValue(QStringLiteral("888")));
+        }
+        form.eraseCells();
+        for (int c : {1, n})
+            EXPECT_EQ(form.cell(c), DigitValue(QString())) << c;
+
+        QStringList items;
+        for (const QAction *action : form.contextMenu()->actions())
+            items << action->text();
+        EXPECT_EQ(items.contains(QStringLiteral("黒地に白")), monitor);
+        EXPECT_EQ(items.contains(QStringLiteral("白地に黒")), monitor);
+    }
+}
+
 TEST(PanelModelsLayout, FortyCellFaceIsTheTwentyFourCellFaceWithTwoMoreRows)
 {
     const QImage rk24 = PanelPicture::draw();
@@ -125,7 +219,7 @@ protected:
 
     DisplayWindow &form() { return tp->displayWindow(); }
     OptionsWindow &opt() { return tp->optionsWindow(); }
-    ControlPanel &ctl() { return tp->controlPanel(); }
+    ControlPanel &controlPanel() { return tp->controlPanel(); }
 
     // A route of `stops` stops and `tickets` ticket columns: stop k has fare 100 * k + column.
     void writeRoute(const QString &route, int stops, int tickets)
@@ -143,13 +237,13 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(DataIo::encodeHy3(rows));
         file.close();
-        opt().Text2[0]->setText(tp.folder());
+        opt().folderEdits[0]->setText(tp.folder());
     }
 
     void setRoute(const QString &route)
     {
-        ctl().route().setEntry(route, QStringLiteral("1"));
-        ctl().Command1_Click(1);
+        controlPanel().route().setEntry(route, QStringLiteral("1"));
+        controlPanel().resetClicked(1);
     }
 
     double number(int column)
@@ -168,16 +262,16 @@ TEST_F(Rk40Program, StartsWithFortyCellsAndLabelsInATallerWindow)
     EXPECT_EQ(tp->model().kind(), PanelModel::Kind::Led40);
     EXPECT_EQ(form().size(), QSize(614, 376));
     EXPECT_EQ(form().windowTitle(), QStringLiteral("ルミカド - 型番:rk40"));
-    ASSERT_EQ(form().Digit.size(), 41u);
-    ASSERT_EQ(form().lblSeiriNum.size(), 41u);
+    ASSERT_EQ(form().segmentCells.size(), 41u);
+    ASSERT_EQ(form().ticketNumberLabels.size(), 41u);
     EXPECT_EQ(form().cellCount(), 40);
     for (int i = 1; i <= 40; ++i) {
-        EXPECT_EQ(form().Digit[i]->geometry(), DisplayLayout::cell(i, Rk40)) << i;
-        EXPECT_EQ(form().lblSeiriNum[i]->geometry(), DisplayLayout::label(i, Rk40)) << i;
-        EXPECT_TRUE(form().lblSeiriNum[i]->isVisibleTo(&form())) << i;
-        EXPECT_EQ(form().Digit[i]->Value(), DigitValue(int16_t(0))) << i;
+        EXPECT_EQ(form().segmentCells[i]->geometry(), DisplayLayout::cell(i, Rk40)) << i;
+        EXPECT_EQ(form().ticketNumberLabels[i]->geometry(), DisplayLayout::label(i, Rk40)) << i;
+        EXPECT_TRUE(form().ticketNumberLabels[i]->isVisibleTo(&form())) << i;
+        EXPECT_EQ(form().segmentCells[i]->Value(), DigitValue(int16_t(0))) << i;
     }
-    EXPECT_EQ(form().lblSeiriNum[40]->text(), QStringLiteral("４０"));
+    EXPECT_EQ(form().ticketNumberLabels[40]->text(), QStringLiteral("４０"));
     EXPECT_TRUE(messages.empty());
 }
 
@@ -191,47 +285,48 @@ TEST_F(Rk40Program, LabelStylesAndListsRunToForty)
     for (const Case &c :
          {Case{1, 1, u"００", u"０１", u"３９"}, Case{3, 1, u"な し", u"０２", u"４０"},
           Case{10, 0, u"", u"１", u"３９"}, Case{0, 0, u"１", u"２", u"４０"}}) {
-        tp->panelModel().SeirikenNumSet(c.style, c.zeroPad);
-        EXPECT_EQ(form().lblSeiriNum[1]->text(), QString::fromUtf16(c.label1)) << c.style;
-        EXPECT_EQ(form().lblSeiriNum[2]->text(), QString::fromUtf16(c.label2)) << c.style;
-        EXPECT_EQ(form().lblSeiriNum[40]->text(), QString::fromUtf16(c.label40)) << c.style;
+        tp->panelCells().setTicketNumberStyle(c.style, c.zeroPad);
+        EXPECT_EQ(form().ticketNumberLabels[1]->text(), QString::fromUtf16(c.label1)) << c.style;
+        EXPECT_EQ(form().ticketNumberLabels[2]->text(), QString::fromUtf16(c.label2)) << c.style;
+        EXPECT_EQ(form().ticketNumberLabels[40]->text(), QString::fromUtf16(c.label40)) << c.style;
     }
-    EXPECT_EQ(opt().Combo2->itemText(0), QStringLiteral("1,2,3... 40 （既定の表示）"));
-    EXPECT_EQ(opt().Combo2->itemText(2), QStringLiteral("「なし」、1,2... 39"));
+    EXPECT_EQ(opt().ticketNumberStyleList->itemText(0),
+              QStringLiteral("1,2,3... 40 （既定の表示）"));
+    EXPECT_EQ(opt().ticketNumberStyleList->itemText(2), QStringLiteral("「なし」、1,2... 39"));
     for (int k = 0; k < 4; ++k) {
-        ASSERT_EQ(opt().Combo4[k]->count(), 40) << k;
-        EXPECT_EQ(opt().Combo4[k]->itemText(39), QStringLiteral("40"));
+        ASSERT_EQ(opt().infoCellLists[k]->count(), 40) << k;
+        EXPECT_EQ(opt().infoCellLists[k]->itemText(39), QStringLiteral("40"));
     }
-    EXPECT_TRUE(opt().Command8[0]->isEnabled());
-    EXPECT_TRUE(opt().Check3[0]->isEnabled());
+    EXPECT_TRUE(opt().digitColorButtons[0]->isEnabled());
+    EXPECT_TRUE(opt().infoCellBoxes[0]->isEnabled());
 }
 
 TEST_F(Rk40Program, RouteFillsAllFortyCellsAndAnInformationCellGoesIntoCellForty)
 {
     writeRoute(QStringLiteral("7"), 4, 39);
-    opt().Check3[1]->setChecked(true);    // the ticket number ...
-    opt().Combo4[1]->setCurrentIndex(39); // ... into cell 40
+    opt().infoCellBoxes[1]->setChecked(true);    // the ticket number ...
+    opt().infoCellLists[1]->setCurrentIndex(39); // ... into cell 40
     setRoute(QStringLiteral("7"));
     ASSERT_TRUE(messages.empty());
-    ctl().Command2_Click(1);
-    ctl().Command2_Click(1);
+    controlPanel().stepClicked(ControlPanel::Forward);
+    controlPanel().stepClicked(ControlPanel::Forward);
     for (int c : {1, 24, 25, 33, 39})
         EXPECT_EQ(number(c), 300 + c) << c;
     EXPECT_EQ(number(40), 3); // stop 3's ticket number
 
     // The erase darkens all forty.
-    ctl().Check1->setChecked(true);
+    controlPanel().eraseButton->setChecked(true);
     for (int c : {1, 25, 40})
-        EXPECT_EQ(form().Digit[c]->shownText().trimmed(), QString()) << c;
+        EXPECT_EQ(form().segmentCells[c]->shownText().trimmed(), QString()) << c;
 }
 
 TEST_F(Rk40Program, DigitSettingsOfAllFortyCellsSurviveTheSettingsFile)
 {
-    form().Digit[40]->setZeroMode(2);
-    form().Digit[40]->setShift(1);
-    form().Digit[25]->setFillZero(1);
-    tp->ini().SaveIni();
-    QFile file(tp->ini().settingsPath());
+    form().segmentCells[40]->setZeroMode(2);
+    form().segmentCells[40]->setShift(1);
+    form().segmentCells[25]->setFillZero(1);
+    tp->settings().save();
+    QFile file(tp->settingsFile().settingsPath());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.fileName().endsWith(QStringLiteral("/rk40.in4")));
     const QByteArray bytes = file.readAll();
@@ -241,15 +336,15 @@ TEST_F(Rk40Program, DigitSettingsOfAllFortyCellsSurviveTheSettingsFile)
     EXPECT_EQ(qFromLittleEndian<int16_t>(bytes.constData() + bytes.size() - 6), 1);
     EXPECT_EQ(qFromLittleEndian<int16_t>(bytes.constData() + bytes.size() - 4), 2);
 
-    form().Digit[40]->setZeroMode(0);
-    form().Digit[25]->setFillZero(0);
-    tp->ini().LoadIni();
+    form().segmentCells[40]->setZeroMode(0);
+    form().segmentCells[25]->setFillZero(0);
+    tp->settings().load();
     EXPECT_TRUE(messages.empty());
-    EXPECT_EQ(form().Digit[40]->ZeroMode(), 2);
-    EXPECT_EQ(form().Digit[40]->Shift(), 1);
-    EXPECT_EQ(form().Digit[25]->FillZero(), 1);
+    EXPECT_EQ(form().segmentCells[40]->ZeroMode(), 2);
+    EXPECT_EQ(form().segmentCells[40]->Shift(), 1);
+    EXPECT_EQ(form().segmentCells[25]->FillZero(), 1);
     // Written again, the same bytes.
-    tp->ini().SaveIni();
+    tp->settings().save();
     file.seek(0);
     EXPECT_EQ(file.readAll(), bytes);
 }
@@ -260,10 +355,10 @@ TEST_F(Rk40Program, DoubleClickGivesAllFortyCellsTheSettings)
     tp.resLib.dlg100ZeroMode = 1;
     tp.resLib.dlg100Shift = 1;
     tp.resLib.dlg100FillZero = 2;
-    QTest::mouseDClick(form().Digit[33], Qt::LeftButton);
+    QTest::mouseDClick(form().segmentCells[33], Qt::LeftButton);
     for (int i = 1; i <= 40; ++i)
-        EXPECT_EQ(form().Digit[i]->ZeroMode(), 1) << i;
-    EXPECT_EQ(form().Digit[40]->FillZero(), 2);
+        EXPECT_EQ(form().segmentCells[i]->ZeroMode(), 1) << i;
+    EXPECT_EQ(form().segmentCells[40]->FillZero(), 2);
 }
 
 TEST(LcdProgram, ShowsEveryColumnThroughTheOneSeamAndOffersNoCellSettings)
@@ -279,11 +374,11 @@ TEST(LcdProgram, ShowsEveryColumnThroughTheOneSeamAndOffersNoCellSettings)
     OptionsWindow &opt = tp->optionsWindow();
     EXPECT_TRUE(messages.empty());
     EXPECT_EQ(form.size(), DisplayLayout::client(Lcd));
-    EXPECT_EQ(form.Digit.size(), 1u); // only the hidden information cell
+    EXPECT_EQ(form.segmentCells.size(), 1u); // only the hidden information cell
     EXPECT_EQ(form.cellCount(), 150);
     // Digit colours and information cells belong to segment cells.
-    EXPECT_FALSE(opt.Command8[0]->isEnabled());
-    EXPECT_FALSE(opt.Check3[0]->isEnabled());
+    EXPECT_FALSE(opt.digitColorButtons[0]->isEnabled());
+    EXPECT_FALSE(opt.infoCellBoxes[0]->isEnabled());
     EXPECT_TRUE(opt.Check1->isEnabled());
 
     std::vector<FareRow> rows(3);
@@ -296,23 +391,23 @@ TEST(LcdProgram, ShowsEveryColumnThroughTheOneSeamAndOffersNoCellSettings)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(DataIo::encodeHy3(rows));
     file.close();
-    opt.Text2[0]->setText(tp.folder());
+    opt.folderEdits[0]->setText(tp.folder());
     // An information cell ticked in the options has no cell to go to.
-    opt.Check3[1]->setChecked(true);
+    opt.infoCellBoxes[1]->setChecked(true);
     tp->controlPanel().route().setEntry(QStringLiteral("52"), QStringLiteral("1"));
-    tp->controlPanel().Command1_Click(1);
-    tp->controlPanel().Command2_Click(1);
+    tp->controlPanel().resetClicked(1);
+    tp->controlPanel().stepClicked(ControlPanel::Forward);
     ASSERT_TRUE(messages.empty()) << messages.front().toStdString();
     for (int c : {1, 24, 40, 52, 150})
         EXPECT_EQ(form.cell(c), DigitValue(int16_t(2000 + c))) << c;
-    EXPECT_EQ(form.ChimeiCtl->canvas().isNull(), false);
+    EXPECT_EQ(form.stopNameMatrix->canvas().isNull(), false);
 
-    tp->controlPanel().Check1->setChecked(true);
+    tp->controlPanel().eraseButton->setChecked(true);
     EXPECT_EQ(form.cell(52), DigitValue(QString()));
 
     // Its own settings file, with no digit settings after the count.
-    tp->ini().SaveIni();
-    QFile saved(tp->ini().settingsPath());
+    tp->settings().save();
+    QFile saved(tp->settingsFile().settingsPath());
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_TRUE(saved.fileName().endsWith(QStringLiteral("/rklcd.in4")));
     const QByteArray bytes = saved.readAll();
@@ -330,11 +425,11 @@ TEST(ModelOption, NamesTheSettingsAfterTheModel)
     EXPECT_EQ(prog.model().kind(), PanelModel::Kind::Led40);
     EXPECT_EQ(prog.baseName(), QStringLiteral("rk40"));
     EXPECT_EQ(prog.exeBaseName(), QStringLiteral("rk24"));
-    EXPECT_EQ(QFileInfo(prog.ini().settingsPath()).fileName(), QStringLiteral("rk40.in4"));
+    EXPECT_EQ(QFileInfo(prog.settingsFile().settingsPath()).fileName(), QStringLiteral("rk40.in4"));
     EXPECT_EQ(QFileInfo(prog.displayWindow().displaySettingsPath()).fileName(),
               QStringLiteral("rk40.display.ini"));
     EXPECT_EQ(prog.displayWindow().windowTitle(), QStringLiteral("ルミカド - 型番:rk40"));
-    EXPECT_EQ(prog.displayWindow().Digit.size(), 41u);
+    EXPECT_EQ(prog.displayWindow().segmentCells.size(), 41u);
     prog.quit();
 }
 
