@@ -12,6 +12,7 @@
 #include <QThread>
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
@@ -20,10 +21,23 @@
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace {
 
 const QString speechd = QStringLiteral("speechd");
+
+// Connecting allocates and frees a good deal on this thread (the server's voice lists among
+// it); without this the freed pages stay resident for the whole session (about 1.5 MiB with
+// espeak-ng).
+void releaseFreedMemory()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
 
 // Where the speech library connects: SPEECHD_ADDRESS ("unix_socket:PATH" or
 // "inet_socket:HOST:PORT"), else the socket in the user's runtime folder.
@@ -350,6 +364,7 @@ void QtSpeechEngine::startConnecting() const
             } else {
                 c.startFailed = true;
             }
+            releaseFreedMemory();
             c.startDone = true;
         },
         Qt::QueuedConnection);
