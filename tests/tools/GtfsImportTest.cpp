@@ -479,12 +479,14 @@ TEST_F(GtfsImport, StopTimesBeyondSixtyFourMiBAreReadToTheEnd)
 {
     Files feed = miniFeed();
     QByteArray &times = feed["stop_times.txt"];
-    times = "trip_id,arrival_time,departure_time,stop_id,stop_sequence\n";
-    // Rows of trips trips.txt does not have; the route's own trip comes last.
+    times = "trip_id,arrival_time,departure_time,stop_id,stop_sequence,stop_headsign\n";
+    // Rows of trips trips.txt does not have, long ones so that they are few enough for the
+    // sanitizer build; the route's own trip comes last.
+    const QByteArray headsign(2000, 'h');
     for (int n = 0; times.size() <= (68 << 20); ++n)
-        times +=
-            'X' + QByteArray::number(n) + ",08:00:00,08:00:00,A," + QByteArray::number(n) + '\n';
-    times += "T1,09:00:00,09:00:00,A,1\nT1,09:05:00,09:05:00,B,2\nT1,09:12:00,09:12:00,C,3\n";
+        times += 'X' + QByteArray::number(n) + ",08:00:00,08:00:00,A," + QByteArray::number(n) +
+                 ',' + headsign + '\n';
+    times += "T1,09:00:00,09:00:00,A,1,\nT1,09:05:00,09:05:00,B,2,\nT1,09:12:00,09:12:00,C,3,\n";
     const QString zip = tmp.filePath(QStringLiteral("big.zip"));
     writeZip(zip, feed, Z_BEST_SPEED);
     for (const QString &source : {zip, feedDir(feed)}) {
