@@ -83,15 +83,7 @@ display_title="ルミカド - 型番:rk24"
 
 # Starts the program with settings, sets route 0 (リセット with an empty keypad) and waits for
 # the lamp test to end; leaves its pid in $app.
-start_route() {
-    "$tmp/${1:-with}/rk24" >/dev/null 2>&1 &
-    app=$!
-    session_track $app
-    # The control panel moves to its saved place after it shows; click once it is there.
-    sleep 1.5
-    "$probe" press 集中操作盤 70 156
-    sleep 3.6
-}
+start_route() { bench_start_route "$tmp/${1:-with}/rk24"; }
 stop_app() {
     kill -9 "$app" 2>/dev/null || true
     wait "$app" 2>/dev/null || true

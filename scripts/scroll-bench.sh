@@ -61,14 +61,7 @@ median() { sort -n "$1" | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) 
 run_program() { # BUILD MODEL ZOOM
     dir=$tmp/$1/$2
     printf '[Display]\nScale=%s\nAlwaysOnTop=false\n' "$3" >"$dir/$2.display.ini"
-    "$dir/$2" >/dev/null 2>&1 &
-    app=$!
-    session_track $app
-    # The control panel moves to its saved place after it shows; リセット once it is there,
-    # then the lamp test ends.
-    sleep 1.5
-    "$probe" press 集中操作盤 70 156
-    sleep 4
+    bench_start_route "$dir/$2" 4
     # shellcheck disable=SC2046 # the figures, one a field
     set -- "$1" "$2" "$3" $("$probe" cpu 5 $app)
     echo "$4" >>"$tmp/still_$1_$2_$3"

@@ -25,3 +25,15 @@ bench_session() {
     sleep 1
     session_sound
 }
+
+# Starts a program with the settings beside it, sets route 0 (リセット with an empty keypad) and
+# waits $2 seconds (default 3.6) for the lamp test to end; leaves its pid in $app. Needs $probe.
+bench_start_route() {
+    "$1" >/dev/null 2>&1 &
+    app=$!
+    session_track $app
+    # The control panel moves to its saved place after it shows; リセット once it is there.
+    sleep 1.5
+    "$probe" press 集中操作盤 70 156
+    sleep "${2:-3.6}"
+}
