@@ -3,8 +3,9 @@
 # Start-up looks and saves the same as another build: runs two builds of rk24 one after the
 # other on an X server with a window manager, with and without a settings file beside them,
 # and compares, pixel for pixel (ImageMagick `compare -metric AE`), the screen after start-up
-# and each of the six pages of the options window; then quits each through the control panel
-# and compares the settings files they write, byte for byte.
+# and each of the six pages of the options window, with settings also the screen after route 0
+# is set and after a step; then quits each through the control panel and compares the
+# settings files they write, byte for byte.
 #   scripts/startup-pixels.sh BASE_RK24 NEW_RK24
 # RK24_PIXELS_DISPLAY=N uses the X server already running on :N (with its window manager)
 # instead of starting Xvfb + openbox on a free display. RK24_KITSETTINGS names the
@@ -86,6 +87,15 @@ run() {
     done
     "$probe" press オプション 579 355
     sleep 0.7
+    if [ "$3" = with ]; then
+        # Route 0 (リセット with an empty keypad) once the lamp test is over, then a step.
+        "$probe" press 集中操作盤 70 156
+        sleep 4
+        import -window root "$out/$1-$3-route.png"
+        "$probe" press 集中操作盤 205 58
+        sleep 1
+        import -window root "$out/$1-$3-step.png"
+    fi
     wmctrl -c 集中操作盤
     sleep 1
     xdotool key Return
@@ -104,7 +114,9 @@ status=0
 for case in with without; do
     run base "$base" "$case"
     run new "$new" "$case"
-    for shot in start page0 page1 page2 page3 page4 page5; do
+    shots="start page0 page1 page2 page3 page4 page5"
+    [ "$case" = without ] || shots="$shots route step"
+    for shot in $shots; do
         ae=$(compare -metric AE "$out/base-$case-$shot.png" "$out/new-$case-$shot.png" null: 2>&1 || true)
         echo "$case settings, $shot: AE $ae"
         [ "$ae" = 0 ] || status=1
