@@ -72,23 +72,52 @@ void LampMatrix::drawLamps(QImage &target, const QImage *canvas, int firstRow, i
     const double f = m_factor;
     target.fill(m_back);
     QPainter p(&target);
+    // Lamps of a pixel or two come out of the rasterizer a little differently at each place, so
+    // those are drawn where they stand; larger ones are copies of one drawn lamp.
+    const bool stamped = f >= 2;
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
-    const QColor unlit = unlitColor(QColor(m_back), QColor(m_fore));
+    const QRgb unlit = unlitColor(QColor(m_back), QColor(m_fore)).rgb() | 0xFF000000u;
     for (int y = firstRow; y < firstRow + rows; ++y) {
         const auto *line =
             canvas ? reinterpret_cast<const QRgb *>(canvas->constScanLine(y)) : nullptr;
         for (int x = 0; x < width; ++x) {
-            const QRgb dot = line ? line[x] | 0xFF000000u : m_back;
-            if (dot != m_back)
-                p.setBrush(QColor(dot));
-            else if (isLampPlace(x, y))
-                p.setBrush(unlit);
-            else
-                continue;
-            p.drawEllipse(lampRect(x, y - firstRow, f));
+            QRgb colour = line ? line[x] | 0xFF000000u : m_back;
+            if (colour == m_back) {
+                if (!isLampPlace(x, y))
+                    continue;
+                colour = unlit;
+            }
+            const QRectF place = lampRect(x, y - firstRow, f);
+            if (stamped) {
+                p.drawImage(QPoint(int(place.x()), int(place.y())), lamp(colour));
+            } else {
+                p.setBrush(QColor(colour));
+                p.drawEllipse(place);
+            }
         }
     }
+}
+
+const QImage &LampMatrix::lamp(QRgb colour)
+{
+    auto found = m_lamps.constFind(colour);
+    if (found != m_lamps.constEnd())
+        return *found;
+    // A name has a colour or two; a runaway set is simply drawn again.
+    if (m_lamps.size() >= 64)
+        m_lamps.clear();
+    const int d = int(lampRect(0, 0, m_factor).width());
+    QImage image(d, d, QImage::Format_RGB32);
+    image.fill(m_back);
+    {
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(colour));
+        p.drawEllipse(QRectF(0, 0, d, d));
+    }
+    return *m_lamps.insert(colour, image);
 }
 
 const QImage &LampMatrix::band(int index, const QImage &canvas)
@@ -123,6 +152,7 @@ void LampMatrix::paint(QPainter &painter, const QImage &canvas, int canvasTop, Q
         m_back = backRgb;
         m_fore = foreRgb;
         m_viewport = viewport;
+        m_lamps.clear();
         m_empty = QImage(DisplayScale(factor).size(viewport), QImage::Format_RGB32);
         drawLamps(m_empty, nullptr, 0, viewport.height(), viewport.width());
         m_empty.setDevicePixelRatio(ratio);

@@ -43,6 +43,10 @@ private:
 
     const QImage &band(int index, const QImage &canvas);
     void drawLamps(QImage &target, const QImage *canvas, int firstRow, int rows, int width);
+    // One lamp of a colour on the background, drawn once: every lamp lies on whole pixels, has
+    // the same size and stays inside its square, so from a factor of 2 on a copy of it gives the
+    // very pixels that drawing the lamp in its place would.
+    const QImage &lamp(QRgb colour);
 
     // What the kept pictures were drawn for.
     qint64 m_canvasKey = 0;
@@ -52,4 +56,5 @@ private:
     QRgb m_back = 0, m_fore = 0;
     QImage m_empty;
     QHash<int, QImage> m_bands;
+    QHash<QRgb, QImage> m_lamps; // for m_factor and m_back
 };

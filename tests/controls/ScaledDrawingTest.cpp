@@ -2,12 +2,14 @@
 #include "common/FakeClock.h"
 #include "common/FakeResLib.h"
 
+#include "controls/DisplayScale.h"
 #include "controls/LampMatrix.h"
 #include "controls/SegmentCell.h"
 #include "controls/StopNameMatrix.h"
 
 #include <QApplication>
 #include <QImage>
+#include <QPainter>
 #include <QStyleFactory>
 #include <gtest/gtest.h>
 
@@ -74,6 +76,48 @@ TEST(LampMatrix, EveryLampTheSameWholePixelsAtFractionalScales)
                 ASSERT_EQ(height, side) << ratio << " " << x << "," << y;
             }
         }
+    }
+}
+
+// Zoomed lamps are stamped from one drawn lamp a colour: the pixels must be those of every lamp
+// drawn in its own place, at whole and fractional factors, across the bands of a long name.
+TEST(LampMatrix, StampedLampsAreTheLampsDrawnInPlace)
+{
+    const QRgb back = qRgb(0x20, 0x30, 0x20);
+    const QRgb fore = qRgb(0xFF, 0xE0, 0x40);
+    QImage canvas(36, 150, QImage::Format_RGB32);
+    canvas.fill(back);
+    for (int y = 0; y < canvas.height(); y += 2)
+        for (int x = 2; x <= 32; x += 2)
+            if ((x * 7 + y * 3) % 5 < 2)
+                canvas.setPixel(x, y, (x + y) % 3 ? fore : qRgb(0xFF, 0x40, 0x40));
+    const QSize viewport = canvas.size();
+    for (const double factor : {2.0, 2.5, 3.0, 4.0}) {
+        SCOPED_TRACE(factor);
+        QImage shown(DisplayScale(factor).size(viewport), QImage::Format_RGB32);
+        {
+            QPainter p(&shown);
+            LampMatrix matrix;
+            matrix.paint(p, canvas, 0, viewport, DisplayScale(factor), QColor(back), QColor(fore));
+        }
+        QImage drawn(shown.size(), QImage::Format_RGB32);
+        drawn.fill(back);
+        {
+            QPainter p(&drawn);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(Qt::NoPen);
+            const QColor unlit = LampMatrix::unlitColor(QColor(back), QColor(fore));
+            for (int y = 0; y < canvas.height(); ++y) {
+                for (int x = 0; x < canvas.width(); ++x) {
+                    const QRgb dot = canvas.pixel(x, y);
+                    if (dot == back && !LampMatrix::isLampPlace(x, y))
+                        continue;
+                    p.setBrush(dot == back ? unlit : QColor(dot));
+                    p.drawEllipse(LampMatrix::lampRect(x, y, factor));
+                }
+            }
+        }
+        EXPECT_EQ(shown, drawn);
     }
 }
 
