@@ -14,7 +14,8 @@ fonts-ipafont-gothic fonts-ipafont-mincho
 gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
 gstreamer1.0-libav
 pulseaudio pulseaudio-utils libpulse-dev libsndfile1-dev
-xvfb xauth openbox wmctrl xdotool imagemagick x11-utils libxtst-dev bc python3
+xvfb xauth openbox wmctrl xdotool imagemagick x11-utils libxtst-dev libxdamage-dev bc python3
+libx11-dev libxcb1-dev libxcb-shm0-dev
 at-spi2-core python3-pyatspi dbus qt6-translations-l10n
 libfluidsynth-dev timgm6mb-soundfont
 zbar-tools libminizip-dev zlib1g-dev libmp3lame-dev

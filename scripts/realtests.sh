@@ -16,7 +16,7 @@ steps=${1:-3000}
 
 ./scripts/install-deps.sh
 [ -x "$build/rk24" ] || ./scripts/build.sh
-cmake --build "$build" --target rk24 rk24soak test_sound
+cmake --build "$build" --target rk24 rk24soak test_sound test_controls
 
 . ./scripts/lib/session.sh
 work=$(mktemp -d /tmp/rk24-real.XXXXXX)
@@ -37,6 +37,13 @@ if ! clip=$(QT_QPA_PLATFORM=offscreen "$build/test_sound" --gtest_filter='QtMedi
 fi
 
 # 1. Quit with a mute speech server.
+# Scroll frames sent straight to the X server: the pixels Qt would paint, in their place.
+if ! direct=$(QT_QPA_PLATFORM=xcb "$build/test_controls" --gtest_filter='DirectScroll.*' 2>&1) ||
+    printf '%s\n' "$direct" | grep -q 'SKIPPED'; then
+    printf '%s\n' "$direct" | tail -20
+    echo "realtests: FAIL the scroll frames sent to the X server"; fail=1
+fi
+
 quitdir="$work/quit"
 mkdir -p "$quitdir"
 session_copy_program "$build/rk24" "$quitdir/rk24"

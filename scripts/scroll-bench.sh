@@ -3,8 +3,9 @@
 # What a scrolling stop name costs, beside the floor of sending the same strip: for each model
 # (rk24, rk40, rklcd) and zoom (1倍, 4倍), the CPU of the program and of the X server over 10 s
 # while stop 12 of route 0 (市民プール（夏季のみ）) scrolls at speed 5 with no pause, and the
-# same of `stripfloor` (plain Xlib, one XShmPutImage of the strip each 16 ms) sending a strip
-# of the size the program repaints. Runs alternate; medians; the ratio is program + X server
+# same of `stripfloor` (plain Xlib, one XShmPutImage of the strip a frame) sending a strip
+# of the size the program repaints as often as the program's frames reach the screen (counted
+# with DAMAGE before each measurement). Runs alternate; medians; the ratio is program + X server
 # over stripfloor + X server. Also the program's CPU while the name of stop 1 stands still.
 #   scripts/scroll-bench.sh [runs]      (default 3; about 2 minutes a run)
 # RK24_SCROLL_BASELINE=path/to/another/rk24 measures that build too, in the same rounds.
@@ -67,6 +68,8 @@ run_program() { # BUILD MODEL ZOOM
     echo "$4" >>"$tmp/still_$1_$2_$3"
     "$probe" press 集中操作盤 205 58 11
     sleep 2
+    # The frames a second that reach the screen: the floor sends its strip as often.
+    "$probe" frames 3 "ルミカド - 型番:$2" 0 0 32767 32767 >>"$tmp/rate_$1_$2_$3"
     # shellcheck disable=SC2046,SC2154 # the figures; session_xvfb comes from session.sh
     set -- "$1" "$2" "$3" $("$probe" cpu "$seconds" $app $session_xvfb)
     echo "$4" >>"$tmp/app_$1_$2_$3"
@@ -79,7 +82,7 @@ run_program() { # BUILD MODEL ZOOM
 
 run_floor() { # MODEL ZOOM
     # shellcheck disable=SC2046 # width and height
-    "$floor" $(strip_of "$1" "$2") 62.5 >/dev/null 2>&1 &
+    "$floor" $(strip_of "$1" "$2") "$(median "$tmp/rate_new_$1_$2")" >/dev/null 2>&1 &
     ref=$!
     session_track $ref
     sleep 1
@@ -99,26 +102,28 @@ i=0
 while [ $i -lt "$runs" ]; do
     for m in $models; do
         for z in $zooms; do
-            run_floor "$m" "$z"
             for b in $builds; do run_program "$b" "$m" "$z"; done
+            run_floor "$m" "$z"
         done
     done
     i=$((i + 1))
 done
 
-echo "| scrolling name, speed 5, pause 0 | strip | program % | X server % | together % | ratio to the floor (goal ≤ 1.5) | standing name, program % (goal 0) |"
-echo "|---|---|---|---|---|---|---|"
+echo "| scrolling name, speed 5, pause 0 | strip | frames a second | program % | X server % | together % | ratio to the floor (goal ≤ 1.5) | standing name, program % (goal 0) |"
+echo "|---|---|---|---|---|---|---|---|"
 for m in $models; do
     for z in $zooms; do
         f=$(median "$tmp/sum_floor_${m}_$z")
-        printf '| stripfloor for %s at %s倍 | %s | %.2f | %.2f | %.2f | 1 | |\n' "$m" "$z" \
-            "$(strip_of "$m" "$z" | tr ' ' 'x')" "$(median "$tmp/app_floor_${m}_$z")" \
+        printf '| stripfloor for %s at %s倍 | %s | %s | %.2f | %.2f | %.2f | 1 | |\n' "$m" "$z" \
+            "$(strip_of "$m" "$z" | tr ' ' 'x')" "$(median "$tmp/rate_new_${m}_$z")" \
+            "$(median "$tmp/app_floor_${m}_$z")" \
             "$(median "$tmp/x_floor_${m}_$z")" "$f"
         for b in $builds; do
             s=$(median "$tmp/sum_${b}_${m}_$z")
             name=$m
             [ "$b" = base ] && name="$m (baseline)"
-            printf '| %s at %s倍 | | %.2f | %.2f | %.2f | %s | %.2f |\n' "$name" "$z" \
+            printf '| %s at %s倍 | | %s | %.2f | %.2f | %.2f | %s | %.2f |\n' "$name" "$z" \
+                "$(median "$tmp/rate_${b}_${m}_$z")" \
                 "$(median "$tmp/app_${b}_${m}_$z")" "$(median "$tmp/x_${b}_${m}_$z")" "$s" \
                 "$(echo "$s $f" | awk '{ printf "%.2f", $1 / $2 }')" \
                 "$(median "$tmp/still_${b}_${m}_$z")"

@@ -11,6 +11,9 @@
 //       user's clicks); without it, each press waits 350 ms after the change and 150 ms more.
 //   perfprobe press TITLE X Y [TIMES]
 //       Clicks at (X, Y) of window TITLE, TIMES times (default 1), 150 ms apart.
+//   perfprobe frames SECONDS TITLE RX RY RW RH
+//       Prints how many times a second drawing reaches the rectangle of window TITLE (drawings
+//       less than 2 ms apart count as one frame), over SECONDS.
 //   perfprobe cpu SECONDS PID...
 //       Prints the share of one core (percent) each process spends over SECONDS.
 //
@@ -20,6 +23,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xdamage.h>
 
 #include <algorithm>
 #include <chrono>
@@ -34,6 +38,7 @@
 #include <thread>
 #include <vector>
 
+#include <poll.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 #include <sys/wait.h>
@@ -225,19 +230,97 @@ public:
     std::string grab(int x, int y)
     {
         XShmGetImage(m_dpy, DefaultRootWindow(m_dpy), m_image, x, y, AllPlanes);
-        return std::string(m_image->data, size_t(m_image->bytes_per_line) * m_image->height);
+        return std::string(m_image->data, bytes());
+    }
+    bool differs(int x, int y, const std::string &before)
+    {
+        XShmGetImage(m_dpy, DefaultRootWindow(m_dpy), m_image, x, y, AllPlanes);
+        return std::memcmp(m_image->data, before.data(), bytes()) != 0;
     }
 
 private:
+    size_t bytes() const { return size_t(m_image->bytes_per_line) * m_image->height; }
     Display *m_dpy;
     XShmSegmentInfo m_shm{};
     XImage *m_image = nullptr;
 };
 
+// Waits for drawing into the window to reach the rectangle (window coordinates) and change its
+// pixels. The server reports each drawing (DAMAGE), and the pixels are read only then: reading
+// them in a loop would keep the server busy with the probe, the more so the larger the
+// rectangle, and slow the very drawing it waits for.
+class DamageWatch
+{
+public:
+    DamageWatch(Display *dpy, Window w, int x, int y, int width, int height)
+        : m_dpy(dpy), m_area{short(x), short(y), (unsigned short)(width), (unsigned short)(height)}
+    {
+        int error = 0;
+        if (!XDamageQueryExtension(dpy, &m_event, &error))
+            fail("no DAMAGE extension");
+        m_damage = XDamageCreate(dpy, w, XDamageReportRawRectangles);
+        XSync(dpy, False);
+    }
+    ~DamageWatch() { XDamageDestroy(m_dpy, m_damage); }
+    // Forgets the drawing so far.
+    void drain()
+    {
+        XSync(m_dpy, False);
+        while (XPending(m_dpy)) {
+            XEvent e;
+            XNextEvent(m_dpy, &e);
+        }
+    }
+    // How many frames reach the rectangle over the milliseconds given.
+    int countFrames(double ms)
+    {
+        drain();
+        const auto t0 = Clock::now();
+        int frames = 0;
+        double last = -10;
+        while (waitForDrawing(ms, t0)) {
+            const double at = msSince(t0);
+            if (at - last >= 2)
+                ++frames;
+            last = at;
+        }
+        return frames;
+    }
+    // True once drawing touched the rectangle, false at the deadline.
+    bool waitForDrawing(double deadlineMs, Clock::time_point t0)
+    {
+        while (msSince(t0) < deadlineMs) {
+            while (XPending(m_dpy)) {
+                XEvent e;
+                XNextEvent(m_dpy, &e);
+                if (e.type != m_event + XDamageNotify)
+                    continue;
+                const auto &d = reinterpret_cast<const XDamageNotifyEvent &>(e);
+                if (overlaps(d.area))
+                    return true;
+            }
+            pollfd fd{ConnectionNumber(m_dpy), POLLIN, 0};
+            poll(&fd, 1, 10);
+        }
+        return false;
+    }
+
+private:
+    bool overlaps(const XRectangle &r) const
+    {
+        return r.x < m_area.x + m_area.width && m_area.x < r.x + r.width &&
+               r.y < m_area.y + m_area.height && m_area.y < r.y + r.height;
+    }
+    Display *m_dpy;
+    XRectangle m_area;
+    int m_event = 0;
+    Damage m_damage = 0;
+};
+
 int click(int argc, char **argv)
 {
     if (argc < 13)
-        fail("usage: click RUNS TITLE X1 Y1 X2 Y2 VIEW RX RY RW RH");
+        fail("usage: click RUNS TITLE X1 Y1 X2 Y2 VIEW RX RY RW RH [GAP]");
     const int runs = toInt(argv[2]);
     Display *dpy = XOpenDisplay(nullptr);
     if (!dpy)
@@ -249,6 +332,8 @@ int click(int argc, char **argv)
     int rx = 0, ry = 0;
     toRoot(dpy, view, toInt(argv[9]), toInt(argv[10]), rx, ry);
     Grabber grabber(dpy, toInt(argv[11]), toInt(argv[12]));
+    DamageWatch damage(dpy, view, toInt(argv[9]), toInt(argv[10]), toInt(argv[11]),
+                       toInt(argv[12]));
     const double gap = argc > 13 ? std::stod(argv[13]) : 0;
     // The pointer arrives ahead of the press, so a hover effect is not taken for the answer.
     const double ahead = gap > 0 ? std::min(150.0, gap / 4) : 150;
@@ -263,14 +348,15 @@ int click(int argc, char **argv)
         XSync(dpy, False);
         sleepMs(ahead);
         const std::string before = grabber.grab(rx, ry);
+        damage.drain();
         const auto t0 = Clock::now();
         lastPress = t0;
         XTestFakeButtonEvent(dpy, 1, True, CurrentTime);
         XTestFakeButtonEvent(dpy, 1, False, CurrentTime);
         XFlush(dpy);
         double ms = -1;
-        while (msSince(t0) < 3000) {
-            if (grabber.grab(rx, ry) != before) {
+        while (damage.waitForDrawing(3000, t0)) {
+            if (grabber.differs(rx, ry, before)) {
                 ms = msSince(t0);
                 break;
             }
@@ -283,6 +369,21 @@ int click(int argc, char **argv)
         if (gap <= 0)
             sleepMs(350);
     }
+    return 0;
+}
+
+int frames(int argc, char **argv)
+{
+    if (argc < 8)
+        fail("usage: frames SECONDS TITLE RX RY RW RH");
+    const double seconds = std::stod(argv[2]);
+    Display *dpy = XOpenDisplay(nullptr);
+    if (!dpy)
+        fail("no X display");
+    XSetErrorHandler(ignoreErrors);
+    const Window view = waitForWindow(dpy, argv[3], 10000);
+    DamageWatch damage(dpy, view, toInt(argv[4]), toInt(argv[5]), toInt(argv[6]), toInt(argv[7]));
+    std::printf("%.1f\n", damage.countFrames(seconds * 1000) / seconds);
     return 0;
 }
 
@@ -335,7 +436,7 @@ int cpu(int argc, char **argv)
 int main(int argc, char **argv)
 {
     if (argc < 2)
-        fail("usage: perfprobe first-window|click|press|cpu ...");
+        fail("usage: perfprobe first-window|click|press|frames|cpu ...");
     const std::string command = argv[1];
     if (command == "first-window")
         return firstWindow(argc, argv);
@@ -343,6 +444,8 @@ int main(int argc, char **argv)
         return click(argc, argv);
     if (command == "press")
         return press(argc, argv);
+    if (command == "frames")
+        return frames(argc, argv);
     if (command == "cpu")
         return cpu(argc, argv);
     fail("unknown command " + command);

@@ -255,9 +255,28 @@ void LcdFareMonitor::advance()
     if (offset != m_offset) {
         m_offset = offset;
         // Painted and sent at once: a posted update would wake the event loop again.
-        repaint(nameRect());
+        if (!presentName())
+            repaint(nameRect());
     }
     schedule(now);
+    // Resting, the name is repainted through Qt once, so an expose shows what the screen does.
+    const qint64 since = now - m_nameStart;
+    if (m_marquee.nextChangeMs(since) - since > kFrameMs)
+        m_direct.settle(*this);
+}
+
+bool LcdFareMonitor::presentName()
+{
+    const QRect view = nameRect();
+    QImage *frame = m_direct.frame(*this, view);
+    if (!frame)
+        return false;
+    QPainter p(frame);
+    p.translate(-view.topLeft());
+    paintName(p, view);
+    p.end();
+    m_direct.present();
+    return true;
 }
 
 void LcdFareMonitor::schedule(qint64 now)
@@ -425,11 +444,14 @@ void LcdFareMonitor::paintEvent(QPaintEvent *event)
     // A scroll frame is the name's strip alone: it covers the whole viewport.
     if (!m_marquee.moves() || !view.contains(exposed))
         p.drawImage(exposed, m_face, exposed);
-    if (m_nameStrip.isNull())
+    paintName(p, view & exposed);
+}
+
+void LcdFareMonitor::paintName(QPainter &p, const QRect &clip) const
+{
+    if (m_nameStrip.isNull() || clip.isEmpty())
         return;
-    const QRect clip = view & exposed;
-    if (clip.isEmpty())
-        return;
+    const QRect view = nameRect();
     p.setClipRect(clip);
     if (!m_marquee.moves()) {
         const int x = view.left() + (view.width() - m_nameStrip.width()) / 2;

@@ -4,6 +4,7 @@
 #include "controls/DisplayScale.h"
 #include "controls/LcdMarquee.h"
 #include "controls/LcdPaging.h"
+#include "platform/DirectStrip.h"
 
 #include <QColor>
 #include <QImage>
@@ -107,6 +108,10 @@ private:
     void rebuildName();
     void rebuildFace();
     void schedule(qint64 now);
+    // The name's part of a paint, within clip (inside the name's viewport).
+    void paintName(QPainter &p, const QRect &clip) const;
+    // A scroll frame sent past Qt's backing store; false where that cannot be done.
+    bool presentName();
     QRect nameRect() const;
 
     IClock &m_clock;
@@ -135,5 +140,6 @@ private:
     QImage m_face;
     bool m_faceDirty = true;
     QImage m_nameStrip;
+    DirectStrip m_direct;
     QString m_spoken;
 };

@@ -57,17 +57,16 @@ public:
         setAttribute(Qt::WA_OpaquePaintEvent);
     }
 
-protected:
-    void paintEvent(QPaintEvent *event) override
+    // What the viewport shows of exposed, painted by painter on this widget or on a frame of
+    // its own size.
+    void paintFrame(QPainter &painter, const QRect &exposed)
     {
-        QPainter painter(this);
         if (!m_owner.m_scale.isUnit()) {
             m_owner.m_lamps.paint(painter, m_owner.m_canvas, m_owner.m_canvasTop,
                                   m_owner.m_viewportSize, m_owner.m_scale,
                                   toQColor(m_owner.m_backColor), toQColor(m_owner.m_foreColor));
             return;
         }
-        const QRect exposed = event->rect();
         painter.fillRect(exposed, toQColor(m_owner.m_backColor));
         const qreal ratio = devicePixelRatioF();
         if (ratio != std::floor(ratio)) {
@@ -79,6 +78,13 @@ protected:
         const QRect target = QRect(0, top, canvas.width(), canvas.height()) & exposed;
         if (!target.isEmpty())
             painter.drawImage(target, canvas, target.translated(0, -top));
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QPainter painter(this);
+        paintFrame(painter, event->rect());
     }
 
 private:
@@ -284,6 +290,22 @@ void StopNameMatrix::advanceScroll()
     m_scroll.advance(m_clock.elapsedMs());
     setCanvasTop(m_scroll.canvasTop(), Repaint::Now);
     scheduleTimer();
+    // Resting, the name is repainted through Qt once, so an expose shows what the screen does.
+    if (m_scroll.phase() != StopNameScroll::Phase::Moving)
+        m_direct.settle(*m_viewport);
+}
+
+bool StopNameMatrix::presentDirect()
+{
+    const QRect area = m_viewport->rect();
+    QImage *frame = m_direct.frame(*m_viewport, area);
+    if (!frame)
+        return false;
+    QPainter painter(frame);
+    static_cast<Viewport *>(m_viewport)->paintFrame(painter, area);
+    painter.end();
+    m_direct.present();
+    return true;
 }
 
 int StopNameMatrix::viewportHeight() const
@@ -334,9 +356,10 @@ void StopNameMatrix::setCanvasTop(int top, Repaint when)
         return;
     // A frame of the scroll paints and sends its strip at once: a posted update would wake the
     // event loop a second time for every frame.
-    if (when == Repaint::Now)
-        m_viewport->repaint();
-    else
+    if (when == Repaint::Now) {
+        if (!presentDirect())
+            m_viewport->repaint();
+    } else
         m_viewport->update();
 }
 
@@ -395,5 +418,6 @@ void StopNameMatrix::stopScroll()
 {
     m_scroll.stop();
     m_timer->stop();
+    m_direct.settle(*m_viewport);
     setCanvasTop(0);
 }

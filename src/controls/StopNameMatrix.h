@@ -5,6 +5,7 @@
 #include "controls/DotGlyph.h"
 #include "controls/LampMatrix.h"
 #include "controls/StopNameScroll.h"
+#include "platform/DirectStrip.h"
 
 #include <QImage>
 #include <QString>
@@ -122,6 +123,8 @@ private:
         Now
     };
     void setCanvasTop(int top, Repaint when = Repaint::Later);
+    // A scroll frame sent past Qt's backing store; false where that cannot be done.
+    bool presentDirect();
     bool inView(int top) const;
     // The canvas top as the viewport shows it.
     int shownTop(int top) const;
@@ -140,6 +143,7 @@ private:
     DisplayScale m_scale;
     QSize m_viewportSize{36, kHeight};
     LampMatrix m_lamps;
+    DirectStrip m_direct;
 
     uint32_t m_backColor = 0x00404040;
     uint32_t m_foreColor = 0x0080C0FF;
