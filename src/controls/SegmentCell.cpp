@@ -10,6 +10,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
 
 SegmentCell::CellSize SegmentCell::cellSize(int16_t DigitSize)
 {
@@ -262,6 +263,22 @@ void SegmentCell::setScale(double factor)
 void SegmentCell::paintEvent(QPaintEvent *event)
 {
     QPainter p(this);
+    if (m_picture.drawn && m_picture.keta > 0 && composesPlaces()) {
+        // The places cover the whole cell: nothing of the back colour shows between them.
+        const CellSize &cell = m_picture.cell;
+        const int top = m_scale.length(-1);
+        const QString &text = m_picture.text;
+        const int keta = m_picture.keta;
+        const QRect dirty = event->rect();
+        for (int i = 0; i < keta; ++i) {
+            const int x = m_scale.length(i * cell.width);
+            if (x > dirty.right() || m_scale.length((i + 1) * cell.width) <= dirty.left())
+                continue;
+            const qsizetype t = i - (keta - text.size());
+            p.drawPixmap(x, top, composedPlace(t >= 0 && t < text.size() ? text[t] : u' '));
+        }
+        return;
+    }
     p.fillRect(event->rect(), toQColor(m_picture.back));
     if (!m_picture.drawn || m_picture.keta <= 0)
         return;
@@ -311,6 +328,46 @@ void SegmentCell::paintScaled(QPainter &p)
                          glyph(text[i], m_picture.lit));
 }
 
+bool SegmentCell::composesPlaces() const
+{
+    // At a fractional scale the places' rounded edges may overlap or leave a gap, which the
+    // separate drawing fills with the back colour.
+    const qreal ratio = devicePixelRatioF();
+    return !m_scale.isUnit() && m_charSpacing == 0 &&
+           m_scale.factor() == std::floor(m_scale.factor()) && ratio == std::floor(ratio);
+}
+
+const QPixmap &SegmentCell::composedPlace(QChar c)
+{
+    // Copies: a glyph drawn for the first time may move the others in their table.
+    const QPixmap eight = glyph(u'8', m_picture.base);
+    const QPixmap lit = c == u' ' ? QPixmap() : glyph(c, m_picture.lit);
+    if (m_composedGeneration != m_glyphGeneration || m_composedBase != m_picture.base ||
+        m_composedBack != m_picture.back) {
+        m_composed.clear();
+        m_composedGeneration = m_glyphGeneration;
+        m_composedBase = m_picture.base;
+        m_composedBack = m_picture.back;
+    }
+    const quint64 key = quint64(c.unicode()) | (quint64(m_picture.lit & 0x00FFFFFF) << 16);
+    auto found = m_composed.constFind(key);
+    if (found != m_composed.constEnd())
+        return *found;
+    // Drawn the way the separate pictures are drawn on the window, in the window's format.
+    QImage place(eight.size(), QImage::Format_RGB32);
+    place.setDevicePixelRatio(eight.devicePixelRatio());
+    place.fill(toQColor(m_picture.back));
+    {
+        QPainter pp(&place);
+        pp.drawPixmap(0, 0, eight);
+        if (!lit.isNull())
+            pp.drawPixmap(0, 0, lit);
+    }
+    if (m_composed.size() > 256)
+        m_composed.clear();
+    return *m_composed.insert(key, QPixmap::fromImage(std::move(place)));
+}
+
 const QPixmap &SegmentCell::glyph(QChar c, uint32_t color)
 {
     const CellSize &cell = m_picture.cell;
@@ -319,6 +376,7 @@ const QPixmap &SegmentCell::glyph(QChar c, uint32_t color)
     const qreal ratio = devicePixelRatioF() * m_scale.factor();
     if (m_glyphStyle != m_picture.style || m_glyphSize != size || m_glyphRatio != ratio) {
         m_glyphs.clear();
+        ++m_glyphGeneration;
         m_glyphStyle = m_picture.style;
         m_glyphSize = size;
         m_glyphRatio = ratio;
@@ -340,8 +398,10 @@ const QPixmap &SegmentCell::glyph(QChar c, uint32_t color)
             .drawChar(gp, QRectF(0, 0, size.width(), size.height()), c, toQColor(color));
     }
     // A cell shows a handful of characters in two colours; a runaway set is simply redrawn.
-    if (m_glyphs.size() > 256)
+    if (m_glyphs.size() > 256) {
         m_glyphs.clear();
+        ++m_glyphGeneration;
+    }
     return *m_glyphs.insert(key, pixmap);
 }
 

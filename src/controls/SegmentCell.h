@@ -114,6 +114,10 @@ private:
     // One character of the face in one colour, drawn once and kept: a repaint only copies
     // pixels, so stepping a stop does not fill segment outlines for every cell again.
     const QPixmap &glyph(QChar c, uint32_t color);
+    // A place at a whole scale as one opaque picture: the back colour, the unlit "8" and c lit
+    // (a space: none).
+    const QPixmap &composedPlace(QChar c);
+    bool composesPlaces() const;
     void paintScaled(QPainter &p);
 
     // What the surface holds: the background, and the cells of the last redraw.
@@ -147,6 +151,12 @@ private:
     Picture m_picture;
     // Glyphs of the picture's face and cell size; emptied when either changes.
     QHash<quint64, QPixmap> m_glyphs;
+    int m_glyphGeneration = 0; // counts the times m_glyphs was emptied
+    // Whole places at a whole scale: background, unlit "8" and lit character in one opaque
+    // picture, for m_composedGeneration of the glyphs and the colours below.
+    QHash<quint64, QPixmap> m_composed;
+    int m_composedGeneration = -1;
+    uint32_t m_composedBase = 0, m_composedBack = 0;
     int16_t m_glyphStyle = -1;
     QSize m_glyphSize;
     qreal m_glyphRatio = 0;
