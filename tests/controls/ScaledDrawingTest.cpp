@@ -5,6 +5,7 @@
 #include "controls/DisplayScale.h"
 #include "controls/LampMatrix.h"
 #include "controls/SegmentCell.h"
+#include "controls/SegmentFace.h"
 #include "controls/StopNameMatrix.h"
 
 #include <QApplication>
@@ -212,6 +213,55 @@ TEST(ScaledDigit, CellsKeepTheirPlacesAtTheScale)
     EXPECT_GT(litPerCell[2], 200);
     for (int n : basePerCell)
         EXPECT_GT(n, 200);
+}
+
+// At a whole scale each place is one picture; it must show what drawing the back colour, the
+// unlit 8 and the lit character one over the other shows, also after the colours change.
+TEST(ScaledDigit, WholePlacesShowTheLayersDrawnOneOverTheOther)
+{
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Windows")));
+    FakeResLib res;
+    SegmentCell cell(res);
+    cell.setKeta(4);
+    cell.setDigitSize(1);
+    cell.setDigitStyle(0);
+    const SegmentCell::CellSize size = SegmentCell::cellSize(1);
+    const auto layered = [&](double factor, const QString &shown, uint32_t back) {
+        QImage image(cell.size(), QImage::Format_RGB32);
+        image.fill(SegmentCell::toQColor(back));
+        QPainter p(&image);
+        const SegmentFace face = SegmentFace::forDigitStyle(0);
+        const QRectF box(0, 0, size.width, size.height + 1);
+        const auto layer = [&](int place, QChar c, uint32_t colour) {
+            QImage glyph((QSizeF(box.size()) * factor).toSize(),
+                         QImage::Format_ARGB32_Premultiplied);
+            glyph.fill(Qt::transparent);
+            QPainter gp(&glyph);
+            gp.setRenderHint(QPainter::Antialiasing);
+            gp.scale(factor, factor);
+            face.drawChar(gp, box, c, SegmentCell::toQColor(colour));
+            gp.end();
+            p.drawImage(int(place * size.width * factor), int(-factor), glyph);
+        };
+        for (int i = 0; i < 4; ++i)
+            layer(i, u'8', SegmentCell::DefaultBaseForeColor);
+        for (int i = 0; i < shown.size(); ++i)
+            if (shown[i] != u' ')
+                layer(4 - int(shown.size()) + i, shown[i], SegmentCell::DefaultDigitForeColor);
+        return image;
+    };
+    for (const double factor : {2.0, 4.0}) {
+        SCOPED_TRACE(factor);
+        cell.setScale(factor);
+        cell.setBackColor(SegmentCell::DefaultBackColor);
+        cell.setValue(DigitValue(int16_t(407)));
+        EXPECT_EQ(cell.grab().toImage().convertToFormat(QImage::Format_RGB32),
+                  layered(factor, QStringLiteral("407"), SegmentCell::DefaultBackColor));
+        cell.setBackColor(0x00204060);
+        cell.setValue(DigitValue(int16_t(51)));
+        EXPECT_EQ(cell.grab().toImage().convertToFormat(QImage::Format_RGB32),
+                  layered(factor, QStringLiteral("51"), 0x00204060));
+    }
 }
 
 } // namespace
