@@ -271,10 +271,25 @@ bool LcdFareMonitor::presentName()
     QImage *frame = m_direct.frame(*this, view);
     if (!frame)
         return false;
-    QPainter p(frame);
-    p.translate(-view.topLeft());
-    paintName(p, view);
-    p.end();
+    const int travel = m_marquee.travel();
+    if (frame->devicePixelRatio() == 1 && m_nameStrip.format() == frame->format() &&
+        m_nameStrip.height() == view.height() && m_nameStrip.width() == travel &&
+        m_offset >= 0 && m_offset < travel) {
+        // Each row of the frame is the strip's from the offset on, wrapping round to its start:
+        // what paintName draws, copied without a painter.
+        const int width = view.width();
+        const int first = std::min(width, travel - m_offset);
+        for (int y = 0; y < view.height(); ++y) {
+            const auto *from = reinterpret_cast<const QRgb *>(m_nameStrip.constScanLine(y));
+            auto *to = reinterpret_cast<QRgb *>(frame->scanLine(y));
+            std::copy_n(from + m_offset, first, to);
+            std::copy_n(from, width - first, to + first);
+        }
+    } else {
+        QPainter p(frame);
+        p.translate(-view.topLeft());
+        paintName(p, view);
+    }
     m_direct.present();
     return true;
 }
