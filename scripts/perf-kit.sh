@@ -14,7 +14,10 @@
 #   - resident memory and its private anonymous part (smaps_rollup) with a route shown and
 #     sounds played, against the bare button program;
 #   - CPU of the program and of the X server while a name scrolls at speeds 5 and 2000, beside
-#     a bare Qt strip of the same size repainted at every frame.
+#     a bare Qt strip of the same size repainted at every frame; then each model and zoom
+#     beside the raw Xlib floor at the same frame rate (scripts/scroll-bench.sh);
+#   - the first sound after start and the first step's sound against the later ones, from the
+#     press until the sound reaches the server's sink (scripts/sound-onset.sh).
 #   scripts/perf-kit.sh [runs]      (default 10; medians)
 # RK24_KIT_BASELINE=path/to/another/rk24 adds that build beside this one in every row (for a
 # before/after in one run). RK24_KIT_DISPLAY=N (or RK24_DISPLAY=N) runs Xvfb
@@ -267,3 +270,6 @@ for speed in 5 2000; do
 done
 # The scrolling name of each model and zoom beside the raw Xlib floor (an X server of its own).
 RK24_DISPLAY= RK24_SCROLL_DISPLAY=${RK24_KIT_SCROLL_DISPLAY:-} RK24_BENCH_BUILD="$build" scripts/scroll-bench.sh "${RK24_KIT_SCROLL_RUNS:-1}"
+echo
+# The first sound after start and the first step's against the later ones (a session of its own).
+RK24_DISPLAY= RK24_ONSET_DISPLAY=${RK24_KIT_ONSET_DISPLAY:-} RK24_BENCH_BUILD="$build" scripts/sound-onset.sh

@@ -9,6 +9,7 @@
 //       click, the milliseconds from the press until the pixels of the rectangle (RX, RY, RW, RH)
 //       of window VIEW change. With GAP, the presses come GAP milliseconds apart (the pace of a
 //       user's clicks); without it, each press waits 350 ms after the change and 150 ms more.
+//       PERFPROBE_PRESS_TIME=1 adds each press's CLOCK_MONOTONIC time (ms) to its line.
 //   perfprobe press TITLE X Y [TIMES]
 //       Clicks at (X, Y) of window TITLE, TIMES times (default 1), 150 ms apart.
 //   perfprobe frames SECONDS TITLE RX RY RW RH
@@ -31,6 +32,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -202,6 +204,13 @@ int press(int argc, char **argv)
     return 0;
 }
 
+double monotonicMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return double(t.tv_sec) * 1000 + double(t.tv_nsec) / 1e6;
+}
+
 // The pixels of a rectangle of the root window, read through shared memory.
 class Grabber
 {
@@ -338,6 +347,9 @@ int click(int argc, char **argv)
     // The pointer arrives ahead of the press, so a hover effect is not taken for the answer.
     const double ahead = gap > 0 ? std::min(150.0, gap / 4) : 150;
     auto lastPress = Clock::now();
+    // PERFPROBE_PRESS_TIME=1: each line also gives the press on CLOCK_MONOTONIC, in ms, for
+    // matching the clicks with what another recorder saw.
+    const bool withPressTime = std::getenv("PERFPROBE_PRESS_TIME") != nullptr;
     for (int i = 0; i < runs; ++i) {
         const int *point = points[i % 2];
         int px = 0, py = 0;
@@ -351,6 +363,7 @@ int click(int argc, char **argv)
         damage.drain();
         const auto t0 = Clock::now();
         lastPress = t0;
+        const double pressedAt = monotonicMs();
         XTestFakeButtonEvent(dpy, 1, True, CurrentTime);
         XTestFakeButtonEvent(dpy, 1, False, CurrentTime);
         XFlush(dpy);
@@ -363,7 +376,10 @@ int click(int argc, char **argv)
         }
         if (ms < 0)
             fail("the region did not change within 3 s");
-        std::printf("%.2f\n", ms);
+        if (withPressTime)
+            std::printf("%.2f %.3f\n", ms, pressedAt);
+        else
+            std::printf("%.2f\n", ms);
         std::fflush(stdout);
         // Lets a sound of the step end and the program settle before the next click.
         if (gap <= 0)
