@@ -301,9 +301,27 @@ bool StopNameMatrix::presentDirect()
     QImage *frame = m_direct.frame(*m_viewport, area);
     if (!frame)
         return false;
-    QPainter painter(frame);
-    static_cast<Viewport *>(m_viewport)->paintFrame(painter, area);
-    painter.end();
+    if (m_scale.isUnit() && frame->devicePixelRatio() == 1 && frame->size() == area.size() &&
+        m_canvas.format() == frame->format()) {
+        // Unscaled, a frame is rows of the canvas over the back colour: what paintFrame
+        // draws, copied without a painter.
+        const QRgb back = toQColor(m_backColor).rgb();
+        const int copied = std::min(frame->width(), m_canvas.width());
+        for (int y = 0; y < frame->height(); ++y) {
+            auto *to = reinterpret_cast<QRgb *>(frame->scanLine(y));
+            const int row = y - m_canvasTop;
+            if (row >= 0 && row < m_canvas.height()) {
+                std::copy_n(reinterpret_cast<const QRgb *>(m_canvas.constScanLine(row)), copied,
+                            to);
+                std::fill(to + copied, to + frame->width(), back);
+            } else {
+                std::fill(to, to + frame->width(), back);
+            }
+        }
+    } else {
+        QPainter painter(frame);
+        static_cast<Viewport *>(m_viewport)->paintFrame(painter, area);
+    }
     m_direct.present();
     return true;
 }

@@ -211,9 +211,12 @@ DirectStrip::~DirectStrip() = default;
 
 QImage *DirectStrip::frame(const QWidget &widget, const QRect &area)
 {
-    if (m_unavailable || area.isEmpty() || !widget.isVisible() ||
-        QGuiApplication::platformName() != QLatin1String("xcb"))
+    if (m_unavailable || area.isEmpty() || !widget.isVisible())
         return nullptr;
+    if (!m_server && QGuiApplication::platformName() != QLatin1String("xcb")) {
+        m_unavailable = true;
+        return nullptr;
+    }
     const qreal ratio = widget.devicePixelRatioF();
     if (ratio != std::floor(ratio))
         return nullptr;
