@@ -4,6 +4,7 @@
 // be brought up to date once the name rests. Runs on the xcb platform only (scripts/realtests.sh
 // runs it on Xvfb); elsewhere the frames are Qt's and other tests cover them.
 #include "common/FakeClock.h"
+#include "common/PaintCounter.h"
 #include "controls/LcdFareMonitor.h"
 #include "controls/StopNameMatrix.h"
 
@@ -16,21 +17,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-class PaintCounter : public QObject
-{
-public:
-    explicit PaintCounter(QWidget *widget) { widget->installEventFilter(this); }
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
 
 bool onX11()
 {

@@ -2,6 +2,7 @@
 // A scroll frame is painted inside the timer's own call: no posted update that would wake the
 // event loop a second time each frame.
 #include "common/FakeClock.h"
+#include "common/PaintCounter.h"
 #include "controls/LcdFareMonitor.h"
 #include "controls/StopNameMatrix.h"
 
@@ -11,21 +12,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-class PaintCounter : public QObject
-{
-public:
-    explicit PaintCounter(QWidget *widget) { widget->installEventFilter(this); }
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
 
 TEST(ScrollFrame, TheMatrixPaintsEachFrameWithinTheTimerCall)
 {
