@@ -273,8 +273,8 @@ bool LcdFareMonitor::presentName()
         return false;
     const int travel = m_marquee.travel();
     if (frame->devicePixelRatio() == 1 && m_nameStrip.format() == frame->format() &&
-        m_nameStrip.height() == view.height() && m_nameStrip.width() == travel &&
-        m_offset >= 0 && m_offset < travel) {
+        m_nameStrip.height() == view.height() && m_nameStrip.width() == travel && m_offset >= 0 &&
+        m_offset < travel) {
         // Each row of the frame is the strip's from the offset on, wrapping round to its start:
         // what paintName draws, copied without a painter.
         const int width = view.width();
