@@ -293,5 +293,11 @@ void DirectStrip::settle(QWidget &widget)
     if (!m_sent)
         return;
     m_sent = false;
+#ifdef RK24_HAVE_XCB_SHM
+    // The server has drawn the last frame before Qt's picture of the rest is sent after it: the
+    // two connections' requests are not ordered between them.
+    if (m_server)
+        m_server->waitForRead();
+#endif
     widget.update(m_area);
 }
